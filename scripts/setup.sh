@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Sets up what is missing for Korvanta on Debian 12 and builds it.
+# Idempotent: a second run installs nothing and rebuilds only what changed.
+#   scripts/setup.sh [build-dir]      (default: build)
+set -euo pipefail
+
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$top/build}"
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev
+  libgtest-dev xvfb xauth fonts-wqy-microhei
+  clang libclang-rt-14-dev
+)
+
+say() { printf '[korvanta] %s\n' "$*" >&2; }
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  say "installing ${#missing[@]} Debian packages (${missing[*]}); this takes a few minutes the first time"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    | grep --line-buffered -E '^(Unpacking|Setting up)' | awk '{ printf "\r[korvanta] %s %-60s", $1, $2 } END { print "" }' >&2
+else
+  say "Debian packages: all present"
+fi
+
+if [[ ! -f "$build/build.ninja" ]]; then
+  say "configuring the build in $build"
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTA_WERROR=ON >/dev/null
+fi
+say "building (only what changed)"
+log="$build/build.log"
+if ! cmake --build "$build" -- -j"$(nproc)" 2>&1 | tee "$log" \
+    | awk '/^\[[0-9]+\/[0-9]+\]/ { printf "\r[korvanta] build %s   ", $1; fflush() } END { print "" }' >&2; then
+  say "the build failed; its output:"
+  tail -n 60 "$log" >&2
+  exit 1
+fi

@@ -1,0 +1,45 @@
+// What a search worker needs of the front end that runs it. The three calls
+// run on the host's own thread while the worker waits; an exception thrown by
+// one of them is carried back and thrown again in the worker.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The search request, as the search form stored it (GBK texts, not trimmed).
+struct TSearchRequest {
+  std::string FCity;
+  std::string FKeyword;
+  std::int32_t FCardNo = 0;
+  std::int32_t FPageNo = 0;
+  std::int32_t FPages51job = 0;
+  std::int32_t FPagesChinahr = 0;
+  std::int32_t FPagesZhaopin = 0;
+  std::int32_t FPages58 = 0;
+  std::int32_t FPagesGanji = 0;
+};
+
+// One result card as values, for front ends that show values rather than HTML.
+struct TCard {
+  std::int32_t FNo = 0;
+  std::string FSite;
+  std::string FUrl;
+  std::string FCompany;
+  std::string FTitle;
+  std::string FDate;
+};
+
+class TSearchHost {
+ public:
+  virtual ~TSearchHost() = default;
+
+  // Returns a copy of the search request.
+  virtual TSearchRequest ReadParams() = 0;
+
+  // Shows a status text; "close" ends the search and empties the status line.
+  virtual void ShowProgress(const std::string& message) = 0;
+
+  // Appends one page batch (the cards of one result page, possibly none).
+  virtual void ShowResults(const std::string& batch, const std::vector<TCard>& cards) = 0;
+};

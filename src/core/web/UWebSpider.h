@@ -1,0 +1,29 @@
+// TwebSpider: the page fetcher. One plain HTTP GET per call, returned as a
+// byte string; every failure is an empty text. Only http and https addresses
+// are opened, redirects included. The system proxy setting (http_proxy,
+// no_proxy) is honoured.
+//
+// REQUIRES: curl_global_init has run once in main before any thread.
+#pragma once
+
+#include <string>
+
+#include "UFetchLimits.h"
+
+class TwebSpider {
+ public:
+  explicit TwebSpider(TFetchLimits limits = TFetchLimits());
+  virtual ~TwebSpider() = default;
+
+  // Returns the body as the server sent it, whatever the HTTP status; with
+  // includeHeaders, the status line and header lines (each ended by CR LF) and
+  // an empty line come first. A read that fails part way returns what was read.
+  virtual std::string GetPage(const std::string& address, bool includeHeaders);
+
+  // Returns the body decoded as UTF-8 (DecodeFetchedUtf8) and converted to GBK;
+  // empty when the fetch fails or the body is not such UTF-8.
+  std::string GetPageUtf8(const std::string& address);
+
+ private:
+  TFetchLimits FLimits;
+};
