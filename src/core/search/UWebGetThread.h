@@ -45,9 +45,25 @@ class TWebGetThread {
   static std::vector<std::string> ProvinceNames();
 
  private:
+  // The cards of one result page, as HTML and as values.
+  struct TPageBatch {
+    std::string FHtml;
+    std::vector<TCard> FCards;
+  };
+
+  // The three hand-overs: they call the host with FMessage (and FBatchCards).
   void ReadParams();
   void ShowProgress();
   void ShowResults();
+
+  // The pieces every site run shares, in the order of its page loop:
+  // hands over statusPrefix + FPageNo + "页";
+  void HandOverProgress(const std::string& statusPrefix);
+  // numbers the next card (FCardNo + 1) and appends it to batch;
+  void AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
+               const std::string& company, const std::string& title, const std::string& date);
+  // hands batch over, also when it holds no card.
+  void HandOverBatch(TPageBatch&& batch);
 
   void Search51job();
   void SearchChinahr();

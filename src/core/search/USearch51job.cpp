@@ -1,0 +1,71 @@
+// The 51job site run. 51job serves GBK: its pages are cut as fetched and the
+// keyword goes into the URL as its GBK bytes, every byte percent-encoded.
+#include "UWebGetThread.h"
+
+#include <string>
+#include <utility>
+
+#include "KorvantaSettings.h"
+#include "UCodePage.h"
+
+void TWebGetThread::Search51job() {
+  static const std::string kSiteName = Gbk(u8"前程无忧");
+  static const std::string kStatusPrefix = Gbk(u8"前程无忧第");
+  TStringPlus& cut = *FStringPlus;
+
+  // City lookup. A province name in an anchor's text gets a "</a>" right
+  // after it, so an anchor ends there: "广东省广州" can no longer match 广州.
+  std::string entryPage = FSpider->GetPage(FProjConst->FUrl51job, false);
+  std::string cityBlock =
+      cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
+  cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
+  std::string areaCode;
+  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  while (!anchor.empty()) {
+    if (cut.Contains(anchor, FCity)) {
+      areaCode = cut.CutBetween(anchor, "list/", "%252C00", 3, 0);
+      break;
+    }
+    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  }
+  if (areaCode.empty()) return;
+
+  // The city link carries the separator after the code encoded twice
+  // ("%252C00"), the search URL once ("%2C00").
+  std::string searchUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
+                          "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
+                          "%2C00&funtype=0000" +
+                          "&industrytype=00&keyword=" + FSystem->EncodeBytes(FKeyword) +
+                          "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
+  FPageNo = 1;
+
+  while (FPageNo <= FPages51job) {
+    HandOverProgress(kStatusPrefix);
+    std::string page = FSpider->GetPage(searchUrl, false);
+
+    TPageBatch batch;
+    std::string list = cut.CutBlock(page, "<div class=\"resultListDiv\">", "<div", "</div>", 1);
+    std::string row = cut.CutBlock(list, "<tr class=\"tr0\"", "<tr", "</tr>", 1);
+    while (!row.empty()) {
+      std::string titleCell = cut.CutBlock(row, "<td class=\"td1\"", "<td", "</td>", 1);
+      const std::string url = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
+      const std::string title = cut.StripTags(titleCell);
+      const std::string company =
+          cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", 1));
+      const std::string date =
+          cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
+      AddCard(batch, kSiteName, url, company, title, date);
+      row = cut.CutBlock(list, "<tr class=\"tr0\"", "<tr", "</tr>", 1);
+    }
+    HandOverBatch(std::move(batch));
+    ++FPageNo;
+
+    // The next page's link is the one around the "pageron.gif" image; its
+    // href is a whole URL.
+    std::string pager =
+        cut.CutBlock(page, "<div class=\"bt_center clearboth\"", "<div", "</div>", 1);
+    if (!cut.Contains(pager, "pageron.gif")) return;
+    std::string nextLink = cut.CutBackward(pager, "pageron.gif", ">", "<a", 0, 0);
+    searchUrl = cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
+  }
+}

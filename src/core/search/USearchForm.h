@@ -1,0 +1,22 @@
+// The search form check, shared by the window and korvanta-cli: the same
+// tests in the same order, with the same status-line messages.
+#pragma once
+
+#include <string>
+
+#include "USearchHost.h"
+
+// What the search form holds: the two inputs as typed (GBK, not trimmed) and,
+// per site in the order 51job, ChinaHR, Zhaopin, 58, Ganji, its checkbox and
+// the text of its page-count input.
+struct TSearchForm {
+  std::string FCity, FKeyword;
+  bool FChecked[5] = {};
+  std::string FCounts[5];
+};
+
+// Returns true and fills the request's city, keyword and five counts; or false
+// with the status-line message (GBK) of the first failing test, the request
+// then holding what was stored before that test. The city and the keyword are
+// stored as typed; a site not ticked gets the count 0.
+bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::string& message);

@@ -1,0 +1,158 @@
+#include "UWebGetThread.h"
+
+#include <thread>
+#include <utility>
+
+#include "UCodePage.h"
+
+namespace {
+
+// Returns text with "<" and ">" written as character references; "&" stays,
+// so references the site wrote still show as characters. Neither byte can be
+// the second byte of a GBK character, so a byte-wise scan is safe.
+std::string EscapeAngles(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') {
+      result += "&lt;";
+    } else if (c == '>') {
+      result += "&gt;";
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+// Returns the card template (GBK). Its only "%" signs are the fifteen
+// placeholders "%d" and "%s".
+const std::string& CardTemplate() {
+  static const std::string kTemplate =
+      Gbk(u8"<div id=\"ctP_%d\" class=\"contentPanel\">"
+          u8"<span id=\"span1_%d\" style=\"display:none\">%s</span>"
+          u8"<a id=\"a1_%d\" href=\"javascript:void(null)\" "
+          u8"onclick=\"sendCommand2(%d, 'quickview');\">快速查看</a>&nbsp;"
+          u8"<a id=\"a2_%d\" href=\"javascript:void(null)\" "
+          u8"onclick=\"sendCommand2(%d, 'explore');\" >浏览器查看</a>&nbsp;"
+          u8"<a id=\"a3_%d\" href=\"javascript:void(null)\" "
+          u8"onclick=\"sendCommand2(%d, 'save');\" >保存</a><br/>"
+          u8"<span id=\"span2_%d\">来源网站：%s 公司名称：%s</span><br/>"
+          u8"<span id=\"span3_%d\">职位名称：%s 发布日期：%s</span>"
+          u8"</div>");
+  return kTemplate;
+}
+
+// Returns the template with its placeholders replaced by values, in order.
+// Values are inserted as they are, zero bytes included.
+std::string FillTemplate(const std::string& pattern, const std::vector<std::string>& values) {
+  std::string result;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && next < values.size()) {
+      result += values[next++];
+      ++i;
+    } else {
+      result += pattern[i];
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory)
+    : FHost(host), FSpiderFactory(std::move(spiderFactory)) {}
+
+void TWebGetThread::Start(TSearchHost& host, TSpiderFactory spiderFactory) {
+  auto worker = std::make_unique<TWebGetThread>(host, std::move(spiderFactory));
+  // Nothing reads a failure of a detached search: it ends the search quietly.
+  std::thread([worker = std::move(worker)] {
+    try {
+      worker->Execute();
+    } catch (...) {
+    }
+  }).detach();
+}
+
+void TWebGetThread::Execute() {
+  FProjConst = std::make_unique<TProjConst>();
+  FStringPlus = std::make_unique<TStringPlus>();
+  FSystem = std::make_unique<TSystem>();
+  FSpider = FSpiderFactory ? FSpiderFactory() : std::make_unique<TwebSpider>();
+
+  ReadParams();
+  if (FPages51job > 0) Search51job();
+  if (FPagesChinahr > 0) SearchChinahr();
+  if (FPagesZhaopin > 0) SearchZhaopin();
+  if (FPages58 > 0) Search58();
+  if (FPagesGanji > 0) SearchGanji();
+
+  FMessage = "close";
+  ShowProgress();
+}
+
+std::string TWebGetThread::FormatCard(const std::string& siteName, const std::string& url,
+                                      const std::string& company, const std::string& title,
+                                      const std::string& date) const {
+  const std::string no = std::to_string(FCardNo);
+  return FillTemplate(CardTemplate(),
+                      {no, no, EscapeAngles(url), no, no, no, no, no, no, no, siteName,
+                       EscapeAngles(company), no, EscapeAngles(title), EscapeAngles(date)});
+}
+
+std::vector<std::string> TWebGetThread::ProvinceNames() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names;
+    for (const char* name :
+         {u8"河北省", u8"山西省", u8"内蒙古", u8"辽宁省", u8"吉林省", u8"黑龙江省", u8"江苏省",
+          u8"浙江省", u8"安徽省", u8"福建省", u8"江西省", u8"山东省", u8"新疆",     u8"宁夏",
+          u8"青海省", u8"甘肃省", u8"陕西省", u8"西藏",   u8"云南省", u8"贵州省",   u8"四川省",
+          u8"海南省", u8"广西",   u8"广东省", u8"湖南省", u8"湖北省", u8"河南省"}) {
+      names.push_back(Gbk(name));
+    }
+    return names;
+  }();
+  return kNames;
+}
+
+void TWebGetThread::ReadParams() {
+  const TSearchRequest request = FHost.ReadParams();
+  FCity = request.FCity;
+  FKeyword = request.FKeyword;
+  FCardNo = request.FCardNo;
+  FPageNo = request.FPageNo;
+  FPages51job = request.FPages51job;
+  FPagesChinahr = request.FPagesChinahr;
+  FPagesZhaopin = request.FPagesZhaopin;
+  FPages58 = request.FPages58;
+  FPagesGanji = request.FPagesGanji;
+}
+
+void TWebGetThread::ShowProgress() {
+  FHost.ShowProgress(FMessage);
+}
+
+void TWebGetThread::ShowResults() {
+  FHost.ShowResults(FMessage, FBatchCards);
+}
+
+void TWebGetThread::HandOverProgress(const std::string& statusPrefix) {
+  static const std::string kPage = Gbk(u8"页");
+  FMessage = statusPrefix + std::to_string(FPageNo) + kPage;
+  ShowProgress();
+}
+
+void TWebGetThread::AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
+                            const std::string& company, const std::string& title,
+                            const std::string& date) {
+  ++FCardNo;
+  batch.FHtml += FormatCard(siteName, url, company, title, date);
+  batch.FCards.push_back(TCard{FCardNo, siteName, url, company, title, date});
+}
+
+void TWebGetThread::HandOverBatch(TPageBatch&& batch) {
+  FMessage = std::move(batch.FHtml);
+  FBatchCards = std::move(batch.FCards);
+  ShowResults();
+}
