@@ -1,0 +1,216 @@
+#include "UStringPlus.h"
+
+#include <cstddef>
+
+namespace {
+
+// Returns the bytes of source from first up to, not including, last; with
+// deleteFlag 1 they are also removed from source.
+std::string TakeSpan(std::string& source, std::size_t first, std::size_t last, int deleteFlag) {
+  std::string span = source.substr(first, last - first);
+  if (deleteFlag == 1) source.erase(first, last - first);
+  return span;
+}
+
+// Returns the span between a start marker found at start and an end marker
+// found at end, chosen by mode (see CutBetween). A mode outside 0..3 gives
+// an empty text and leaves source unchanged; no caller passes one.
+std::string TakeMarkedSpan(std::string& source, std::size_t start, std::size_t startLength,
+                           std::size_t end, std::size_t endLength, int mode, int deleteFlag) {
+  switch (mode) {
+    case 0:
+      return TakeSpan(source, start, end + endLength, deleteFlag);
+    case 1:
+      return TakeSpan(source, start, end, deleteFlag);
+    case 2:
+      return TakeSpan(source, start + startLength, end + endLength, deleteFlag);
+    case 3:
+      return TakeSpan(source, start + startLength, end, deleteFlag);
+    default:
+      return std::string();
+  }
+}
+
+// Returns where the text ends for word search: at its first zero byte, or
+// after its last byte.
+std::size_t WordSearchEnd(const std::string& text) {
+  const std::size_t zero = text.find('\0');
+  return zero == std::string::npos ? text.size() : zero;
+}
+
+// Returns the length of the GBK character at i: two bytes for a lead byte
+// (0x81..0xFE) that has a byte after it before end, else one.
+std::size_t CharLength(const std::string& text, std::size_t i, std::size_t end) {
+  const unsigned char byte = static_cast<unsigned char>(text[i]);
+  return (byte >= 0x81 && byte <= 0xFE && i + 1 < end) ? 2 : 1;
+}
+
+// Returns text with every word-search occurrence of word replaced: only
+// matches that begin on a character boundary count, nothing at or after the
+// first zero byte is found, and the scan resumes after each match.
+std::string ReplaceWord(const std::string& text, const std::string& word,
+                        const std::string& replacement) {
+  if (word.empty()) return text;
+  const std::size_t limit = WordSearchEnd(text);
+  std::string result;
+  std::size_t copied = 0;
+  std::size_t i = 0;
+  while (i < limit) {
+    const std::size_t match = text.find(word, i);
+    if (match == std::string::npos || match + word.size() > limit) break;
+    // Walk by characters up to the match to learn whether it starts on a
+    // boundary; if it starts inside a character the walk steps past it.
+    while (i < match) i += CharLength(text, i, limit);
+    if (i == match) {
+      result.append(text, copied, match - copied);
+      result += replacement;
+      copied = match + word.size();
+      i = copied;
+    }
+  }
+  result.append(text, copied, std::string::npos);
+  return result;
+}
+
+bool IsBlank(char byte) {
+  const unsigned char value = static_cast<unsigned char>(byte);
+  return value >= 0x01 && value <= 0x20;
+}
+
+}  // namespace
+
+std::string TStringPlus::CutBetween(std::string& source, const std::string& startMarker,
+                                    const std::string& endMarker, int mode, int deleteFlag) {
+  if (startMarker.empty()) return std::string();
+  const std::size_t start = source.find(startMarker);
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = source.find(endMarker, start + startMarker.size());
+  if (end == std::string::npos) return std::string();
+  return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), mode, deleteFlag);
+}
+
+std::string TStringPlus::CutBackward(std::string& source, const std::string& anchor,
+                                     const std::string& endMarker, const std::string& startMarker,
+                                     int mode, int deleteFlag) {
+  std::size_t end;
+  if (anchor.empty()) {
+    if (endMarker.empty()) return std::string();
+    end = source.find(endMarker);
+  } else {
+    // The end marker must end before the anchor begins.
+    const std::size_t anchorAt = source.find(anchor);
+    if (anchorAt == std::string::npos || anchorAt < endMarker.size()) return std::string();
+    end = source.rfind(endMarker, anchorAt - endMarker.size());
+  }
+  if (end == std::string::npos || end < startMarker.size()) return std::string();
+  // Likewise the start marker must end before the end marker begins.
+  const std::size_t start = source.rfind(startMarker, end - startMarker.size());
+  if (start == std::string::npos) return std::string();
+  return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), mode, deleteFlag);
+}
+
+std::string TStringPlus::CutBlock(std::string& source, const std::string& startMarker,
+                                  const std::string& openTag, const std::string& closeTag,
+                                  int deleteFlag) {
+  if (startMarker.empty()) return std::string();
+  const std::size_t start = source.find(startMarker);
+  if (start == std::string::npos) return std::string();
+
+  // Equivalent to testing the open tag, then the close tag, at every byte
+  // after the start marker, but jumps from one occurrence to the next.
+  // Occurrences may overlap: the scan moves on one byte after each.
+  const std::size_t size = source.size();
+  std::size_t i = start + startMarker.size();
+  std::size_t depth = 1;
+  std::size_t nextOpen = source.find(openTag, i);
+  std::size_t nextClose = source.find(closeTag, i);
+  while (i < size) {
+    if (nextOpen < i) nextOpen = source.find(openTag, i);
+    if (nextClose < i) nextClose = source.find(closeTag, i);
+    i = nextOpen < nextClose ? nextOpen : nextClose;
+    if (i >= size) break;  // an empty tag "occurs" at the end, which is past the scan
+    if (nextOpen == i) {
+      ++depth;
+    } else if (depth == 1) {
+      return TakeSpan(source, start, i + closeTag.size(), deleteFlag);
+    } else {
+      --depth;
+    }
+    ++i;
+  }
+  return std::string();
+}
+
+std::string TStringPlus::StripTags(const std::string& text) {
+  // Removing the first tag and searching again from the start only ever
+  // finds the next "<" after the removed tag, so one pass gives the same.
+  std::string result;
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t open = text.find('<', i);
+    if (open == std::string::npos) {
+      result.append(text, i, std::string::npos);
+      break;
+    }
+    result.append(text, i, open - i);
+    const std::size_t close = text.find('>', open + 1);
+    if (close == std::string::npos) break;  // an unclosed "<" drops the rest
+    i = close + 1;
+  }
+  return result;
+}
+
+bool TStringPlus::Contains(const std::string& text, const std::string& part) {
+  return !text.empty() && !part.empty() && text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> TStringPlus::SplitDelimited(const std::string& text, char delimiter) {
+  const std::string s = ReplaceWord(text, " ", "#");
+  const std::size_t end = WordSearchEnd(s);
+  auto skipBlanks = [&](std::size_t& i) {
+    while (i < end && IsBlank(s[i])) ++i;
+  };
+
+  std::vector<std::string> items;
+  std::size_t i = 0;
+  skipBlanks(i);
+  while (i < end) {
+    std::string item;
+    if (s[i] == '"') {
+      // A quoted item without a closing quote runs to the end of the text.
+      ++i;
+      while (i < end) {
+        if (s[i] != '"') {
+          item += s[i++];
+        } else if (i + 1 < end && s[i + 1] == '"') {
+          item += '"';
+          i += 2;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      const std::size_t first = i;
+      while (i < end && s[i] != delimiter && !IsBlank(s[i])) {
+        i += CharLength(s, i, end);
+      }
+      item = s.substr(first, i - first);
+    }
+    items.push_back(item);
+    skipBlanks(i);
+    if (i < end && s[i] == delimiter) {
+      if (i + 1 == end) items.emplace_back();
+      ++i;
+      skipBlanks(i);
+    }
+  }
+  return items;
+}
+
+void TStringPlus::SuffixEach(std::string& text, const std::vector<std::string>& words,
+                             const std::string& suffix) {
+  for (const std::string& word : words) {
+    if (!word.empty()) text = ReplaceWord(text, word, word + suffix);
+  }
+}

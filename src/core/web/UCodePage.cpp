@@ -1,0 +1,159 @@
+#include "UCodePage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// glibc's "GBK" is Windows code page 936, including 0x80 for the euro sign.
+constexpr const char* kGbk = "GBK";
+constexpr const char* kUtf16 = "UTF-16LE";
+constexpr const char* kUtf8 = "UTF-8";
+
+// An iconv conversion opened for one call; iconv handles are not shared
+// between threads.
+class TIconv {
+ public:
+  TIconv(const char* to, const char* from) : FHandle(iconv_open(to, from)) {
+    // Missing converters mean a broken installation, not bad input.
+    if (FHandle == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("no iconv conversion from ") + from + " to " + to);
+    }
+  }
+  ~TIconv() { iconv_close(FHandle); }
+  TIconv(const TIconv&) = delete;
+  TIconv& operator=(const TIconv&) = delete;
+
+  // Converts input. Where input cannot be converted (a broken sequence, or a
+  // character the target lacks) appends replacement and skips
+  // skipLength(input, offset) bytes of input, then goes on.
+  template <typename SkipLength>
+  std::string Convert(const std::string& input, const std::string& replacement,
+                      SkipLength skipLength) {
+    std::string output;
+    char buffer[4096];
+    std::size_t offset = 0;
+    while (offset < input.size()) {
+      char* in = const_cast<char*>(input.data()) + offset;
+      std::size_t inLeft = input.size() - offset;
+      char* out = buffer;
+      std::size_t outLeft = sizeof buffer;
+      const std::size_t status = iconv(FHandle, &in, &inLeft, &out, &outLeft);
+      const int error = errno;
+      output.append(buffer, out - buffer);
+      offset = input.size() - inLeft;
+      if (status == static_cast<std::size_t>(-1) && error != E2BIG) {
+        // EILSEQ, or EINVAL for a sequence cut off at the end of the input.
+        output += replacement;
+        const std::size_t skip = skipLength(input, offset);
+        offset += skip < input.size() - offset ? skip : input.size() - offset;
+      }
+    }
+    return output;
+  }
+
+ private:
+  iconv_t FHandle;
+};
+
+std::size_t OneByte(const std::string&, std::size_t) {
+  return 1;
+}
+
+char16_t Utf16At(const std::string& bytes, std::size_t offset) {
+  return static_cast<char16_t>(static_cast<unsigned char>(bytes[offset]) |
+                               static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+// Skips one UTF-16LE character: a surrogate pair as a whole, anything else
+// as one unit.
+std::size_t OneUtf16Character(const std::string& bytes, std::size_t offset) {
+  if (offset + 4 <= bytes.size()) {
+    const char16_t high = Utf16At(bytes, offset);
+    const char16_t low = Utf16At(bytes, offset + 2);
+    if (high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) return 4;
+  }
+  return 2;
+}
+
+std::u16string FromUtf16Le(const std::string& bytes) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text += Utf16At(bytes, i);
+  return text;
+}
+
+std::string ToUtf16Le(const std::u16string& text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+const std::string kReplacementUtf16Le("\xFD\xFF", 2);  // U+FFFD
+const std::string kReplacementUtf8("\xEF\xBF\xBD");    // U+FFFD
+
+bool IsContinuation(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+}  // namespace
+
+std::u16string GbkToUtf16(const std::string& gbk) {
+  return FromUtf16Le(TIconv(kUtf16, kGbk).Convert(gbk, kReplacementUtf16Le, OneByte));
+}
+
+std::string Utf16ToGbk(const std::u16string& text) {
+  return TIconv(kGbk, kUtf16).Convert(ToUtf16Le(text), "?", OneUtf16Character);
+}
+
+std::string GbkToUtf8(const std::string& gbk) {
+  return TIconv(kUtf8, kGbk).Convert(gbk, kReplacementUtf8, OneByte);
+}
+
+std::string Utf8ToGbk(const std::string& utf8) {
+  // Broken UTF-8 becomes U+FFFD first, which GBK lacks and so turns into "?".
+  const std::string utf16 = TIconv(kUtf16, kUtf8).Convert(utf8, kReplacementUtf16Le, OneByte);
+  return TIconv(kGbk, kUtf16).Convert(utf16, "?", OneUtf16Character);
+}
+
+bool DecodeFetchedUtf8(const std::string& bytes, std::u16string& text) {
+  text.clear();
+  std::u16string decoded;
+  decoded.reserve(bytes.size());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      decoded += static_cast<char16_t>(lead);
+      ++i;
+    } else if ((lead & 0x20) == 0) {
+      if (i + 1 >= size) return false;
+      const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
+      if (!IsContinuation(second)) return false;
+      decoded += static_cast<char16_t>((lead & 0x1F) << 6 | (second & 0x3F));
+      i += 2;
+    } else {
+      if (i + 2 >= size) return false;
+      const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
+      const unsigned char third = static_cast<unsigned char>(bytes[i + 2]);
+      if (!IsContinuation(second) || !IsContinuation(third)) return false;
+      decoded += static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
+      i += 3;
+    }
+  }
+  text = std::move(decoded);
+  return true;
+}
+
+std::string Gbk(const char* utf8Literal) {
+  return Utf8ToGbk(utf8Literal);
+}
