@@ -15,7 +15,8 @@ class TStringPlus {
  public:
   // Cuts the span from the first startMarker to the first endMarker after it.
   // mode 0: both markers included; 1: start only; 2: end only; 3: neither.
-  // With deleteFlag 1 the returned span is removed from source.
+  // With deleteFlag 1 the returned span is removed from source. A mode
+  // outside 0..3 gives an empty text and leaves source unchanged.
   std::string CutBetween(std::string& source, const std::string& startMarker,
                          const std::string& endMarker, int mode, int deleteFlag);
 
@@ -38,7 +39,8 @@ class TStringPlus {
   bool Contains(const std::string& text, const std::string& part);
 
   // Splits text at delimiter, at TAB, CR and LF, reading quoted items;
-  // spaces come back as "#".
+  // spaces come back as "#". A quoted item without its closing quote runs to
+  // the end of the text.
   std::vector<std::string> SplitDelimited(const std::string& text, char delimiter);
 
   // Inserts suffix after every occurrence of each word, word by word in list order.

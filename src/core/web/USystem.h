@@ -9,7 +9,9 @@ class TSystem {
   // Shows a GBK message text to the user. The front end installs how.
   using THintPresenter = std::function<void(const std::string& gbkText)>;
 
-  // Installs the presenter used by every ShowHint; call before any ShowHint.
+  // Installs the presenter used by every ShowHint. REQUIRES: called at
+  // start-up before any other thread runs; it is read without a lock. Without
+  // a presenter ShowHint writes the text in UTF-8 to standard error.
   static void SetHintPresenter(THintPresenter presenter);
 
   // Shows text through the installed presenter and returns when it is dismissed.
