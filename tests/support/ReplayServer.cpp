@@ -1,0 +1,89 @@
+#include "ReplayServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "Process.h"
+#include "TestFiles.h"
+
+namespace {
+
+constexpr int kStartSeconds = 10;
+
+// Returns the first line the server writes to fd, or an empty text when it
+// ends or stays silent beyond the start limit.
+std::string ReadFirstLine(int fd) {
+  using TClock = std::chrono::steady_clock;
+  const TClock::time_point deadline = TClock::now() + std::chrono::seconds(kStartSeconds);
+  std::string line;
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    pollfd watch = {fd, POLLIN, 0};
+    if (left <= 0 || poll(&watch, 1, static_cast<int>(left)) == 0) return std::string();
+    char c;
+    ssize_t count = read(fd, &c, 1);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::string();
+    if (c == '\n') return line;
+    line += c;
+  }
+}
+
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+TReplayServer::TReplayServer(std::vector<std::string> dirs) {
+  FLogPath = MakeTempFile("korvanta-replay-log");
+  std::vector<std::string> argv = {KORVANTA_REPLAY_BIN, "--port", "0", "--log", FLogPath};
+  argv.insert(argv.end(), dirs.begin(), dirs.end());
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("korvanta-replay: no pipe");
+  FPid = StartProcess(argv, {}, out[1], -1);
+  close(out[1]);
+  const std::string line = FPid < 0 ? std::string() : ReadFirstLine(out[0]);
+  close(out[0]);
+
+  char* end = nullptr;
+  const long port = std::strtol(line.c_str(), &end, 10);
+  if (line.empty() || *end != '\0' || port <= 0 || port > 65535) {
+    if (FPid >= 0) Stop(FPid);
+    std::remove(FLogPath.c_str());
+    throw std::runtime_error("korvanta-replay did not start (" KORVANTA_REPLAY_BIN ")");
+  }
+  FPort = static_cast<int>(port);
+}
+
+TReplayServer::~TReplayServer() {
+  Stop(FPid);
+  std::remove(FLogPath.c_str());
+}
+
+std::string TReplayServer::ProxyUrl() const {
+  return "http://127.0.0.1:" + std::to_string(FPort);
+}
+
+std::vector<std::string> TReplayServer::RequestLog() const {
+  const std::string text = ReadFileBytes(FLogPath);
+  std::vector<std::string> urls;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    urls.push_back(text.substr(start, end - start));
+  }
+  return urls;
+}

@@ -1,0 +1,33 @@
+// Starts korvanta-replay for a test on a free loopback port and stops it when
+// the object goes out of scope.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class TReplayServer {
+ public:
+  // Serves the recorded pages under dirs. Throws std::runtime_error when the
+  // server does not come up within 10 seconds (its messages go to stderr).
+  explicit TReplayServer(std::vector<std::string> dirs);
+  TReplayServer(const TReplayServer&) = delete;
+  TReplayServer& operator=(const TReplayServer&) = delete;
+  // Stops the server and removes its request log.
+  ~TReplayServer();
+
+  int Port() const { return FPort; }
+
+  // Returns "http://127.0.0.1:PORT", for http_proxy.
+  std::string ProxyUrl() const;
+
+  // Returns the URLs requested so far, in order, exactly as received. A
+  // request's URL is logged before it is answered.
+  std::vector<std::string> RequestLog() const;
+
+ private:
+  pid_t FPid = -1;
+  int FPort = 0;
+  std::string FLogPath;
+};
