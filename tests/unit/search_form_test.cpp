@@ -1,0 +1,171 @@
+// The search form check: the tests in their order, the first failing one's
+// message, and what the request holds afterwards.
+#include "USearchForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UCodePage.h"
+
+namespace {
+
+enum TSite { k51job, kChinahr, kZhaopin, k58, kGanji };
+
+struct TCase {
+  const char* FName;
+  std::string FCity, FKeyword;
+  bool FChecked[5];
+  std::string FCounts[5];
+  const char* FMessage;             // UTF-8; nullptr: the check passes
+  std::int32_t FExpectedCounts[5];  // the request's counts afterwards; they start as 0,0,0,0,77
+};
+
+TSearchForm FormOf(const TCase& c) {
+  TSearchForm form;
+  form.FCity = c.FCity;
+  form.FKeyword = c.FKeyword;
+  for (int i = 0; i < 5; ++i) {
+    form.FChecked[i] = c.FChecked[i];
+    form.FCounts[i] = c.FCounts[i];
+  }
+  return form;
+}
+
+std::int32_t* Counts(TSearchRequest& request, int site) {
+  std::int32_t* counts[5] = {&request.FPages51job, &request.FPagesChinahr, &request.FPagesZhaopin,
+                             &request.FPages58, &request.FPagesGanji};
+  return counts[site];
+}
+
+TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
+  const std::string city = Gbk(u8"北京");
+  const std::string kw = Gbk(u8"java开发");
+  const TCase cases[] = {
+      {"default page",
+       "",
+       "",
+       {},
+       {"1", "1", "1", "1", "1"},
+       u8"请输入城市名称。",
+       {0, 0, 0, 0, 77}},
+      {"city of blanks and control bytes",
+       std::string(" \t\r\n\0 ", 6),
+       kw,
+       {true},
+       {"1"},
+       u8"请输入城市名称。",
+       {0, 0, 0, 0, 77}},
+      {"empty keyword with empty city",
+       "",
+       "",
+       {true},
+       {"1"},
+       u8"请输入城市名称。",
+       {0, 0, 0, 0, 77}},
+      {"keyword of blanks", city, "   ", {true}, {"1"}, u8"请输入职位关键字。", {0, 0, 0, 0, 77}},
+      {"nothing ticked, letters in counts",
+       city,
+       kw,
+       {},
+       {"abc", "x", "", "-", "?"},
+       u8"请选择至少一家搜索网站。",
+       {}},
+      {"51job count not a number stops before ChinaHR",
+       city,
+       kw,
+       {true, true},
+       {"two", "3"},
+       u8"请输入正确的前程无忧搜索页数。",
+       {}},
+      {"ChinaHR count not a number",
+       city,
+       kw,
+       {false, true},
+       {"x", "3x"},
+       u8"请输入正确的中华英才搜索页数。",
+       {}},
+      {"Zhaopin trailing space",
+       city,
+       kw,
+       {true, true, true},
+       {"2", "3", "4 "},
+       u8"请输入正确的智联招聘搜索页数。",
+       {2, 3, 0}},
+      {"58 empty count",
+       city,
+       kw,
+       {false, false, false, true},
+       {"", "", "", ""},
+       u8"请输入正确的58同城搜索页数。",
+       {}},
+      {"Ganji out of range",
+       city,
+       kw,
+       {false, false, false, false, true},
+       {"", "", "", "", "2147483648"},
+       u8"请输入正确的赶集网搜索页数。",
+       {}},
+      {"hexadecimal count", city, kw, {true}, {"0x1F"}, u8"请输入正确的前程无忧搜索页数。", {}},
+      {"full-width digit", city, kw, {true}, {Gbk(u8"１")}, u8"请输入正确的前程无忧搜索页数。", {}},
+      {"leading space, sign, zero and negative counts pass",
+       city,
+       kw,
+       {true, true, true, true, true},
+       {" 3", "+2", "0", "-1", "-2147483648"},
+       nullptr,
+       {3, 2, 0, -1, -2147483647 - 1}},
+      {"unticked sites get 0 whatever they hold",
+       city,
+       kw,
+       {false, true, false, false, false},
+       {"9", "5", "9", "9", "x"},
+       nullptr,
+       {0, 5, 0, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    TSearchRequest request;
+    request.FPagesGanji = 77;  // what an earlier check left
+    std::string message = "unchanged";
+    const bool passed = CheckSearchForm(FormOf(c), request, message);
+    if (c.FMessage == nullptr) {
+      EXPECT_TRUE(passed) << c.FName << ": " << GbkToUtf8(message);
+      EXPECT_EQ(message, "unchanged") << c.FName;
+    } else {
+      EXPECT_FALSE(passed) << c.FName;
+      EXPECT_EQ(GbkToUtf8(message), c.FMessage) << c.FName;
+    }
+    // City and keyword failures leave the counts alone; after them the counts
+    // are reset and filled site by site up to the failing one.
+    for (int site = k51job; site <= kGanji; ++site) {
+      EXPECT_EQ(*Counts(request, site), c.FExpectedCounts[site]) << c.FName << " site " << site;
+    }
+  }
+}
+
+TEST(SearchFormTest, TextsAreStoredAsTyped) {
+  TSearchForm form;
+  form.FCity = Gbk(u8" 广州 ");
+  form.FKeyword = Gbk(u8"\t销售 经理\n");
+  form.FChecked[k58] = true;
+  form.FCounts[k58] = "2";
+  TSearchRequest request;
+  std::string message;
+  ASSERT_TRUE(CheckSearchForm(form, request, message));
+  EXPECT_EQ(request.FCity, form.FCity);
+  EXPECT_EQ(request.FKeyword, form.FKeyword);
+  EXPECT_EQ(request.FPages58, 2);
+}
+
+TEST(SearchFormTest, FailedCheckKeepsWhatPassedBeforeIt) {
+  TSearchForm form;
+  form.FCity = Gbk(u8"上海");
+  TSearchRequest request;
+  request.FKeyword = "old";
+  std::string message;
+  EXPECT_FALSE(CheckSearchForm(form, request, message));
+  EXPECT_EQ(request.FCity, form.FCity);
+  EXPECT_EQ(request.FKeyword, "old");  // its test failed: not stored
+}
+
+}  // namespace
