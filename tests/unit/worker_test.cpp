@@ -1,0 +1,516 @@
+// The search worker with a recording host and a fetcher that answers from
+// memory: hand-overs in order, card numbering, the card template, the 51job
+// site run's city lookup and pager, host failures, and the detached thread.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KorvantaSettings.h"
+#include "UCodePage.h"
+#include "USearchHost.h"
+#include "UWebGetThread.h"
+
+namespace {
+
+using korvanta_settings::kHost51jobSearch;
+using korvanta_settings::kHost58Main;
+using korvanta_settings::kHostChinahr;
+
+// A fetcher that answers from a map of URL to body (an unknown URL fails:
+// empty text) and logs every address it is asked for.
+class TMemorySpider : public TwebSpider {
+ public:
+  TMemorySpider(std::map<std::string, std::string> pages, std::vector<std::string>& log)
+      : FPages(std::move(pages)), FLog(log) {}
+
+  std::string GetPage(const std::string& address, bool) override {
+    FLog.push_back(address);
+    auto found = FPages.find(address);
+    return found == FPages.end() ? std::string() : found->second;
+  }
+
+ private:
+  std::map<std::string, std::string> FPages;
+  std::vector<std::string>& FLog;
+};
+
+// One hand-over as the host saw it.
+struct TEvent {
+  std::string FKind;  // "progress" or "results"
+  std::string FText;
+  std::vector<TCard> FCards;
+};
+
+class TRecordingHost : public TSearchHost {
+ public:
+  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
+
+  TSearchRequest ReadParams() override {
+    Step();
+    return FRequest;
+  }
+  void ShowProgress(const std::string& message) override {
+    FEvents.push_back({"progress", message, {}});
+    Step();
+  }
+  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
+    FEvents.push_back({"results", batch, cards});
+    Step();
+  }
+
+  std::vector<TEvent> FEvents;
+  int FFailAtCall = -1;  // the call (0 = ReadParams) that throws, or -1
+
+ private:
+  void Step() {
+    if (FCalls++ == FFailAtCall) throw std::runtime_error("host failure");
+  }
+
+  TSearchRequest FRequest;
+  int FCalls = 0;
+};
+
+// A search: the pages the fetcher knows, the request, what came of it.
+struct TSearchRun {
+  std::map<std::string, std::string> FPages;
+  std::vector<std::string> FFetched;
+
+  TWebGetThread::TSpiderFactory Factory() {
+    return [this] { return std::make_unique<TMemorySpider>(FPages, FFetched); };
+  }
+};
+
+TSearchRequest Request51job(const char* cityUtf8, const char* keywordUtf8, int pages) {
+  TSearchRequest request;
+  request.FCity = Gbk(cityUtf8);
+  request.FKeyword = Gbk(keywordUtf8);
+  request.FPages51job = pages;
+  return request;
+}
+
+std::string Url51jobEntry() {
+  return std::string("http://") + kHost51jobSearch + "/jobsearch/advance_search.php?stype=2";
+}
+
+// The first search URL of 51job for an area code and the encoded keyword.
+std::string Url51jobSearch(const std::string& areaCode, const std::string& encodedKeyword) {
+  return std::string("http://") + kHost51jobSearch +
+         "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
+         "%2C00&funtype=0000&industrytype=00&keyword=" + encodedKeyword +
+         "&keywordtype=1&lang=c&stype=2&postchannel=0000&fromType=1";
+}
+
+std::string CityLink(const std::string& areaCode) {
+  return "http://search.51job.com/list/" + areaCode + "%252C00,000000,0000,00,9,99,%2B,2,1.html";
+}
+
+// The 51job advanced-search page (GBK) with the given anchors in its city block.
+std::string EntryPage51job(const std::string& anchorsUtf8) {
+  return Gbk(("<html><body><div>热门城市</div><table id=\"typeSearchTbl2\"><tr><td>" + anchorsUtf8 +
+              "</td></tr></table><div class=\"redbott\">版权所有</div></body></html>")
+                 .c_str());
+}
+
+struct TRow {
+  std::string FUrl, FTitle, FCompany, FDate;  // UTF-8
+};
+
+// A 51job result page (GBK); an empty nextUrl gives a pager without "pageron.gif".
+std::string ResultPage51job(const std::vector<TRow>& rows, const std::string& nextUrl) {
+  std::string html = "<html><body><div class=\"resultListDiv\"><table>";
+  for (const TRow& row : rows) {
+    html += "<tr class=\"tr0\"><td class=\"td1\"><input type=\"checkbox\"><a href=\"" + row.FUrl +
+            "\" target=\"_blank\">" + row.FTitle + "</a></td><td class=\"td2\"><a href=\"#\">" +
+            row.FCompany + "</a></td><td class=\"td3\">广州</td><td class=\"td4\">" + row.FDate +
+            "</td></tr>";
+  }
+  html += "</table></div><div class=\"bt_center clearboth\"><a href=\"#top\">1</a> ";
+  html += nextUrl.empty() ? "<img src=\"/im/pageroff.gif\">"
+                          : "<a href=\"" + nextUrl + "\"><img src=\"/im/pageron.gif\"></a>";
+  html += "</div></body></html>";
+  return Gbk(html.c_str());
+}
+
+std::vector<TRow> Rows(const std::string& prefix, int count) {
+  std::vector<TRow> rows;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    rows.push_back({"http://jobs.51job.com/" + prefix + n + ".html", "Java工程师" + prefix + n,
+                    "公司" + prefix + n, "12-0" + n});
+  }
+  return rows;
+}
+
+std::vector<std::int32_t> CardNumbers(const TEvent& event) {
+  std::vector<std::int32_t> numbers;
+  for (const TCard& card : event.FCards) numbers.push_back(card.FNo);
+  return numbers;
+}
+
+// Returns the events as "P:text" and "R:n,n,..." lines, UTF-8, for comparing whole runs.
+std::vector<std::string> Summary(const std::vector<TEvent>& events) {
+  std::vector<std::string> lines;
+  for (const TEvent& event : events) {
+    if (event.FKind == "progress") {
+      lines.push_back("P:" + GbkToUtf8(event.FText));
+    } else {
+      std::string line = "R:";
+      for (std::int32_t no : CardNumbers(event)) line += std::to_string(no) + ",";
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+TEST(FormatCardTest, MatchesTheTemplateByteForByte) {
+  TSearchRun run;
+  run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+  run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] =
+      ResultPage51job({{"http://jobs.51job.com/guangzhou/1.html?s=0&t=1", "Java开发工程师",
+                        "广州云帆科技有限公司", "12-15"}},
+                      "");
+  TSearchRequest request = Request51job(u8"广州", "java", 1);
+  request.FCardNo = 41;  // numbering goes on from the request's number
+  TRecordingHost host(request);
+  TWebGetThread(host, run.Factory()).Execute();
+
+  ASSERT_EQ(host.FEvents.size(), 3u);
+  const std::string expected =
+      Gbk(u8"<div id=\"ctP_42\" class=\"contentPanel\">"
+          u8"<span id=\"span1_42\" style=\"display:none\">"
+          u8"http://jobs.51job.com/guangzhou/1.html?s=0&t=1</span>"
+          u8"<a id=\"a1_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+          u8"'quickview');\">快速查看</a>&nbsp;"
+          u8"<a id=\"a2_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+          u8"'explore');\" >浏览器查看</a>&nbsp;"
+          u8"<a id=\"a3_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+          u8"'save');\" >保存</a><br/>"
+          u8"<span id=\"span2_42\">来源网站：前程无忧 公司名称：广州云帆科技有限公司</span><br/>"
+          u8"<span id=\"span3_42\">职位名称：Java开发工程师 发布日期：12-15</span></div>");
+  EXPECT_EQ(host.FEvents[1].FText, expected);
+  ASSERT_EQ(host.FEvents[1].FCards.size(), 1u);
+  const TCard& card = host.FEvents[1].FCards[0];
+  EXPECT_EQ(card.FNo, 42);
+  EXPECT_EQ(card.FSite, Gbk(u8"前程无忧"));
+  EXPECT_EQ(card.FUrl, "http://jobs.51job.com/guangzhou/1.html?s=0&t=1");
+  EXPECT_EQ(card.FCompany, Gbk(u8"广州云帆科技有限公司"));
+  EXPECT_EQ(card.FTitle, Gbk(u8"Java开发工程师"));
+  EXPECT_EQ(card.FDate, "12-15");
+}
+
+TEST(FormatCardTest, EscapesAnglesInFetchedValuesOnly) {
+  TSearchRequest unused;
+  TRecordingHost host(unused);
+  TWebGetThread worker(host);
+  struct TCase {
+    std::string FSite, FUrl, FCompany, FTitle, FDate;
+    std::string FExpectedPiece;
+  };
+  const TCase cases[] = {
+      {"S", "http://x/?a=<b>", "C", "T", "D",
+       "style=\"display:none\">http://x/?a=&lt;b&gt;</span>"},
+      {"S", "U", "<script>x</script>", "T", "D", "&lt;script&gt;x&lt;/script&gt;</span>"},
+      {"S", "U", "C", "a<b", "D", "a&lt;b " + Gbk(u8"发布日期：")},
+      {"S", "U", "C", "T", "<i>1</i>", "&lt;i&gt;1&lt;/i&gt;</span></div>"},
+      {"S", "http://x/?a=1&amp;b=2", "R&amp;D", "T", "D", "http://x/?a=1&amp;b=2</span>"},
+      {"S", "U", "R&amp;D &nbsp;", "T", "D", "R&amp;D &nbsp;</span>"},
+      {"<S>", "U", "C", "T", "D", Gbk(u8"来源网站：") + "<S> "},
+  };
+  for (const TCase& c : cases) {
+    const std::string card = worker.FormatCard(c.FSite, c.FUrl, c.FCompany, c.FTitle, c.FDate);
+    EXPECT_NE(card.find(c.FExpectedPiece), std::string::npos) << GbkToUtf8(card);
+  }
+  // Values holding a "%d" or a zero byte are inserted as they are.
+  const std::string odd = worker.FormatCard("S", std::string("a\0b", 3), "%d%s", "T", "D");
+  EXPECT_NE(odd.find(std::string(">a\0b</span>", 11)), std::string::npos);
+  EXPECT_NE(odd.find(Gbk(u8"公司名称：") + "%d%s</span>"), std::string::npos);
+}
+
+TEST(WorkerTest, CountsOfZeroOrLessHandOverOnlyClose) {
+  TSearchRun run;
+  TSearchRequest request = Request51job(u8"广州", "java", 0);
+  request.FPagesChinahr = -1;
+  request.FPagesZhaopin = 0;
+  request.FPages58 = -2147483647 - 1;
+  request.FPagesGanji = 0;
+  TRecordingHost host(request);
+  TWebGetThread(host, run.Factory()).Execute();
+  EXPECT_EQ(Summary(host.FEvents), std::vector<std::string>{"P:close"});
+  EXPECT_TRUE(run.FFetched.empty());
+}
+
+TEST(WorkerTest, NumbersRunOnAcrossPagesAndSites) {
+  TSearchRun run;
+  run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+  const std::string page2 = "http://search.51job.com/list/030200,000000,0000,00,9,99,java,2,2.html";
+  const std::string page3 = "http://search.51job.com/list/030200,000000,0000,00,9,99,java,2,3.html";
+  const std::string page4 = "http://search.51job.com/list/030200,000000,0000,00,9,99,java,2,4.html";
+  run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] = ResultPage51job(Rows("a", 3), page2);
+  run.FPages[page2] = ResultPage51job({}, page3);  // no rows, but a next page
+  run.FPages[page3] = ResultPage51job(Rows("c", 2), page4);
+  // ChinaHR's city page is missing: that site hands over nothing.
+  // 58 (UTF-8) lists the city and has one page of two rows.
+  run.FPages[std::string("http://") + kHost58Main + "/changecity.aspx"] =
+      "<dl id=\"clist\"><dd><a href=\"http://gz.58.com/\">广州</a></dd></dl>"
+      "<div class=\"footer\"></div>";
+  run.FPages["http://gz.58.com/job/?key=java"] =
+      "<div id=\"infolist\">"
+      "<dl logr=\"1\"><dt><a href=\"http://gz.58.com/j/1.html\">司机</a></dt>"
+      "<dd class=\"w271\">甲公司</dd><dd class=\"w68\">今天</dd></dl>"
+      "<dl logr=\"2\"><dt><a href=\"http://gz.58.com/j/2.html\">厨师</a></dt>"
+      "<dd class=\"w271\">乙公司</dd><dd class=\"w68\">昨天</dd></dl></div>";
+
+  TSearchRequest request = Request51job(u8"广州", "java", 3);
+  request.FPagesChinahr = 1;
+  request.FPages58 = 1;
+  TRecordingHost host(request);
+  TWebGetThread(host, run.Factory()).Execute();
+
+  EXPECT_EQ(Summary(host.FEvents),
+            (std::vector<std::string>{"P:前程无忧第1页", "R:1,2,3,", "P:前程无忧第2页",
+                                      "R:", "P:前程无忧第3页", "R:4,5,", "P:58同城第1页", "R:6,7,",
+                                      "P:close"}));
+  // Each batch holds the cards of its own page and nothing else.
+  for (const TEvent& event : host.FEvents) {
+    if (event.FKind != "results") continue;
+    std::string expected;
+    for (const TCard& card : event.FCards) {
+      expected += "<div id=\"ctP_" + std::to_string(card.FNo) + "\"";
+    }
+    std::string found;
+    for (std::size_t at = event.FText.find("<div id="); at != std::string::npos;
+         at = event.FText.find("<div id=", at + 1)) {
+      found += event.FText.substr(at, event.FText.find(' ', at + 5) - at);
+    }
+    EXPECT_EQ(found, expected);
+  }
+  // The fourth 51job page is linked from the third but not read.
+  EXPECT_EQ(std::count(run.FFetched.begin(), run.FFetched.end(), page4), 0);
+  EXPECT_EQ(std::count(run.FFetched.begin(), run.FFetched.end(),
+                       std::string("http://") + kHostChinahr + "/"),
+            1);
+}
+
+TEST(WorkerTest, HostFailureEndsTheSearchWithoutClose) {
+  // Calls: 0 ReadParams, 1 progress page 1, 2 batch page 1, 3 progress page 2.
+  for (int failAt : {0, 1, 2, 3}) {
+    TSearchRun run;
+    run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+    const std::string page2 = "http://search.51job.com/p2.html";
+    run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] = ResultPage51job(Rows("a", 2), page2);
+    run.FPages[page2] = ResultPage51job(Rows("b", 2), "");
+    TSearchRequest request = Request51job(u8"广州", "java", 2);
+    request.FPages58 = 1;
+    TRecordingHost host(request);
+    host.FFailAtCall = failAt;
+    TWebGetThread worker(host, run.Factory());
+    EXPECT_THROW(worker.Execute(), std::runtime_error) << failAt;
+    // Every hand-over up to the failing one, and nothing after it.
+    EXPECT_EQ(host.FEvents.size(), static_cast<std::size_t>(failAt)) << failAt;
+    for (const TEvent& event : host.FEvents) EXPECT_NE(event.FText, "close");
+    EXPECT_EQ(std::count(run.FFetched.begin(), run.FFetched.end(), page2), 0) << failAt;
+    EXPECT_EQ(std::count(run.FFetched.begin(), run.FFetched.end(),
+                         std::string("http://") + kHost58Main + "/changecity.aspx"),
+              0)
+        << failAt;
+  }
+}
+
+// The city lookup of the 51job run: which anchor decides, and what search URL
+// (if any) follows.
+TEST(Search51jobTest, CityLookup) {
+  const std::string gz = "<a href=\"" + CityLink("030200") + "\">广州</a>";
+  struct TCase {
+    const char* FName;
+    std::string FEntryPage;
+    const char* FCity;
+    std::string FExpectedCode;  // empty: no search at all
+  } cases[] = {
+      {"city listed", EntryPage51job("<a href=\"" + CityLink("010000") + "\">北京</a>" + gz),
+       u8"广州", "030200"},
+      // Without the province suffix the first anchor would match 广州 through
+      // the text after 广东省.
+      {"province trick",
+       EntryPage51job("<a href=\"" + CityLink("030000") + "\">广东省 广州 深圳</a>" + gz), u8"广州",
+       "030200"},
+      {"province name itself",
+       EntryPage51job("<a href=\"" + CityLink("030000") + "\">广东省 广州 深圳</a>" + gz),
+       u8"广东省", "030000"},
+      {"city in the attributes",
+       EntryPage51job("<a title=\"杭州\" href=\"" + CityLink("080200") + "\">HZ</a>"), u8"杭州",
+       "080200"},
+      {"first match decides even without a code",
+       EntryPage51job("<a href=\"/news.html\">广州新闻</a>" + gz), u8"广州", ""},
+      {"city not listed", EntryPage51job(gz), u8"拉萨", ""},
+      {"city block without its end marker",
+       Gbk(("<table id=\"typeSearchTbl2\">" + gz + "</table>").c_str()), u8"广州", ""},
+      {"entry page missing", "", u8"广州", ""},
+  };
+  for (const TCase& c : cases) {
+    TSearchRun run;
+    if (!c.FEntryPage.empty()) run.FPages[Url51jobEntry()] = c.FEntryPage;
+    TRecordingHost host(Request51job(c.FCity, "java", 1));
+    TWebGetThread(host, run.Factory()).Execute();
+    std::vector<std::string> expectedFetches{Url51jobEntry()};
+    std::vector<std::string> expectedEvents{"P:close"};
+    if (!c.FExpectedCode.empty()) {
+      expectedFetches.push_back(Url51jobSearch(c.FExpectedCode, "%6A%61%76%61"));
+      expectedEvents = {"P:前程无忧第1页", "R:", "P:close"};
+    }
+    EXPECT_EQ(run.FFetched, expectedFetches) << c.FName;
+    EXPECT_EQ(Summary(host.FEvents), expectedEvents) << c.FName;
+  }
+}
+
+TEST(Search51jobTest, KeywordIsEncodedByteByByte) {
+  TSearchRun run;
+  run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+  TRecordingHost host(Request51job(u8"广州", u8"开发 C++", 1));
+  TWebGetThread(host, run.Factory()).Execute();
+  ASSERT_EQ(run.FFetched.size(), 2u);
+  EXPECT_EQ(run.FFetched[1], Url51jobSearch("030200", "%BF%AA%B7%A2%20%43%2B%2B"));
+}
+
+TEST(Search51jobTest, PagerDecidesWhereTheRunGoesOn) {
+  const std::string next = "http://search.51job.com/list/030200,000000,0000,00,9,99,java,2,2.html";
+  struct TCase {
+    const char* FName;
+    std::string FPager;  // the pager block of page 1, UTF-8
+    int FPages;
+    std::vector<std::string> FExpectedFetches;  // after the entry page and page 1
+  } cases[] = {
+      {"next link used unchanged",
+       "<a href=\"#\">1</a><a href=\"" + next + "\"><img src=\"/im/pageron.gif\"></a>",
+       2,
+       {next}},
+      {"page count reached", "<a href=\"" + next + "\"><img src=\"/im/pageron.gif\"></a>", 1, {}},
+      {"no pageron.gif ends early", "<a href=\"" + next + "\">下一页</a>", 3, {}},
+      {"the link holding the image, not the first one",
+       "<a href=\"/first\">1</a> <a href=\"/second\"><img src=\"pageron.gif\"></a>",
+       2,
+       {"/second"}},
+      {"next link without href", "<a title=\"x\"><img src=\"pageron.gif\"></a>", 2, {""}},
+  };
+  for (const TCase& c : cases) {
+    TSearchRun run;
+    run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+    run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] =
+        Gbk(("<div class=\"resultListDiv\"></div><div class=\"bt_center clearboth\">" + c.FPager +
+             "</div>")
+                .c_str());
+    TRecordingHost host(Request51job(u8"广州", "java", c.FPages));
+    TWebGetThread(host, run.Factory()).Execute();
+    std::vector<std::string> expected{Url51jobEntry(), Url51jobSearch("030200", "%6A%61%76%61")};
+    expected.insert(expected.end(), c.FExpectedFetches.begin(), c.FExpectedFetches.end());
+    EXPECT_EQ(run.FFetched, expected) << c.FName;
+    // One status text and one (empty) batch per page read.
+    EXPECT_EQ(host.FEvents.size(), 2 * (expected.size() - 1) + 1) << c.FName;
+  }
+}
+
+TEST(Search51jobTest, RowWithoutCellsStillMakesACard) {
+  TSearchRun run;
+  run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+  run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] =
+      Gbk(u8"<div class=\"resultListDiv\"><table><tr class=\"tr0\"><td class=\"td2\">"
+          u8"某公司</td><td class=\"td3\">x</td></tr></table></div>");
+  TRecordingHost host(Request51job(u8"广州", "java", 1));
+  TWebGetThread(host, run.Factory()).Execute();
+  ASSERT_EQ(host.FEvents.size(), 3u);
+  ASSERT_EQ(host.FEvents[1].FCards.size(), 1u);
+  const TCard& card = host.FEvents[1].FCards[0];
+  EXPECT_EQ(card.FUrl, "");
+  EXPECT_EQ(card.FTitle, "");
+  EXPECT_EQ(card.FCompany, Gbk(u8"某公司"));
+  EXPECT_EQ(card.FDate, "");
+}
+
+// A host whose calls report to the test thread; it lives on the heap for the
+// whole test program, as a detached worker may outlive the test.
+class TSignallingHost : public TSearchHost {
+ public:
+  TSearchRequest ReadParams() override {
+    if (FFailReading) throw std::runtime_error("no request");
+    return FRequest;
+  }
+  void ShowProgress(const std::string& message) override {
+    if (message == "close") FClosed.set_value();
+  }
+  void ShowResults(const std::string&, const std::vector<TCard>&) override {}
+
+  TSearchRequest FRequest;
+  bool FFailReading = false;
+  std::promise<void> FClosed;
+};
+
+// A fetcher that tells when it is destroyed (the worker that owns it is gone)
+// and, when told to, blocks in every fetch.
+class TProbeSpider : public TwebSpider {
+ public:
+  TProbeSpider(std::promise<void>* destroyed, std::promise<void>* fetching)
+      : FDestroyed(destroyed), FFetching(fetching) {}
+  ~TProbeSpider() override {
+    if (FDestroyed) FDestroyed->set_value();
+  }
+  std::string GetPage(const std::string&, bool) override {
+    if (!FFetching) return "";
+    FFetching->set_value();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+
+ private:
+  std::promise<void>* FDestroyed;
+  std::promise<void>* FFetching;
+};
+
+TEST(StartTest, RunsTheSearchOnADetachedThread) {
+  auto* host = new TSignallingHost;
+  auto closed = host->FClosed.get_future();
+  TWebGetThread::Start(*host);
+  ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+TEST(StartTest, SwallowsAFailureAndReleasesTheWorker) {
+  auto* host = new TSignallingHost;
+  host->FFailReading = true;
+  auto* destroyed = new std::promise<void>;
+  auto released = destroyed->get_future();
+  TWebGetThread::Start(*host,
+                       [destroyed] { return std::make_unique<TProbeSpider>(destroyed, nullptr); });
+  // An escaping failure would end the test program instead.
+  ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+// A process whose worker is in the middle of a fetch ends at once when its
+// main thread ends it, and the worker's thread does not hold it.
+TEST(StartTest, WorkerInAFetchDoesNotKeepTheProcessAlive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a process held open dies of SIGALRM instead of exit code 0
+        auto* fetching = new std::promise<void>;
+        auto inFetch = fetching->get_future();
+        auto* host = new TSignallingHost;
+        host->FRequest = Request51job(u8"广州", "java", 1);
+        TWebGetThread::Start(
+            *host, [fetching] { return std::make_unique<TProbeSpider>(nullptr, fetching); });
+        inFetch.wait();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+}
+
+}  // namespace
