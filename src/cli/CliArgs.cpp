@@ -1,0 +1,87 @@
+#include "CliArgs.h"
+
+#include "UCodePage.h"
+
+namespace {
+
+// The site options in the order of the search form.
+const char* const kSiteOptions[5] = {"--51job", "--chinahr", "--zhaopin", "--58", "--ganji"};
+
+int SiteIndex(const std::string& option) {
+  for (int i = 0; i < 5; ++i) {
+    if (option == kSiteOptions[i]) return i;
+  }
+  return -1;
+}
+
+bool ParseFormat(const std::string& name, TCliFormat& format) {
+  if (name == "table") {
+    format = TCliFormat::Table;
+  } else if (name == "json") {
+    format = TCliFormat::Json;
+  } else if (name == "csv") {
+    format = TCliFormat::Csv;
+  } else if (name == "events") {
+    format = TCliFormat::Events;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--help" || option == "-h") {
+      args.FHelp = true;
+      return true;
+    }
+    const int site = SiteIndex(option);
+    if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
+      error = "unknown argument '" + option + "'";
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = "option " + option + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (site >= 0) {
+      args.FForm.FChecked[site] = true;
+      args.FForm.FCounts[site] = Utf8ToGbk(value);
+    } else if (option == "--city") {
+      args.FForm.FCity = Utf8ToGbk(value);
+    } else if (option == "--keyword") {
+      args.FForm.FKeyword = Utf8ToGbk(value);
+    } else if (!ParseFormat(value, args.FFormat)) {
+      error = "unknown format '" + value + "' (table, json, csv or events)";
+      return false;
+    }
+  }
+  return true;
+}
+
+const std::string& CliHelpText() {
+  static const std::string kHelp =
+      "Usage: korvanta-cli --city CITY --keyword KW [--51job N] [--chinahr N] [--zhaopin N]\n"
+      "                    [--58 N] [--ganji N] [--format table|json|csv|events]\n"
+      "\n"
+      "Searches the ticked job sites, in the order 51job, ChinaHR, Zhaopin, 58, Ganji, for\n"
+      "jobs matching KW in CITY (both UTF-8), reading up to N result pages of each site.\n"
+      "A site option given ticks the site; N may be 0 or negative, which reads no page.\n"
+      "Input is checked like the search form; a failing check prints its message and exits 2.\n"
+      "\n"
+      "Formats (standard output, UTF-8):\n"
+      "  table   one aligned line per card: number, site, title, company, date, URL (default)\n"
+      "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\"}\n"
+      "  csv     the same fields with a header row (RFC 4180)\n"
+      "  events  every hand-over of the search, one JSON object a line:\n"
+      "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
+      "Other formats show the status texts on standard error while the search runs.\n"
+      "\n"
+      "Pages are fetched over plain HTTP; the http_proxy setting is honoured.\n"
+      "Exit status: 0 after a search (also one that found nothing), 2 for bad input.\n";
+  return kHelp;
+}

@@ -1,0 +1,25 @@
+// The command line of korvanta-cli: one search, given as the search form
+// would hold it, and the output format.
+#pragma once
+
+#include <string>
+
+#include "USearchForm.h"
+
+enum class TCliFormat { Table, Json, Csv, Events };
+
+struct TCliArgs {
+  bool FHelp = false;
+  TSearchForm FForm;  // GBK texts; a site option given ticks its site
+  TCliFormat FFormat = TCliFormat::Table;
+};
+
+// Parses the arguments after the program name. CITY, KW and the counts arrive
+// in UTF-8 and are stored in GBK ("?" for a character GBK lacks). The
+// argument after a site option is always its count, so "--chinahr -1" parses.
+// Returns false with an error text (UTF-8) for an unknown option, a missing
+// value or an unknown format. The form itself is not checked here.
+bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
+
+// Returns the text that --help prints (UTF-8).
+const std::string& CliHelpText();

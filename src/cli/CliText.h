@@ -1,0 +1,21 @@
+// Text helpers of korvanta-cli's output formats. All texts are UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Returns text as a JSON string literal, quotes included: '"' and '\' are
+// escaped and every control character below 0x20 gets an escape.
+std::string JsonString(const std::string& text);
+
+// Returns text as one CSV field (RFC 4180): quoted, with quotes doubled, when
+// it holds a comma, a quote, CR or LF; unchanged otherwise.
+std::string CsvField(const std::string& text);
+
+// Returns text on one line: every run of spaces and control characters
+// becomes one space, and none is left at either end.
+std::string OneLine(const std::string& text);
+
+// Returns the number of terminal columns text takes: East Asian wide and
+// full-width characters take two, combining marks none, others one.
+std::size_t DisplayWidth(const std::string& text);

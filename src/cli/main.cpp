@@ -1,0 +1,52 @@
+// korvanta-cli: one search in the terminal over the search core.
+//
+// The search runs on the main thread. SIGINT and SIGTERM keep their default
+// action, which ends the process at once, also in the middle of a fetch:
+// nothing is written to disk, so there is nothing to finish.
+#include <curl/curl.h>
+
+#include <exception>
+#include <iostream>
+
+#include "CliArgs.h"
+#include "CliHost.h"
+#include "CliOutput.h"
+#include "UCodePage.h"
+#include "USearchForm.h"
+#include "UWebGetThread.h"
+
+int main(int argc, char* argv[]) {
+  TCliArgs args;
+  std::string error;
+  if (!ParseCliArgs(argc, argv, args, error)) {
+    std::cerr << "korvanta-cli: " << error << "\nTry 'korvanta-cli --help'.\n";
+    return 2;
+  }
+  if (args.FHelp) {
+    std::cout << CliHelpText();
+    return 0;
+  }
+  TSearchRequest request;
+  std::string message;
+  if (!CheckSearchForm(args.FForm, request, message)) {
+    std::cerr << GbkToUtf8(message) << '\n';
+    return 2;
+  }
+
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const auto output = MakeCliOutput(args.FFormat, std::cout, std::cerr);
+  TCliHost host(request, *output);
+  try {
+    TWebGetThread(host).Execute();
+    output->Finish();
+  } catch (const std::exception& failure) {
+    std::cerr << "korvanta-cli: " << failure.what() << '\n';
+    return 1;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "korvanta-cli: cannot write the results\n";
+    return 1;
+  }
+  return 0;
+}
