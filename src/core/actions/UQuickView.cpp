@@ -1,0 +1,61 @@
+#include "UQuickView.h"
+
+#include <algorithm>
+
+#include "UCodePage.h"
+#include "UStringPlus.h"
+#include "UWebSpider.h"
+
+namespace {
+
+std::string WithoutByte(std::string text, char byte) {
+  text.erase(std::remove(text.begin(), text.end(), byte), text.end());
+  return text;
+}
+
+}  // namespace
+
+const std::vector<TQuickViewSite>& QuickViewSites() {
+  static const std::vector<TQuickViewSite> sites = {
+      {Gbk(u8"前程无忧"), TFetchMode::Raw, "class=\"s_txt_jobs\""},
+      {Gbk(u8"中华英才"), TFetchMode::Utf8, "class=\"nowjobbox-left\""},
+      {Gbk(u8"智联招聘"), TFetchMode::Utf8, "class=\"terminalpage-left\""},
+      {Gbk(u8"58同城"), TFetchMode::Utf8, "class=\"posCont\""},
+      {Gbk(u8"赶集网"), TFetchMode::Utf8, "class=\"d-c-left\""},
+  };
+  return sites;
+}
+
+const TQuickViewSite* FindQuickViewSite(const std::string& siteName) {
+  for (const TQuickViewSite& site : QuickViewSites()) {
+    if (site.FSiteName == siteName) return &site;
+  }
+  return nullptr;
+}
+
+std::string SiteNameOfSourceLine(const std::string& sourceLine) {
+  static const std::string start = Gbk(u8"来源网站：");
+  // One ASCII space, then the caption without the colon that follows it.
+  static const std::string end = Gbk(u8" 公司名称");
+  std::string line = sourceLine;
+  return TStringPlus().CutBetween(line, start, end, 3, 0);
+}
+
+std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
+                                         const std::string& siteName) {
+  const TQuickViewSite* site = FindQuickViewSite(siteName);
+  if (site == nullptr) return std::nullopt;
+
+  std::string page = site->FFetchMode == TFetchMode::Raw ? spider.GetPage(jobUrl, false)
+                                                         : spider.GetPageUtf8(jobUrl);
+  TStringPlus cutter;
+  const std::string block = cutter.CutBlock(page, site->FDetailMarker, "<div", "</div>", 1);
+  if (block.empty()) return std::string();
+  // The block begins at the class attribute, inside its div's opening tag; a
+  // "<" in front turns the rest of that tag into a whole tag that StripTags drops.
+  return RemoveSpaces(WithoutByte(cutter.StripTags("<" + block), '\t'));
+}
+
+std::string RemoveSpaces(const std::string& text) {
+  return WithoutByte(text, ' ');
+}

@@ -1,0 +1,30 @@
+#include "UExportPage.h"
+
+#include "UPagePieces.h"
+
+namespace {
+
+struct TExportFrame {
+  std::string FBeforeFooter;
+  std::string FBetween;  // after the footer, before the saved list
+  std::string FAfterList;
+};
+
+TExportFrame BuildExportFrame() {
+  const TPagePieces& p = PagePieces();
+  TExportFrame frame;
+  frame.FBeforeFooter = p.FPageStart + p.FLayoutTableStart + p.FLayoutRowStart +
+                        p.FLayoutCellStart + Spaces(16) + "<div class=\"searchPanel\">";
+  // Unlike the search page, the result panel is shown: its start tag has no style.
+  frame.FBetween = p.FPanelEnd + p.FResultPanelOpen + ">" + p.FSpacer + p.FCardStart + "<pre>";
+  frame.FAfterList = "</pre>" + p.FCardEnd + p.FPanelEnd + p.FLayoutCellEnd + p.FLayoutRowEnd +
+                     p.FLayoutTableEnd + p.FBodyEnd + p.FHtmlEnd;
+  return frame;
+}
+
+}  // namespace
+
+std::string ExportPageHtml(const std::string& footerText, const std::string& savedList) {
+  static const TExportFrame frame = BuildExportFrame();
+  return frame.FBeforeFooter + footerText + frame.FBetween + savedList + frame.FAfterList;
+}

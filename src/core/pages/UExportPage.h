@@ -1,0 +1,10 @@
+// The exported saved list: an HTML page in GBK that shows the footer text and
+// the saved list as preformatted text, with the search page's head and style.
+#pragma once
+
+#include <string>
+
+// Returns the export page for footerText and savedList, both inserted as they
+// are (neither escaped nor trimmed, so links in the list stay live links). The
+// only line breaks in the page are those inside the two texts.
+std::string ExportPageHtml(const std::string& footerText, const std::string& savedList);

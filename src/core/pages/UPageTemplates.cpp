@@ -1,0 +1,147 @@
+// The two pages TProjConst generates. Each is one line: pieces joined with
+// nothing between them, each piece with its own leading whitespace (which the
+// browser ignores).
+#include <initializer_list>
+
+#include "UCodePage.h"
+#include "UPagePieces.h"
+#include "UProjConst.h"
+
+namespace {
+
+std::string Join(std::initializer_list<std::string> pieces) {
+  std::string page;
+  for (const std::string& piece : pieces) page += piece;
+  return page;
+}
+
+// One settings row per site: checkbox, site name and the page-count input.
+// The inputs of the first two rows end in "/>", those of the other three in " />".
+std::string SiteRow(const char* siteId, const char* siteNameUtf8, bool blankBeforeClose) {
+  return Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"chk" + siteId +
+         "\" type=\"checkbox\" />&nbsp;" + Gbk(siteNameUtf8) + "&nbsp;" + Gbk(u8"页数：") +
+         "</td><td class=\"tdmiddle\"><input id=\"txt" + siteId +
+         "\" type=\"text\" style=\"width:90%\" value=\"1\"" + (blankBeforeClose ? " />" : "/>") +
+         "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
+}
+
+std::string BuildSearchPage() {
+  const TPagePieces& p = PagePieces();
+  return Join({
+      p.FPageStart,
+      Spaces(4) + Gbk(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
+                      u8"请等待，正在处理中。。。</div-->"),
+      Tabs(1) + Spaces(3) + "<!--div style=\"height:50;\"></div-->",
+      p.FLayoutTableStart,
+      p.FLayoutRowStart,
+      p.FLayoutCellStart,
+      // The settings table: city row, keyword row, five site rows, command row.
+      Spaces(16) + "<table id=\"sheZhiTbl\" cellpadding=\"2px\" cellspacing=\"1px\" "
+                   "style=\"width:80%;background-color:#AAAAAA;\">",
+      Spaces(20) + "<tr>",
+      Spaces(24) + Gbk(u8"<td class=\"tdleft\">城市名称：</td>"),
+      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"fucker\" type=\"text\" "
+                   "style=\"width:90%\" /></td>",
+      Spaces(24) + Gbk(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
+                       u8"onclick=\"quick('北京');\" >北京</a>"),
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('上海');\">上海</a>"),
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('广州');\">广州</a>"),
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('深圳');\">深圳</a></td>"),
+      Spaces(20) + "</tr>",
+      Spaces(20) + "<tr>",
+      Spaces(24) + Gbk(u8"<td class=\"tdleft\">职位关键字：</td>"),
+      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"zhiWeiGJZ\" type=\"text\" "
+                   "style=\"width:90%\" /></td>",
+      Spaces(24) + Gbk(u8"<td align=\"left\">热门职位关键字：<a href=\"javascript:void(null)\" "
+                       u8"onclick=\"quickZhiWei('销售');\" >销售</a>"),
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('会计');\">会计</a>"),
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('行政');\">行政</a>"),
+      "&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('java');\">java</a>",
+      "&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('php');\">php</a>",
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('采购');\">采购</a>"),
+      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">咨询</a>"
+          u8"</td>"),
+      Spaces(20) + "</tr>",
+      SiteRow("51job", u8"前程无忧", false),
+      SiteRow("Chinahr", u8"中华英才", false),
+      SiteRow("Zhaopin", u8"智联招聘", true),
+      SiteRow("58", u8"58同城", true),
+      SiteRow("Ganji", u8"赶集网", true),
+      Spaces(20) + Gbk(u8"<tr><td align=\"center\" colspan=\"3\"><a href=\"javascript:void(null)\" "
+                       u8"onclick=\"sendCommand('search');\">开始搜索</a>"),
+      Gbk(u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
+          u8"onclick=\"sendCommand('help');\">系统说明</a></tr>"),
+      Spaces(16) + "</table>",
+      // The result panel, hidden until the first search, with a sample card 1
+      // in the form the search worker gives its cards.
+      p.FResultPanelOpen + " style=\"display:none;\">",
+      p.FSpacer,
+      p.FCardStart,
+      Spaces(24) + "<span id=\"span1_1\" style=\"display:none\">http://jobs.example.com/</span>",
+      Spaces(24) + Gbk(u8"<a id=\"a1_1\" href=\"javascript:void(null)\" "
+                       u8"onclick=\"sendCommand2(1, 'quickview');\">快速查看</a>&nbsp;"),
+      Tabs(6) + Spaces(13) +
+          Gbk(u8"<a id=\"a2_1\" href=\"javascript:void(null)\" "
+              u8"onclick=\"sendCommand2(1, 'explore');\" >浏览器查看</a>&nbsp;"),
+      Spaces(24) + Gbk(u8"<a id=\"a3_1\" href=\"javascript:void(null)\" "
+                       u8"onclick=\"sendCommand2(1, 'save');\" >保存</a><br/>"),
+      Spaces(24) + Gbk(u8"<span id=\"span2_1\">来源网站：XXXX 公司名称：XXXX</span><br/>"
+                       u8"<span id=\"span3_1\">职位名称：XXXX 发布日期：XXXX</span>"),
+      p.FCardEnd,
+      p.FPanelEnd,
+      Spaces(9) + Tabs(3) + Spaces(1) + "<input type=\"hidden\" id=\"hdIndex\" value=\"XXXX\"/>",
+      p.FLayoutCellEnd,
+      p.FLayoutRowEnd,
+      p.FLayoutTableEnd,
+      p.FBodyEnd,
+      // The page's functions; each link calls one of them from its click handler.
+      p.FScriptStart,
+      Tabs(1) + "function quick(fuckContent){",
+      Tabs(2) + "var fucker = document.getElementById('fucker');",
+      Tabs(2) + "fucker.value = fuckContent;",
+      Tabs(1) + "}",
+      Tabs(1) + "function quickZhiWei(pos){",
+      Tabs(2) + "var zhiWeiGJZ = document.getElementById('zhiWeiGJZ');",
+      Tabs(2) + "zhiWeiGJZ.value = pos;",
+      Tabs(1) + "}",
+      Tabs(1) + "function sendCommand(command){",
+      Tabs(2) + "location.href = 'http://command/' + command;",
+      Tabs(1) + "}",
+      Tabs(1) + "function sendCommand2(num, command){",
+      Tabs(2) + "document.getElementById('hdIndex').value = num;",
+      Tabs(2) + "location.href = 'http://command/' + command;",
+      Tabs(1) + "}",
+      p.FScriptEnd,
+      p.FHtmlEnd,
+  });
+}
+
+// The upgrade page has no closing body tag and nothing to click.
+std::string BuildUpgradePage() {
+  const TPagePieces& p = PagePieces();
+  return Join({
+      p.FHtmlStart,
+      p.FHeadStart,
+      p.FTitle,
+      p.FMetaCharset,
+      p.FScriptStart,
+      p.FNoContextMenu,
+      p.FScriptEnd,
+      p.FHeadEnd,
+      "<body style=\"background-color:#FFFFFF;font-size:20px;\" oncontextmenu=\"return false\">",
+      Gbk(u8"<b>系统提示：请升级。</b>"),
+      p.FHtmlEnd,
+  });
+}
+
+}  // namespace
+
+std::string TProjConst::SearchPageHtml() const {
+  static const std::string page = BuildSearchPage();
+  return page;
+}
+
+std::string TProjConst::UpgradePageHtml() const {
+  static const std::string page = BuildUpgradePage();
+  return page;
+}

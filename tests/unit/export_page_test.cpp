@@ -1,0 +1,128 @@
+#include "UExportPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UCodePage.h"
+#include "UNotice.h"
+#include "UProjConst.h"
+
+namespace {
+
+// A saved list of one block with a note, as the window reads it (CR LF lines).
+const std::string& OneBlockList() {
+  static const std::string list =
+      "--------------------\r\n"
+      "<a href=\"http://jobs.example.com/1.html\" target=\"_blank\">"
+      "http://jobs.example.com/1.html</a>\r\n" +
+      Gbk(u8"来源网站：赶集网 公司名称：某某公司\r\n"
+          u8"职位名称：销售代表 发布日期：2024-05-01\r\n"
+          u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由\r\n"
+          u8"离家近 & <b>待遇好</b>\r\n"
+          u8"--------------------\r\n");
+  return list;
+}
+
+std::string ExpectedPage(const std::string& footer, const std::string& list) {
+  return std::string(
+             "<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+             "<head>"
+             "    <title></title>"
+             "\t<meta http-equiv=\"content-type\" content=\"text/html; charset=gbk\" />"
+             "    <style type=\"text/css\">"
+             "    #sheZhiTbl tr{background-color:#FFFFFF;}"
+             "    .tdleft{text-align:left;width:180px;}"
+             "    .tdmiddle{text-align:left;width:220px;}"
+             "    .searchPanel{width:80%;overflow:auto;border:1px solid #AAAAAA;}"
+             "    .contentPanel{width:90%;border:1px solid #AAAAAA;background-color:#DDDDDD;"
+             "text-align:left;margin-bottom:5px;}"
+             "    a{text-decoration: none}"
+             "    a:link{color:#0000CC}"
+             "    a:visited {color:#0000CC}"
+             "    a:active {color:#0000CC}"
+             "    a:hover {text-decoration:underline;color:#0000CC}"
+             "    .currentMenu{width:33%;height:50px;font-size:30px;}"
+             "    .nonCurrentMenu{width:33%;height:50px;font-size:30px;"
+             "background-color:#FFFFFF;cursor:pointer;}"
+             "    .leftTop{top:0;left:0;position:absolute;background-color:Red;color:#FFFFFF;"
+             "font-weight:bold;width:40%;height:50px;}"
+             "    </style>"
+             "\t<script type=\"text/javascript\">"
+             "\t\tdocument.oncontextmenu=function(){return false;}"
+             "\t</script>"
+             "</head>"
+             "<body style=\"background-color:#FFFFFF;font-size:20px;\">"
+             "    <table style=\"width:100%;height:100%;\">"
+             "        <tr>"
+             "            <td align=\"center\" valign=\"top\">"
+             "                <div class=\"searchPanel\">") +
+         footer +
+         "                </div>"
+         "                <div id=\"searchPanel2\" class=\"searchPanel\">"
+         "\t\t\t\t\t           <div style=\"height:5px;\">&nbsp;</div>"
+         "                    <div id=\"ctP_1\" class=\"contentPanel\">"
+         "<pre>" +
+         list +
+         "</pre>"
+         "                    </div>"
+         "                </div>"
+         "            </td>"
+         "        </tr>"
+         "    </table>"
+         "</body>"
+         "</html>";
+}
+
+TEST(ExportPageTest, OneBlockWithDefaultFooter) {
+  const std::string footer = Gbk(u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!");
+  EXPECT_EQ(ExportPageHtml(DefaultFooterText(), OneBlockList()),
+            ExpectedPage(footer, OneBlockList()));
+}
+
+TEST(ExportPageTest, RemoteFooterAndListGoInAsTheyAre) {
+  const std::string footer = Gbk(u8"<a href=\"http://k.example.com/\">欢迎</a>\r\n第二行 &amp;");
+  EXPECT_EQ(ExportPageHtml(footer, OneBlockList()), ExpectedPage(footer, OneBlockList()));
+  // A list of blanks is written untrimmed; an empty footer leaves its panel empty.
+  EXPECT_EQ(ExportPageHtml("", " \r\n "), ExpectedPage("", " \r\n "));
+}
+
+TEST(ExportPageTest, SharesItsPiecesWithTheSearchPage) {
+  const std::string search = TProjConst().SearchPageHtml();
+  const std::string page = ExportPageHtml("FOOTER", "LIST");
+  const std::string bodyStart = "<body style=\"background-color:#FFFFFF;font-size:20px;\">";
+
+  // Everything through the body start tag.
+  const std::size_t headEnd = search.find(bodyStart) + bodyStart.size();
+  EXPECT_EQ(page.substr(0, headEnd), search.substr(0, headEnd));
+
+  // The layout table's start, which in the search page follows two comments.
+  const std::string layout =
+      page.substr(headEnd, page.find("                <div class=") - headEnd);
+  EXPECT_NE(search.find(layout + "                <table id=\"sheZhiTbl\""), std::string::npos)
+      << layout;
+
+  // The result panel: the search page's start tag without the style that
+  // hides it, then the spacer and the start of card 1.
+  const std::string footerEnd = "FOOTER" + std::string(16, ' ') + "</div>";
+  const std::size_t panel = page.find(footerEnd) + footerEnd.size();
+  std::string hiddenPanel = page.substr(panel, page.find("<pre>") - panel);
+  const std::string tagEnd = "class=\"searchPanel\">";
+  ASSERT_NE(hiddenPanel.find(tagEnd), std::string::npos);
+  hiddenPanel.replace(hiddenPanel.find(tagEnd), tagEnd.size(),
+                      "class=\"searchPanel\" style=\"display:none;\">");
+  EXPECT_NE(search.find(hiddenPanel), std::string::npos) << hiddenPanel;
+
+  // The closing tags: card and panel as after the sample card, then the
+  // layout's end tags through "</body>", then "</html>".
+  const std::string tail = page.substr(page.find("</pre>") + 6);
+  const std::size_t cellEnd = tail.find("            </td>");
+  EXPECT_NE(search.find(Gbk(u8"发布日期：XXXX</span>") + tail.substr(0, cellEnd) + " "),
+            std::string::npos);
+  EXPECT_NE(
+      search.find("\"XXXX\"/>" + tail.substr(cellEnd, tail.size() - cellEnd - 7) + "\t<script"),
+      std::string::npos);
+  EXPECT_EQ(tail.substr(tail.size() - 7), "</html>");
+}
+
+}  // namespace

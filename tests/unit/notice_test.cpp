@@ -1,0 +1,123 @@
+#include "UNotice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "UCodePage.h"
+
+namespace {
+
+struct TNoticeCase {
+  const char* FName;
+  std::string FPage;
+  std::string FMessage;
+  bool FForce;
+  std::optional<std::int32_t> FHeight;
+  std::optional<std::string> FAddress;
+  std::string FFooter;
+};
+
+TEST(NoticeTest, ReadsEachEntry) {
+  const std::string footer = DefaultFooterText();
+  const std::string hello = Gbk(u8"新版本已发布，请下载。");
+  const TNoticeCase cases[] = {
+      {"empty page", "", "", false, {}, {}, footer},
+      {"no markers", "<html>nothing here</html>", "", false, {}, {}, footer},
+      {"message", "x#bmsg#" + hello + "#emsg#y", hello, false, {}, {}, footer},
+      {"empty message", "#bmsg##emsg#", "", false, {}, {}, footer},
+      {"message then force", "#bmsg#" + hello + "#emsg##bforce#1#eforce#", hello, true, {}, {}, ""},
+      {"force skips the rest",
+       "#bforce#yes#eforce##bredirect#80-http://ad.example.com/#eredirect#"
+       "#gegz#remote#gegz#",
+       "",
+       true,
+       {},
+       {},
+       ""},
+      {"empty force", "#bforce##eforce#", "", false, {}, {}, footer},
+      {"redirect", "#bredirect#120-http://ad.example.com/banner.html#eredirect#", "", false, 120,
+       "http://ad.example.com/banner.html", footer},
+      {"redirect address with a hyphen",
+       "#bredirect#90-http://ad.example.com/top-banner.html#eredirect#", "", false, 90,
+       "http://ad.example.com/top", footer},
+      {"redirect height with a sign", "#bredirect#+0-http://ad.example.com/#eredirect#", "", false,
+       0, "http://ad.example.com/", footer},
+      {"redirect height not a number",
+       "#bredirect#abc-http://ad.example.com/#eredirect#",
+       "",
+       false,
+       {},
+       {},
+       footer},
+      {"redirect height with a space",
+       "#bredirect#120 -http://ad.example.com/#eredirect#",
+       "",
+       false,
+       {},
+       {},
+       footer},
+      {"redirect without address", "#bredirect#120#eredirect#", "", false, {}, {}, footer},
+      {"redirect with empty address", "#bredirect#120-#eredirect#", "", false, {}, {}, footer},
+      {"redirect without height",
+       "#bredirect#-http://ad.example.com/#eredirect#",
+       "",
+       false,
+       {},
+       {},
+       footer},
+      {"malformed redirect still reads the footer",
+       "#bredirect#big-#eredirect##gegz#remote#gegz#",
+       "",
+       false,
+       {},
+       {},
+       "remote"},
+      {"footer",
+       "#gegz#" + Gbk(u8"<b>欢迎</b>访问") + "#gegz#",
+       "",
+       false,
+       {},
+       {},
+       Gbk(u8"<b>欢迎</b>访问")},
+      {"footer between the first two of three",
+       "#gegz#one#gegz#two#gegz#",
+       "",
+       false,
+       {},
+       {},
+       "one"},
+      {"one footer marker only", "#gegz#remote", "", false, {}, {}, footer},
+      {"empty footer", "#gegz##gegz#", "", false, {}, {}, footer},
+      {"entries in any order",
+       "#gegz#f#gegz##bredirect#60-http://a.example.com/#eredirect##bmsg#m#emsg#", "m", false, 60,
+       "http://a.example.com/", "f"},
+      {"capital markers mark nothing",
+       "#BMSG#m#EMSG##BFORCE#1#EFORCE##BREDIRECT#60-http://a.example.com/#EREDIRECT#"
+       "#GEGZ#f#GEGZ#",
+       "",
+       false,
+       {},
+       {},
+       footer},
+  };
+  for (const TNoticeCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    const TNoticeInfo info = ReadNoticePage(c.FPage);
+    EXPECT_EQ(info.FMessage, c.FMessage);
+    EXPECT_EQ(info.FForce, c.FForce);
+    EXPECT_EQ(info.FBannerHeight, c.FHeight);
+    EXPECT_EQ(info.FBannerAddress, c.FAddress);
+    EXPECT_EQ(info.FFooterText, c.FFooter);
+  }
+}
+
+TEST(NoticeTest, DefaultFooterIsGbk) {
+  EXPECT_EQ(DefaultFooterText(),
+            Utf8ToGbk(u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!"));
+  EXPECT_EQ(DefaultFooterText().substr(0, 2), "\xB1\xBE");  // 本
+}
+
+}  // namespace

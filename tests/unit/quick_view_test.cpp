@@ -1,0 +1,129 @@
+#include "UQuickView.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UCodePage.h"
+#include "UWebSpider.h"
+
+namespace {
+
+// Answers from memory and records every request; GetPageUtf8 reaches it too.
+class TMemorySpider : public TwebSpider {
+ public:
+  std::string GetPage(const std::string& address, bool includeHeaders) override {
+    FRequests.emplace_back(address, includeHeaders);
+    const auto page = FPages.find(address);
+    return page == FPages.end() ? std::string() : page->second;
+  }
+
+  std::map<std::string, std::string> FPages;
+  std::vector<std::pair<std::string, bool>> FRequests;
+};
+
+const char kUrl[] = "http://jobs.example.com/job/1.html";
+
+// A job page with the detail div of every site, each naming its site, so that
+// the text shows which marker was used.
+const char kAllSitesPage[] =
+    u8"<html><body><div class=\"nav\">导航</div>"
+    u8"<div class=\"s_txt_jobs\">51job 职位 描述</div>"
+    u8"<div class=\"nowjobbox-left\">ChinaHR 职位 描述</div>"
+    u8"<div class=\"terminalpage-left\">Zhaopin 职位 描述</div>"
+    u8"<div class=\"posCont\">58 职位 描述</div>"
+    u8"<div class=\"d-c-left\">Ganji 职位 描述</div>"
+    u8"</body></html>";
+
+TEST(QuickViewTest, SiteNameChoosesFetchModeAndMarker) {
+  struct {
+    const char* FSiteName;
+    bool FServedAsGbk;  // 51job serves GBK; the others UTF-8
+    const char* FText;
+  } sites[] = {
+      {u8"前程无忧", true, u8"51job职位描述"},    {u8"中华英才", false, u8"ChinaHR职位描述"},
+      {u8"智联招聘", false, u8"Zhaopin职位描述"}, {u8"58同城", false, u8"58职位描述"},
+      {u8"赶集网", false, u8"Ganji职位描述"},
+  };
+  for (const auto& site : sites) {
+    SCOPED_TRACE(site.FText);
+    TMemorySpider spider;
+    // A GBK page read as UTF-8, or a UTF-8 page read raw, would not give this text.
+    spider.FPages[kUrl] = site.FServedAsGbk ? Gbk(kAllSitesPage) : std::string(kAllSitesPage);
+    EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(site.FSiteName)), Gbk(site.FText));
+    ASSERT_EQ(spider.FRequests.size(), 1u);
+    EXPECT_EQ(spider.FRequests[0].first, kUrl);
+    EXPECT_FALSE(spider.FRequests[0].second);
+  }
+}
+
+TEST(QuickViewTest, TextIsTheWholeBlockWithoutTagsTabsAndSpaces) {
+  TMemorySpider spider;
+  spider.FPages[kUrl] =
+      u8"<div class=\"top\">页头</div><div class=\"d-c-left\">\r\n"
+      u8"\t<div class=\"t\"><b>岗位职责</b></div>\r\n"
+      u8"\t<p>Sales manager&nbsp;for  East China</p>\r\n"
+      u8"<div><div>负责　客户 维护</div></div>\r\n"
+      u8"</div><div>页脚</div>";
+  // Nested divs end at the outer close tag; "&nbsp;" and the full-width space
+  // stay; Latin words run together; line breaks stay.
+  EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(u8"赶集网")),
+            Gbk(u8"\r\n岗位职责\r\nSalesmanager&nbsp;forEastChina\r\n负责　客户维护\r\n"));
+}
+
+TEST(QuickViewTest, UnknownSiteFetchesNothing) {
+  const char* names[] = {u8"猎聘网", u8"前程无忧 ", u8"赶集", "", u8"58同城网"};
+  for (const char* name : names) {
+    TMemorySpider spider;
+    spider.FPages[kUrl] = kAllSitesPage;
+    EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(name)), std::nullopt) << name;
+    EXPECT_TRUE(spider.FRequests.empty()) << name;
+  }
+}
+
+TEST(QuickViewTest, NoDetailBlockGivesAnEmptyText) {
+  struct {
+    const char* FCase;
+    const char* FPage;  // nullptr: the fetch fails
+  } cases[] = {
+      {"fetch fails", nullptr},
+      {"empty page", ""},
+      {"no marker", u8"<div class=\"posContent\">换了版面</div>"},
+      {"div never closed", u8"<div class=\"posCont\"><div>内容</div>"},
+      {"not UTF-8", "<div class=\"posCont\">\xC4\xDA\xC8\xDD</div>"},
+  };
+  for (const auto& c : cases) {
+    TMemorySpider spider;
+    if (c.FPage != nullptr) spider.FPages[kUrl] = c.FPage;
+    EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(u8"58同城")), std::string()) << c.FCase;
+    EXPECT_EQ(spider.FRequests.size(), 1u) << c.FCase;
+  }
+}
+
+TEST(QuickViewTest, SiteNameIsCutFromTheSourceLine) {
+  struct {
+    const char* FLine;
+    const char* FName;
+  } cases[] = {
+      {u8"来源网站：赶集网 公司名称：北京某某有限公司", u8"赶集网"},
+      {u8"来源网站：58同城 公司名称：", u8"58同城"},
+      {u8"来源网站：前程无忧 公司名称 x", u8"前程无忧"},
+      {u8"来源网站： 公司名称：某某", u8""},
+      {u8"来源网站：赶集网公司名称：某某", u8""},  // no space before the caption
+      {u8"网站：赶集网 公司名称：某某", u8""},
+      {u8"", u8""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SiteNameOfSourceLine(Gbk(c.FLine)), Gbk(c.FName)) << c.FLine;
+  }
+}
+
+TEST(QuickViewTest, RemoveSpacesKeepsOtherWhiteSpace) {
+  EXPECT_EQ(RemoveSpaces(Gbk(u8" a b\tc\r\n　d  ")), Gbk(u8"ab\tc\r\n　d"));
+  EXPECT_EQ(RemoveSpaces("   "), "");
+}
+
+}  // namespace
