@@ -1,0 +1,303 @@
+// korvanta-cli's command line and its four output formats, on a small 51job
+// site of this test whose values hold what the formats must quote or escape.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JsonReader.h"
+#include "KorvantaSettings.h"
+#include "Process.h"
+#include "ReplayServer.h"
+#include "TestFiles.h"
+#include "UCodePage.h"
+
+namespace {
+
+const std::string kHost = korvanta_settings::kHost51jobSearch;
+
+std::string SearchUrl(const std::string& encodedKeyword) {
+  return "http://" + kHost +
+         "/jobsearch/search_result.php?fromJs=1&jobarea=020000%2C00&funtype=0000"
+         "&industrytype=00&keyword=" +
+         encodedKeyword + "&keywordtype=1&lang=c&stype=2&postchannel=0000&fromType=1";
+}
+
+// One card's values as the site shows them (UTF-8).
+struct TRow {
+  std::string FUrl, FTitle, FCompany, FDate;
+};
+
+const std::vector<TRow>& Rows() {
+  static const std::vector<TRow> kRows = {
+      {"http://jobs.51job.com/shanghai/101.html", "Java开发工程师", "上海云帆科技有限公司",
+       "12-15"},
+      // A ">" survives the tag stripping (a "<" would not) and is escaped in the card.
+      {"http://jobs.51job.com/x.html?a=1&b=2", "测试 \"主管\", 兼职", "A,B公司>总部\n\t第二行",
+       "12\x01"
+       "14"},
+      {"http://jobs.51job.com/shanghai/103.html", "运维\\工程师", "R&amp;D 中心", "12-13"},
+  };
+  return kRows;
+}
+
+// A 51job site with 上海 (code 020000) and one result page of Rows().
+class TCliSite {
+ public:
+  TCliSite() {
+    const std::string entry = "<table id=\"typeSearchTbl2\"><a href=\"http://" + kHost +
+                              "/list/020000%252C00,000000,0000,00,9,99,%2B,2,1.html\">上海</a>"
+                              "</table><div class=\"redbott\"></div>";
+    std::string page = "<div class=\"resultListDiv\"><table>";
+    for (const TRow& row : Rows()) {
+      page += "<tr class=\"tr0\"><td class=\"td1\"><a href=\"" + row.FUrl + "\">" + row.FTitle +
+              "</a></td><td class=\"td2\">" + row.FCompany + "</td><td class=\"td4\">" + row.FDate +
+              "</td></tr>";
+    }
+    page += "</table></div>";
+    FDir.Write("entry.html", Gbk(entry.c_str()));
+    FDir.Write("page1.html", Gbk(page.c_str()));
+    FDir.Write("manifest.tsv",
+               "http://" + kHost +
+                   "/jobsearch/advance_search.php?stype=2\t200\ttext/html\tentry.html\n" +
+                   SearchUrl("%6A%61%76%61") + "\t200\ttext/html\tpage1.html\n");
+    FReplay = std::make_unique<TReplayServer>(std::vector<std::string>{FDir.Path()});
+  }
+
+  // Runs korvanta-cli with args through the site.
+  TProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), KORVANTA_CLI_BIN);
+    return RunProcess(args, {"http_proxy=" + FReplay->ProxyUrl(), "no_proxy", "NO_PROXY"});
+  }
+
+  std::vector<std::string> RequestLog() const { return FReplay->RequestLog(); }
+
+ private:
+  TTempDir FDir;
+  std::unique_ptr<TReplayServer> FReplay;
+};
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end = "\n") {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size()) {
+    lines.push_back(text.substr(at, next - at));
+  }
+  EXPECT_EQ(at, text.size()) << "text does not end with a line end";
+  return lines;
+}
+
+TEST(CliArgsTest, BadInputExitsWith2AndTheFormMessage) {
+  TCliSite site;
+  struct TCase {
+    std::vector<std::string> FArgs;
+    std::string FMessage;
+  } cases[] = {
+      {{}, "请输入城市名称。"},
+      {{"--city", " \t ", "--keyword", "java", "--51job", "1"}, "请输入城市名称。"},
+      {{"--city", "上海", "--51job", "1"}, "请输入职位关键字。"},
+      {{"--city", "上海", "--keyword", "java"}, "请选择至少一家搜索网站。"},
+      {{"--city", "上海", "--keyword", "java", "--51job", "x", "--chinahr", "1"},
+       "请输入正确的前程无忧搜索页数。"},
+      {{"--city", "上海", "--keyword", "java", "--chinahr", "3 "},
+       "请输入正确的中华英才搜索页数。"},
+      {{"--city", "上海", "--keyword", "java", "--zhaopin", "0x10"},
+       "请输入正确的智联招聘搜索页数。"},
+      {{"--city", "上海", "--keyword", "java", "--58", "9999999999"},
+       "请输入正确的58同城搜索页数。"},
+      {{"--city", "上海", "--keyword", "java", "--ganji", "--51job"},
+       "请输入正确的赶集网搜索页数。"},
+      {{"--city", "上海", "--keyword", "java", "--51job", "1", "--format", "xml"},
+       "unknown format 'xml'"},
+      {{"--city", "上海", "--keyword", "java", "--51job"}, "option --51job needs a value"},
+      {{"--city", "上海", "--keyword", "java", "--sohu", "1"}, "unknown argument '--sohu'"},
+      {{"上海"}, "unknown argument '上海'"},
+  };
+  for (const TCase& c : cases) {
+    const TProcessResult result = site.Run(c.FArgs);
+    EXPECT_EQ(result.FStatus, 2) << c.FMessage;
+    EXPECT_NE(result.FStderr.find(c.FMessage), std::string::npos) << result.FStderr;
+    EXPECT_EQ(result.FStdout, "") << c.FMessage;
+  }
+  EXPECT_TRUE(site.RequestLog().empty());
+}
+
+TEST(CliArgsTest, HelpExplainsTheOptions) {
+  const TProcessResult result = RunProcess({KORVANTA_CLI_BIN, "--help"});
+  EXPECT_EQ(result.FStatus, 0);
+  for (const char* piece : {"--city", "--keyword", "--51job", "--chinahr", "--zhaopin", "--58",
+                            "--ganji", "--format", "events", "http_proxy"}) {
+    EXPECT_NE(result.FStdout.find(piece), std::string::npos) << piece;
+  }
+}
+
+TEST(CliArgsTest, CountsOfZeroOrLessRunASearchThatReadsNothing) {
+  TCliSite site;
+  const TProcessResult result = site.Run({"--city", "上海", "--keyword", "java", "--chinahr", "-1",
+                                          "--58", "0", "--format", "events"});
+  EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+  EXPECT_EQ(result.FStdout, "{\"progress\": \"close\"}\n");
+  EXPECT_TRUE(site.RequestLog().empty());
+}
+
+TEST(CliArgsTest, TextsAreConvertedToGbkWithQuestionMarks) {
+  TCliSite site;
+  // "한" and "😀" have no GBK form; "开" is BF AA in GBK.
+  const TProcessResult result =
+      site.Run({"--city", "上海", "--keyword", "开한😀", "--51job", "1", "--format", "events"});
+  EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+  const std::vector<std::string> log = site.RequestLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], SearchUrl("%BF%AA%3F%3F"));
+}
+
+TEST(CliFormatTest, EventsHandOverEverythingInOrder) {
+  TCliSite site;
+  const TProcessResult result =
+      site.Run({"--city", "上海", "--keyword", "java", "--51job", "2", "--format", "events"});
+  ASSERT_EQ(result.FStatus, 0) << result.FStderr;
+  EXPECT_EQ(result.FStderr, "");
+  const std::vector<std::string> lines = SplitLines(result.FStdout);
+  ASSERT_EQ(lines.size(), 3u) << result.FStdout;
+  EXPECT_EQ(lines[0], "{\"progress\": \"前程无忧第1页\"}");
+  EXPECT_EQ(lines[2], "{\"progress\": \"close\"}");
+  // Control characters are escaped, so every event is one line of JSON.
+  const TJson results = TJson::Parse(lines[1]);
+  ASSERT_EQ(results.Keys(), std::vector<std::string>{"results"});
+  const std::string& html = results["results"].AsString();
+  EXPECT_NE(lines[1].find("\\u0001"), std::string::npos);
+  EXPECT_NE(lines[1].find("A,B公司&gt;总部\\n\\t第二行"), std::string::npos);
+  EXPECT_NE(lines[1].find("运维\\\\工程师"), std::string::npos);
+  EXPECT_NE(html.find("<span id=\"span1_2\" style=\"display:none\">"
+                      "http://jobs.51job.com/x.html?a=1&b=2</span>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<span id=\"span3_2\">职位名称：测试 \"主管\", 兼职 发布日期：12\x01"
+                      "14</span>"),
+            std::string::npos);
+  EXPECT_NE(html.find("公司名称：R&amp;D 中心</span>"), std::string::npos);
+  EXPECT_EQ(html.find("ctP_4"), std::string::npos);
+}
+
+TEST(CliFormatTest, JsonHoldsTheValuesAsCut) {
+  TCliSite site;
+  const TProcessResult result =
+      site.Run({"--city", "上海", "--keyword", "java", "--51job", "1", "--format", "json"});
+  ASSERT_EQ(result.FStatus, 0) << result.FStderr;
+  EXPECT_EQ(result.FStderr, "前程无忧第1页\n");
+  const TJson cards = TJson::Parse(result.FStdout);
+  ASSERT_EQ(cards.Items().size(), Rows().size());
+  for (std::size_t i = 0; i < Rows().size(); ++i) {
+    const TJson& card = cards.Items()[i];
+    EXPECT_EQ(card.Keys(),
+              (std::vector<std::string>{"no", "site", "title", "company", "date", "url"}));
+    EXPECT_EQ(card["no"].AsInt(), static_cast<int>(i + 1));
+    EXPECT_EQ(card["site"].AsString(), "前程无忧");
+    EXPECT_EQ(card["title"].AsString(), Rows()[i].FTitle);
+    EXPECT_EQ(card["company"].AsString(), Rows()[i].FCompany);
+    EXPECT_EQ(card["date"].AsString(), Rows()[i].FDate);
+    EXPECT_EQ(card["url"].AsString(), Rows()[i].FUrl);
+  }
+}
+
+// Reads RFC 4180 text: records end with CRLF, quoted fields may hold commas,
+// line ends and doubled quotes.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string& field = records.back().back();
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && field.empty()) {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      records.emplace_back(1);
+      ++i;
+    } else {
+      EXPECT_TRUE(c != '"' && c != '\r' && c != '\n') << "unquoted special byte at " << i;
+      field += c;
+    }
+  }
+  EXPECT_FALSE(quoted);
+  EXPECT_EQ(records.back(), std::vector<std::string>(1)) << "text does not end with CRLF";
+  records.pop_back();
+  return records;
+}
+
+TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
+  TCliSite site;
+  const TProcessResult result =
+      site.Run({"--city", "上海", "--keyword", "java", "--51job", "1", "--format", "csv"});
+  ASSERT_EQ(result.FStatus, 0) << result.FStderr;
+  const auto records = ReadCsv(result.FStdout);
+  ASSERT_EQ(records.size(), Rows().size() + 1);
+  EXPECT_EQ(records[0],
+            (std::vector<std::string>{"no", "site", "title", "company", "date", "url"}));
+  for (std::size_t i = 0; i < Rows().size(); ++i) {
+    const TRow& row = Rows()[i];
+    EXPECT_EQ(records[i + 1],
+              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", row.FTitle, row.FCompany,
+                                        row.FDate, row.FUrl}));
+  }
+}
+
+// Terminal columns of text made of ASCII and CJK ideographs or punctuation.
+std::size_t Columns(const std::string& utf8) {
+  std::size_t columns = 0;
+  for (unsigned char c : utf8) {
+    if (c < 0x80) columns += 1;
+    if (c >= 0xE0) columns += 2;  // every three-byte character used here is wide
+  }
+  return columns;
+}
+
+TEST(CliFormatTest, TableAlignsCardsOnePerLine) {
+  TCliSite site;
+  const TProcessResult result = site.Run({"--city", "上海", "--keyword", "java", "--51job", "1"});
+  ASSERT_EQ(result.FStatus, 0) << result.FStderr;
+  EXPECT_EQ(result.FStderr, "前程无忧第1页\n");
+  const std::vector<std::string> lines = SplitLines(result.FStdout);
+  ASSERT_EQ(lines.size(), Rows().size() + 1) << result.FStdout;
+  // Every line's URL (or header) starts in the same terminal column.
+  std::vector<std::size_t> urlColumns;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& url = Rows()[i - 1].FUrl;
+    const std::size_t at = lines[i].rfind(url);
+    ASSERT_NE(at, std::string::npos) << lines[i];
+    EXPECT_EQ(at + url.size(), lines[i].size());
+    urlColumns.push_back(Columns(lines[i].substr(0, at)));
+  }
+  urlColumns.push_back(Columns(lines[0].substr(0, lines[0].rfind("URL"))));
+  for (std::size_t column : urlColumns) EXPECT_EQ(column, urlColumns.front()) << result.FStdout;
+  // A value with line breaks stays on its card's line.
+  EXPECT_NE(lines[2].find("A,B公司>总部 第二行"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[1].find(" 1  前程无忧  Java开发工程师"), 0u) << lines[1];
+}
+
+TEST(CliFormatTest, SearchWithoutResultsExitsWith0) {
+  TCliSite site;
+  for (const char* format : {"table", "json", "csv", "events"}) {
+    const TProcessResult result =
+        site.Run({"--city", "拉萨", "--keyword", "java", "--51job", "3", "--format", format});
+    EXPECT_EQ(result.FStatus, 0) << format;
+    const std::string expected = std::string(format) == "json" ? "[]\n"
+                                 : std::string(format) == "csv"
+                                     ? "no,site,title,company,date,url\r\n"
+                                 : std::string(format) == "events" ? "{\"progress\": \"close\"}\n"
+                                                                   : "";
+    EXPECT_EQ(result.FStdout, expected) << format;
+  }
+}
+
+}  // namespace
