@@ -1,0 +1,136 @@
+#include "UWebSpider.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <memory>
+
+#include "UCodePage.h"
+
+namespace {
+
+const char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";
+const char kWebProtocols[] = "http,https";
+
+struct TCurlCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using TCurlHandle = std::unique_ptr<CURL, TCurlCleanup>;
+
+bool HasPrefixIgnoringCase(const std::string& text, const char* prefix) {
+  const std::size_t length = std::char_traits<char>::length(prefix);
+  return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
+// What one fetch has received. libcurl reports the headers of every response
+// on the way (redirects, interim answers); only the last one's are kept.
+struct TTransfer {
+  std::size_t FMaxBodyBytes = 0;
+  std::string FHeaders;
+  std::string FBody;
+  bool FOverLimit = false;
+  long FStatus = 0;
+  bool FHasLocation = false;
+  // The headers of the answer that libcurl will not follow further are all
+  // in; from here on a failure is a read that broke off part way.
+  bool FFinalHeadersDone = false;
+};
+
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<TTransfer*>(user);
+  const std::size_t bytes = size * count;
+  std::string line(data, bytes);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+
+  if (HasPrefixIgnoringCase(line, "HTTP/")) {
+    transfer.FHeaders.clear();
+    transfer.FStatus = 0;
+    std::size_t space = line.find(' ');
+    if (space != std::string::npos) transfer.FStatus = std::atol(line.c_str() + space + 1);
+    transfer.FHasLocation = false;
+    transfer.FFinalHeadersDone = false;
+  } else if (HasPrefixIgnoringCase(line, "Location:") &&
+             line.find_first_not_of(" \t", 9) != std::string::npos) {
+    transfer.FHasLocation = true;
+  }
+  // Lines are passed on as the platform reports them: each ended by CR LF.
+  transfer.FHeaders += line + "\r\n";
+  if (line.empty()) {
+    const bool interim = transfer.FStatus / 100 == 1;
+    const bool followed = transfer.FStatus / 100 == 3 && transfer.FHasLocation;
+    transfer.FFinalHeadersDone = !interim && !followed;
+  }
+  return bytes;
+}
+
+std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<TTransfer*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > transfer.FMaxBodyBytes - transfer.FBody.size()) {
+    transfer.FOverLimit = true;
+    return 0;  // less than offered: libcurl stops the transfer
+  }
+  transfer.FBody.append(data, bytes);
+  return bytes;
+}
+
+// Returns address with every space written as "%20". libcurl refuses a raw
+// space, and a request line cannot carry one; every other byte (raw GBK bytes
+// included) is sent as it stands.
+std::string EscapeSpaces(const std::string& address) {
+  std::string result;
+  for (char c : address) {
+    if (c == ' ') {
+      result += "%20";
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TwebSpider::TwebSpider(TFetchLimits limits) : FLimits(limits) {}
+
+std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders) {
+  // Anything but a web address is refused before libcurl sees it, so that no
+  // scheme guessing or other protocol can open a connection.
+  if (!HasPrefixIgnoringCase(address, "http://") && !HasPrefixIgnoringCase(address, "https://")) {
+    return std::string();
+  }
+  TCurlHandle handle(curl_easy_init());
+  if (!handle) return std::string();
+  CURL* curl = handle.get();
+
+  TTransfer transfer;
+  transfer.FMaxBodyBytes = FLimits.FMaxBodyBytes;
+  const std::string url = EscapeSpaces(address);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // "/./" and "/../" go out as built
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, FLimits.FMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, FLimits.FConnectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, FLimits.FLowSpeedBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FLimits.FLowSpeedSeconds);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimits.FMaxBodyBytes));
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(curl);
+  if (transfer.FOverLimit || code == CURLE_FILESIZE_EXCEEDED) return std::string();
+  if (code != CURLE_OK && !transfer.FFinalHeadersDone) return std::string();
+  return includeHeaders ? transfer.FHeaders + transfer.FBody : std::move(transfer.FBody);
+}
+
+std::string TwebSpider::GetPageUtf8(const std::string& address) {
+  std::u16string text;
+  if (!DecodeFetchedUtf8(GetPage(address, false), text)) return std::string();
+  return Utf16ToGbk(text);
+}

@@ -1,0 +1,330 @@
+// The page fetcher against korvanta-replay on loopback: recorded pages,
+// redirects, refused addresses and hostile servers.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CurlEnvironment.h"
+#include "ReplayServer.h"
+#include "TestFiles.h"
+#include "UCodePage.h"
+#include "UWebSpider.h"
+
+namespace {
+
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
+
+const std::string kFixtures = KORVANTA_FIXTURES_DIR "/fetcher";
+
+std::string Fixture(const std::string& name) {
+  return ReadFileBytes(kFixtures + "/" + name);
+}
+
+// Limits small enough that every hostile server is given up within seconds.
+TFetchLimits FastLimits() {
+  TFetchLimits limits;
+  limits.FConnectTimeoutSeconds = 2;
+  limits.FLowSpeedBytesPerSecond = 1;
+  limits.FLowSpeedSeconds = 1;
+  limits.FMaxBodyBytes = 64 * 1024;
+  limits.FMaxRedirects = 3;
+  return limits;
+}
+
+// Points libcurl's proxy setting at url, or clears it for an empty url.
+void UseProxy(const std::string& url) {
+  for (const char* name :
+       {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    unsetenv(name);
+  }
+  if (url.empty()) {
+    unsetenv("http_proxy");
+  } else {
+    setenv("http_proxy", url.c_str(), 1);
+  }
+}
+
+using TClock = std::chrono::steady_clock;
+
+class WebSpiderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseProxy(FReplay.ProxyUrl()); }
+  void TearDown() override { UseProxy(""); }
+
+  TReplayServer FReplay{{kFixtures}};
+  TwebSpider FSpider{FastLimits()};
+};
+
+TEST_F(WebSpiderTest, ReturnsTheBodyAsSentWhateverTheStatus) {
+  const struct {
+    const char* url;
+    std::string body;
+  } cases[] = {
+      {"http://fetch.test/plain.html", Fixture("plain.html")},
+      {"HTTP://fetch.test/plain.html", Fixture("plain.html")},
+      {"http://fetch.test/missing", Fixture("not-found.html")},
+      {"http://fetch.test/moved", Fixture("plain.html")},
+      {"http://fetch.test/gbk.html", Fixture("gbk.html")},
+      {"http://fetch.test/zero.bin", std::string("a\0b\0\0c\n", 7)},
+      {"http://fetch.test/nothing-recorded", ""},  // only to see the replay's own 404 page
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.url);
+    const std::string page = FSpider.GetPage(test.url, false);
+    if (test.body.empty()) {
+      EXPECT_NE(page.find("404"), std::string::npos);
+    } else {
+      EXPECT_EQ(page, test.body);
+    }
+  }
+}
+
+TEST_F(WebSpiderTest, PutsTheFinalResponsesHeadersFirstWhenAsked) {
+  for (const char* url : {"http://fetch.test/headers", "http://fetch.test/moved"}) {
+    SCOPED_TRACE(url);
+    const std::string page = FSpider.GetPage(url, true);
+    const std::size_t headEnd = page.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    const std::string head = page.substr(0, headEnd + 2);
+    EXPECT_EQ(page.substr(headEnd + 4), Fixture("plain.html"));
+    EXPECT_EQ(head.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << head;
+    EXPECT_NE(head.find("\r\nContent-Type: "), std::string::npos);
+    EXPECT_NE(
+        head.find("\r\nContent-Length: " + std::to_string(Fixture("plain.html").size()) + "\r\n"),
+        std::string::npos);
+    // Every line ends with CR LF; none of a redirect on the way shows.
+    for (std::size_t start = 0; start < head.size();) {
+      const std::size_t end = head.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_EQ(head.substr(start, end - start).find_first_of("\r\n"), std::string::npos);
+      start = end + 2;
+    }
+    EXPECT_EQ(head.find("302"), std::string::npos);
+    EXPECT_EQ(head.find("Location"), std::string::npos);
+  }
+  EXPECT_NE(FSpider.GetPage("http://fetch.test/headers", true).find("\r\nX-Recorded: yes\r\n"),
+            std::string::npos);
+}
+
+TEST_F(WebSpiderTest, SendsTheAddressAsBuilt) {
+  // Raw GBK bytes of a keyword reach the server unchanged.
+  const std::string gbkSearch = "http://fetch.test/search?kw=\xBF\xAA\xB7\xA2&p=1";
+  EXPECT_EQ(FSpider.GetPage(gbkSearch, false), Fixture("search-gbk.html"));
+  // A space cannot stand in a request line: it alone goes out as %20.
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/with space?q=a b", false), Fixture("plain.html"));
+  // Dot segments are not folded away.
+  FSpider.GetPage("http://fetch.test/a/./b/../plain.html", false);
+  EXPECT_EQ(FReplay.RequestLog(),
+            (std::vector<std::string>{gbkSearch, "http://fetch.test/with%20space?q=a%20b",
+                                      "http://fetch.test/a/./b/../plain.html"}));
+}
+
+TEST_F(WebSpiderTest, OpensOnlyWebAddresses) {
+  for (const char* address :
+       {"file:///etc/passwd", "ftp://fetch.test/plain.html", "fetch.test/plain.html",
+        "gopher://fetch.test/", "dict://fetch.test/", " http://fetch.test/plain.html", ""}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(FSpider.GetPage(address, false), "");
+    EXPECT_EQ(FSpider.GetPage(address, true), "");
+    EXPECT_EQ(FSpider.GetPageUtf8(address), "");
+  }
+  // Nothing reached the proxy, which would have taken any of them.
+  EXPECT_EQ(FReplay.RequestLog(), std::vector<std::string>());
+
+  // Nor is a redirect to another protocol followed, which the proxy would
+  // otherwise see as a request for ftp://...
+  for (const char* redirect : {"http://fetch.test/to-file", "http://fetch.test/to-ftp"}) {
+    EXPECT_EQ(FSpider.GetPage(redirect, false), "");
+    EXPECT_EQ(FSpider.GetPage(redirect, true), "");
+  }
+  EXPECT_EQ(FReplay.RequestLog(),
+            (std::vector<std::string>{"http://fetch.test/to-file", "http://fetch.test/to-file",
+                                      "http://fetch.test/to-ftp", "http://fetch.test/to-ftp"}));
+}
+
+TEST_F(WebSpiderTest, GivesUpARedirectLoopAfterTheLimit) {
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/loop-a", false), "");
+  const std::vector<std::string> log = FReplay.RequestLog();
+  ASSERT_EQ(log.size(), static_cast<std::size_t>(FastLimits().FMaxRedirects + 1));
+  EXPECT_EQ(log[0], "http://fetch.test/loop-a");
+  EXPECT_EQ(log[1], "http://fetch.test/loop-b");
+}
+
+TEST_F(WebSpiderTest, FailsQuietlyWhereNoPageComes) {
+  // A bound socket that does not listen refuses connections.
+  int closedPort = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+  const struct {
+    const char* name;
+    std::string address;
+    bool direct;  // without the proxy
+  } cases[] = {
+      {"unresolvable host", "http://no-such-host.invalid/page.html", true},
+      {"refused connection", refused, true},
+      {"closed without a byte", "http://fetch.test/close", false},
+      {"never answers", "http://fetch.test/never", false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    UseProxy(test.direct ? "" : FReplay.ProxyUrl());
+    const TClock::time_point start = TClock::now();
+    EXPECT_EQ(FSpider.GetPage(test.address, false), "");
+    EXPECT_EQ(FSpider.GetPage(test.address, true), "");
+    EXPECT_EQ(FSpider.GetPageUtf8(test.address), "");
+    EXPECT_LT(TClock::now() - start, std::chrono::seconds(20));
+  }
+  close(closedPort);
+}
+
+TEST_F(WebSpiderTest, KeepsWhatArrivedWhenTheBodyBreaksOff) {
+  const std::string part = "<html><body><p>This page breaks off here";
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/reset", false), part);
+  EXPECT_EQ(FSpider.GetPageUtf8("http://fetch.test/reset"), part);
+  const std::string withHeaders = FSpider.GetPage("http://fetch.test/reset", true);
+  EXPECT_EQ(withHeaders.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_EQ(withHeaders.substr(withHeaders.find("\r\n\r\n") + 4), part);
+
+  // A server that stalls after its headers: nothing of the body arrived.
+  const TClock::time_point start = TClock::now();
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/stall", false), "");
+  const std::string stalled = FSpider.GetPage("http://fetch.test/stall", true);
+  EXPECT_EQ(stalled.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_EQ(stalled.substr(stalled.size() - 4), "\r\n\r\n");
+  EXPECT_LT(TClock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(WebSpiderTest, FailsABodyBeyondTheLimit) {
+  const std::size_t size = Fixture("plain.html").size();
+  TFetchLimits limits = FastLimits();
+  limits.FMaxBodyBytes = size;
+  EXPECT_EQ(TwebSpider(limits).GetPage("http://fetch.test/plain.html", false),
+            Fixture("plain.html"));
+  limits.FMaxBodyBytes = size - 1;
+  EXPECT_EQ(TwebSpider(limits).GetPage("http://fetch.test/plain.html", false), "");
+  EXPECT_EQ(TwebSpider(limits).GetPage("http://fetch.test/plain.html", true), "");
+
+  const TClock::time_point start = TClock::now();
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/endless", false), "");
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/endless", true), "");
+  EXPECT_EQ(FSpider.GetPageUtf8("http://fetch.test/endless"), "");
+  EXPECT_LT(TClock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(WebSpiderTest, ConvertsUtf8PagesToGbk) {
+  const struct {
+    const char* url;
+    std::string text;
+  } cases[] = {
+      {"http://fetch.test/plain.html", Fixture("plain.html")},
+      {"http://fetch.test/lacking.html",
+       "<html><body><p>" + Gbk(u8"北京 开发 ") + "?" + Gbk(u8" 完") + "</p></body></html>\n"},
+      {"http://fetch.test/zero.bin", std::string("a\0b\0\0c\n", 7)},
+      {"http://fetch.test/missing", Fixture("not-found.html")},
+      {"http://fetch.test/emoji.html", ""},  // a four-byte form
+      {"http://fetch.test/gbk.html", ""},    // not UTF-8 at all
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.url);
+    EXPECT_EQ(FSpider.GetPageUtf8(test.url), test.text);
+  }
+  // The raw fetch of the same pages is untouched.
+  EXPECT_EQ(FSpider.GetPage("http://fetch.test/emoji.html", false), Fixture("emoji.html"));
+}
+
+TEST_F(WebSpiderTest, FetchersOnSeveralThreadsDoNotMeet) {
+  std::vector<std::string> pages(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    threads.emplace_back([&pages, i] {
+      TwebSpider spider(FastLimits());
+      for (int round = 0; round < 5; ++round) {
+        pages[i] += spider.GetPage(
+            i % 2 ? "http://fetch.test/gbk.html" : "http://fetch.test/zero.bin", false);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    std::string expected;
+    for (int round = 0; round < 5; ++round) {
+      expected += Fixture(i % 2 ? "gbk.html" : "zero.bin");
+    }
+    EXPECT_EQ(pages[i], expected) << i;
+  }
+}
+
+// Accepts one connection on a free loopback port, keeps the request head
+// and answers with a small page.
+class TCaptureServer {
+ public:
+  TCaptureServer() {
+    FListener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(FListener, 1);
+    getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] {
+      int client = accept(FListener, nullptr, nullptr);
+      char buffer[4096];
+      ssize_t count;
+      while (FHead.find("\r\n\r\n") == std::string::npos &&
+             (count = recv(client, buffer, sizeof buffer, 0)) > 0) {
+        FHead.append(buffer, static_cast<std::size_t>(count));
+      }
+      const std::string answer =
+          "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+      send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      close(client);
+    });
+  }
+  ~TCaptureServer() {
+    FThread.join();
+    close(FListener);
+  }
+  int Port() const { return FPort; }
+  // Returns the request head; call after the fetch has ended.
+  const std::string& Head() const { return FHead; }
+
+ private:
+  int FListener = -1;
+  int FPort = 0;
+  std::string FHead;
+  std::thread FThread;
+};
+
+TEST(WebSpiderRequestTest, SendsAPlainGetWithTheUserAgent) {
+  UseProxy("");
+  TCaptureServer server;
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+  EXPECT_EQ(TwebSpider(FastLimits()).GetPage(base + "/jobs?kw=%BF%AA", false), "ok");
+  const std::string& head = server.Head();
+  EXPECT_EQ(head.rfind("GET /jobs?kw=%BF%AA HTTP/1.1\r\n", 0), 0u) << head;
+  EXPECT_NE(head.find("\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET "
+                      "CLR 2.0.50727)\r\n"),
+            std::string::npos)
+      << head;
+  // The body must come as sent: no compressed transfer is asked for.
+  EXPECT_EQ(head.find("Accept-Encoding"), std::string::npos) << head;
+}
+
+}  // namespace
