@@ -1,73 +1,73 @@
-// SearchChinahr: the ChinaHR site run. ChinaHR serves UTF-8, so every page is
-// fetched converted to GBK; the keyword stands UTF-8 encoded in the path of
-// the search URL, and the city code closes a list of hyphenated zeros.
+// The ChinaHR site run. ChinaHR serves UTF-8: its pages are converted to GBK
+// when fetched, the keyword stands UTF-8 encoded in the path of the search
+// URL, and the city code closes a list of thirteen hyphenated zeros.
+#include "UWebGetThread.h"
+
 #include <string>
+#include <utility>
 
 #include "KorvantaSettings.h"
 #include "UCodePage.h"
-#include "UWebGetThread.h"
 
 void TWebGetThread::SearchChinahr() {
   static const std::string kSiteName = Gbk(u8"中华英才");
   static const std::string kStatusPrefix = Gbk(u8"中华英才第");
-  static const std::string kStatusSuffix = Gbk(u8"页");
   static const std::string kNextPage = Gbk(u8"下一页");
+  TStringPlus& cut = *FStringPlus;
   const std::string siteRoot = std::string("http://") + korvanta_settings::kHostChinahr;
 
-  // City lookup: the first anchor of the city chooser that names the city
-  // holds the city code as the argument of its selectCity call.
+  // City lookup: the city chooser's anchors call selectCity with the code.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlChinahr);
-  std::string cityBlock = FStringPlus->CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
-  std::string anchor = FStringPlus->CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty() && !FStringPlus->Contains(anchor, FCity)) {
-    anchor = FStringPlus->CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  std::string cityBlock = cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
+  std::string cityCode;
+  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  while (!anchor.empty()) {
+    if (cut.Contains(anchor, FCity)) {
+      cityCode = cut.CutBetween(anchor, "onclick=\"return selectCity('", "'", 3, 0);
+      break;
+    }
+    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
-  std::string cityCode =
-      FStringPlus->CutBetween(anchor, "onclick=\"return selectCity('", "'", 3, 0);
   if (cityCode.empty()) return;
 
   std::string searchUrl = siteRoot + "/so/" + FSystem->EncodeUtf8Param(FKeyword) +
                           "/0-0-0-0-0-0-0-0-0-0-0-0-0-" + cityCode + "/p0";
   FPageNo = 1;
-  while (FPageNo <= FPagesChinahr) {
-    FMessage = kStatusPrefix + std::to_string(FPageNo) + kStatusSuffix;
-    ShowProgress();
 
+  while (FPageNo <= FPagesChinahr) {
+    HandOverProgress(kStatusPrefix);
     std::string page = FSpider->GetPageUtf8(searchUrl);
-    std::string list =
-        FStringPlus->CutBlock(page, "class=\"joblist_b_border\"", "<table", "</table>", 1);
-    FMessage.clear();
-    FBatchCards.clear();
-    // Cuts that start at an attribute begin inside the cell's opening tag
-    // (class="joblist_a">...); the "<" put in front makes that rest a tag
-    // that StripTags removes.
-    std::string row = FStringPlus->CutBlock(list, "class=\"border_divied\"", "<td", "</td>", 1);
+
+    // The cells are cut from their class or width attribute, so each cut
+    // begins inside the cell's opening tag (class="joblist_a">...). The "<"
+    // put in front turns that rest into a tag that StripTags removes.
+    TPageBatch batch;
+    std::string list = cut.CutBlock(page, "class=\"joblist_b_border\"", "<table", "</table>", 1);
+    std::string row = cut.CutBlock(list, "class=\"border_divied\"", "<td", "</td>", 1);
     while (!row.empty()) {
       std::string titleCell =
-          "<" + FStringPlus->CutBlock(row, "class=\"joblist_jobname\"", "<td", "</td>", 1);
-      std::string url = FStringPlus->CutBetween(titleCell, "href=\"", "\"", 3, 0);
-      std::string title = FStringPlus->StripTags(titleCell);
-      std::string company = FStringPlus->StripTags(
-          "<" + FStringPlus->CutBlock(row, "class=\"joblist_a\"", "<td", "</td>", 1));
-      // Two cells carry width="105"; the date is the second.
-      FStringPlus->CutBlock(row, "width=\"105\"", "<td", "</td>", 1);
-      std::string date = FStringPlus->StripTags(
-          "<" + FStringPlus->CutBlock(row, "width=\"105\"", "<td", "</td>", 1));
-      ++FCardNo;
-      FMessage += FormatCard(kSiteName, url, company, title, date);
-      FBatchCards.push_back(TCard{FCardNo, kSiteName, url, company, title, date});
-      row = FStringPlus->CutBlock(list, "class=\"border_divied\"", "<td", "</td>", 1);
+          "<" + cut.CutBlock(row, "class=\"joblist_jobname\"", "<td", "</td>", 1);
+      const std::string url = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
+      const std::string title = cut.StripTags(titleCell);
+      const std::string company =
+          cut.StripTags("<" + cut.CutBlock(row, "class=\"joblist_a\"", "<td", "</td>", 1));
+      // Two cells of a row are 105 wide; the second holds the date.
+      cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1);
+      const std::string date =
+          cut.StripTags("<" + cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1));
+      AddCard(batch, kSiteName, url, company, title, date);
+      row = cut.CutBlock(list, "class=\"border_divied\"", "<td", "</td>", 1);
     }
-    ShowResults();
+    HandOverBatch(std::move(batch));
     ++FPageNo;
 
-    std::string pager = FStringPlus->CutBlock(page, "class=\"page_list\"", "<div", "</div>", 1);
-    if (!FStringPlus->Contains(pager, kNextPage)) return;
-    std::string nextLink = FStringPlus->CutBackward(pager, kNextPage, ">", "<a", 0, 0);
-    // The pager quotes its links with single quotes. The link path holds the
-    // keyword as GBK text again (the page was converted), so the whole URL is
-    // encoded once more; an escape already in the path becomes "%25..".
-    std::string linkPath = FStringPlus->CutBetween(nextLink, "href='", "'", 3, 0);
-    searchUrl = FSystem->EncodeUtf8Param(siteRoot + linkPath);
+    // The next page's link is the one around "下一页", quoted with single
+    // quotes; its path holds the keyword as GBK again (the page was
+    // converted), so the whole URL is encoded once more, and an escape
+    // already in the path becomes "%25..".
+    std::string pager = cut.CutBlock(page, "class=\"page_list\"", "<div", "</div>", 1);
+    if (!cut.Contains(pager, kNextPage)) return;
+    std::string nextLink = cut.CutBackward(pager, kNextPage, ">", "<a", 0, 0);
+    searchUrl = FSystem->EncodeUtf8Param(siteRoot + cut.CutBetween(nextLink, "href='", "'", 3, 0));
   }
 }
