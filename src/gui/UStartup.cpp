@@ -1,0 +1,58 @@
+#include "UStartup.h"
+
+#include <curl/curl.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "UGbkText.h"
+#include "USystem.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+void UseProxyFromEnvironment() {
+  const QUrl proxy = QUrl::fromUserInput(qEnvironmentVariable("http_proxy"));
+  if (!proxy.isValid() || proxy.host().isEmpty()) {
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    return;
+  }
+  QNetworkProxyFactory::setUseSystemConfiguration(false);
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(),
+                                                   static_cast<quint16>(proxy.port(1080)),
+                                                   proxy.userName(), proxy.password()));
+}
+
+void InstallHintPresenter() {
+  TSystem::SetHintPresenter([](const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(u8"提示"), FromGbk(text),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  });
+}
+
+void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>& afterCreate) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Korvanta"));
+  QApplication::setDesktopFileName(QStringLiteral("korvanta"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanta")));
+  InstallHintPresenter();
+  UseProxyFromEnvironment();
+
+  TForm2 form;
+  TForm1 testWindow;
+  form.show();
+  if (afterCreate) afterCreate(form);
+  const int result = QApplication::exec();
+
+  // A search worker may be blocked in a fetch or in a hand-over to this
+  // thread; ending the process here, with no destructors, never waits for it.
+  std::fflush(nullptr);
+  std::_Exit(result);
+}

@@ -1,0 +1,26 @@
+// The program's start-up: what runs before the first window, the windows, the
+// message loop and the end of the process.
+#pragma once
+
+#include <functional>
+
+class TForm2;
+
+// Sends Qt WebEngine's requests through the proxy named in http_proxy, as the
+// page fetcher's are; without it, through the system's proxy settings.
+// REQUIRES: a QApplication exists.
+void UseProxyFromEnvironment();
+
+// Makes TSystem::ShowHint show a modal box captioned "提示" with the text,
+// one OK button and no icon.
+void InstallHintPresenter();
+
+// Runs the program: libcurl's global set-up, the application titled
+// "Korvanta", the hint presenter and the proxy, the main window TForm2, the
+// hidden TForm1, then the message loop until the main window is closed.
+// Then ends the process at once with the loop's result, so that searches
+// still running (fetching, or waiting to hand over) neither delay nor break
+// the end. afterCreate, when given, runs with the main window just before
+// the message loop starts.
+[[noreturn]] void RunKorvanta(int argc, char** argv,
+                              const std::function<void(TForm2& form)>& afterCreate = nullptr);

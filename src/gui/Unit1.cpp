@@ -1,0 +1,5 @@
+#include "Unit1.h"
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Form1"));
+}

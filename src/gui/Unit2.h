@@ -1,0 +1,140 @@
+// TForm2: the main window. It shows the generated search page in WebBrowser1,
+// carries out the commands the page sends as command URLs, holds the search
+// request that a search worker copies, and receives the worker's status texts
+// and result cards. Everything here runs on the main thread.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UWebBrowserPlus.h"
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWebEngineView;
+class TProjConst;
+class TStringPlus;
+class TSystem;
+class TWebPage;
+class TWindowSearchHost;
+class TwebSpider;
+
+class TForm2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs FormCreate. The notice page is fetched (and
+  // its message shown) before this returns.
+  explicit TForm2(QWidget* parent = nullptr);
+  ~TForm2() override;
+
+  // The command URLs of the search page, in the order they are tested.
+  enum class TCommand { Search, Help, Explore, QuickView, Save };
+
+  // Returns what a card command reads in its one snapshot: "hdIndex", then
+  // "span1_", "span2_" and "span3_" followed by its value.
+  static TElementQuery CardQuery();
+
+  // Creates the helper objects, reads the notice page and loads the search
+  // page, or the upgrade page when the notice page demands one.
+  void FormCreate();
+
+  // Reads the notice page and obeys it. Returns false when the upgrade page
+  // is to be shown instead of the search page.
+  bool GetControlInfo();
+
+  // Shows text (GBK) in the status line; "close" empties it.
+  void PageMsg(const std::string& text);
+
+  // Appends a page batch (GBK HTML) to the result panel "searchPanel2".
+  void PageResult(const std::string& html);
+
+  // Checks the search form of page. Returns true with the request stored in
+  // the fields below, or false with the reason shown in the status line.
+  bool CheckCondition(const TPageSnapshot& page);
+
+  // The before-navigate handler of WebBrowser1: a navigation to one of the
+  // five command URLs (the whole URL, byte for byte) is cancelled and its
+  // command carried out; every other navigation goes on.
+  void WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
+
+  // Hides the quick-view panel.
+  void Button1Click();
+
+  // Components, named as in the window layout.
+  QLabel* Label1;
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;
+  QWebEngineView* WebBrowser2;
+  QWebEngineView* WebBrowser1;
+  QFrame* Panel1;
+  QFrame* Panel2;
+  QPushButton* Button1;
+  QPlainTextEdit* Memo2;
+  QWidget* TabSheet2;
+  QFrame* Panel3;
+  QLineEdit* Edit1;
+  QWebEngineView* WebBrowser3;
+  QWidget* TabSheet3;
+  QFrame* Panel4;
+  QPushButton* Button2;
+  QLabel* Label2;
+  QPlainTextEdit* Memo1;
+  QFileDialog* SaveDialog1;
+
+  std::unique_ptr<TProjConst> FProjConst;
+  std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
+  std::unique_ptr<TStringPlus> FStringPlus;
+  std::unique_ptr<TSystem> FSystem;
+  std::unique_ptr<TwebSpider> FSpider;
+
+  // The search request, written by CheckCondition and the search command and
+  // copied by each worker when it starts.
+  std::string FCity;
+  std::string FKeyword;
+  std::int32_t FCardNo = 0;
+  std::int32_t FPageNo = 0;
+  std::int32_t FPages51job = 0;
+  std::int32_t FPagesChinahr = 0;
+  std::int32_t FPagesZhaopin = 0;
+  std::int32_t FPages58 = 0;
+  std::int32_t FPagesGanji = 0;
+
+  // The footer written into exported pages, set by GetControlInfo.
+  std::string FFooterText;
+
+ signals:
+  // Emitted each time PageMsg has set the status line, with what it shows.
+  void StatusShown(const QString& text);
+
+ private:
+  void BuildLayout();
+
+  // Runs an event handler; an error escaping it is shown in an error box and
+  // ends only that handler.
+  void RunHandler(const std::function<void()>& handler);
+
+  // Carries out a command whose navigation has been cancelled.
+  void RunCommand(TCommand command);
+  void Search(const TPageSnapshot& page);
+  void Help();
+  void CardCommand(TCommand command, const TPageSnapshot& page);
+
+  // The card commands, for the card whose number cardNo "hdIndex" held; page
+  // holds that card's spans as far as they exist.
+  void QuickView(const std::string& cardNo, const TPageSnapshot& page);
+  void Explore(const std::string& cardNo, const TPageSnapshot& page);
+  void SaveCard(const std::string& cardNo, const TPageSnapshot& page);
+
+  TWebPage* FPage1;
+  // Never deleted: a worker may still call it after the window has gone.
+  TWindowSearchHost* FSearchHost;
+};

@@ -1,0 +1,117 @@
+#include "GuiTestSupport.h"
+
+#include <curl/curl.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <memory>
+
+#include "TestFiles.h"
+#include "UCodePage.h"
+#include "UScriptText.h"
+#include "UStartup.h"
+#include "USystem.h"
+#include "Unit2.h"
+
+namespace {
+
+constexpr int kScriptMs = 10000;
+constexpr int kLoadMs = 30000;
+
+std::vector<std::string>& Hints() {
+  static std::vector<std::string> hints;
+  return hints;
+}
+
+}  // namespace
+
+void PrepareWindowTests() {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  TSystem::SetHintPresenter([](const std::string& text) { Hints().push_back(text); });
+}
+
+std::vector<std::string> RecordedHints() {
+  return Hints();
+}
+
+void ClearHints() {
+  Hints().clear();
+}
+
+const std::string& NoSitesDir() {
+  static const TTempDir dir;
+  return dir.Path();
+}
+
+void UseProxy(const std::string& proxyUrl) {
+  qputenv("http_proxy", QByteArray::fromStdString(proxyUrl));
+  UseProxyFromEnvironment();
+}
+
+std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl) {
+  UseProxy(proxyUrl);
+  auto form = std::make_unique<TForm2>();
+  // The page loads once control returns to the event loop, so the spy sees it.
+  QSignalSpy loaded(form->WebBrowser1, &QWebEngineView::loadFinished);
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+  if (loaded.isEmpty() && !loaded.wait(kLoadMs)) return nullptr;
+  return form;
+}
+
+QVariant RunScript(QWebEngineView* view, const QString& script, TScriptWorld world) {
+  struct TResult {
+    bool FDone = false;
+    QVariant FValue;
+  };
+  auto result = std::make_shared<TResult>();
+  const quint32 worldId = world == TScriptWorld::Page ? QWebEngineScript::MainWorld
+                                                      : QWebEngineScript::ApplicationWorld;
+  view->page()->runJavaScript(script, worldId, [result](const QVariant& value) {
+    result->FValue = value;
+    result->FDone = true;
+  });
+  (void)QTest::qWaitFor([&] { return result->FDone; }, kScriptMs);
+  return result->FValue;
+}
+
+bool ClickElement(QWebEngineView* view, const QString& element) {
+  const QVariantList centre =
+      RunScript(view, QStringLiteral("(function (e) {"
+                                     "  if (!e) return null;"
+                                     "  e.scrollIntoView({block: 'center'});"
+                                     "  var r = e.getBoundingClientRect();"
+                                     "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                                     "})(%1)")
+                          .arg(element))
+          .toList();
+  if (centre.size() != 2) return false;
+  const QPoint point(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
+  QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, point);
+  return true;
+}
+
+std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& query) {
+  auto snapshot = std::make_shared<std::optional<TPageSnapshot>>();
+  form.FBrowserPlus->ReadElements(query,
+                                  [snapshot](const TPageSnapshot& page) { *snapshot = page; });
+  (void)QTest::qWaitFor([&] { return snapshot->has_value(); }, kScriptMs);
+  return *snapshot;
+}
+
+std::string G(const char* utf8) {
+  return Gbk(utf8);
+}
+
+QString NormalisedHtml(QWebEngineView* view, const QString& html) {
+  return RunScript(view, QStringLiteral("(function () {"
+                                        "  var d = document.createElement('div');"
+                                        "  d.innerHTML = %1;"
+                                        "  return d.innerHTML;"
+                                        "})()")
+                             .arg(ScriptString(html)))
+      .toString();
+}

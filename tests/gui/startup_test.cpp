@@ -1,0 +1,193 @@
+// Start-up of the main window: the notice page read before the window shows,
+// with each of its entries, the page shown in WebBrowser1, and the window's
+// layout.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
+
+#include "GuiTestSupport.h"
+#include "ReplayServer.h"
+#include "UNotice.h"
+#include "Unit2.h"
+
+namespace {
+
+const std::string kFixtures = KORVANTA_FIXTURES_DIR;
+
+bool Requested(const TReplayServer& server, const std::string& url) {
+  const std::vector<std::string> log = server.RequestLog();
+  return std::find(log.begin(), log.end(), url) != log.end();
+}
+
+// Which of the two generated pages WebBrowser1 shows: "search", "upgrade" or "other".
+QString ShownPage(TForm2& form) {
+  return RunScript(form.WebBrowser1,
+                   QStringLiteral("document.getElementById('fucker') ? 'search' :"
+                                  "document.body && document.body.innerText.indexOf("
+                                  "'\u7CFB\u7EDF\u63D0\u793A\uFF1A\u8BF7\u5347\u7EA7\u3002') >= 0"
+                                  " ? 'upgrade' : 'other'"))
+      .toString();
+}
+
+}  // namespace
+
+class TStartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { PrepareWindowTests(); }
+  void init() { ClearHints(); }
+
+  void noticeHostUnreachable() {
+    std::string deadProxy;
+    {
+      TReplayServer gone({NoSitesDir()});
+      deadProxy = gone.ProxyUrl();
+    }
+    std::unique_ptr<TForm2> form = OpenWindow(deadProxy);
+    QVERIFY(form);
+    QCOMPARE(ShownPage(*form), QStringLiteral("search"));
+    QVERIFY(RecordedHints().empty());
+    QCOMPARE(form->WebBrowser2->height(), 150);
+    QVERIFY(form->WebBrowser2->url().isEmpty());
+    QCOMPARE(form->FFooterText, DefaultFooterText());
+  }
+
+  void noticeVariants_data() {
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("message");  // UTF-8; empty: no box
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("banner");  // the address the banner loads; empty: none
+    QTest::addColumn<int>("bannerHeight");
+    QTest::addColumn<QString>("footer");  // "default" or the text
+
+    const QString remoteFooter =
+        QString::fromUtf8(u8"本页面由Korvanta求职助手生成，祝您早日找到理想的工作！");
+    QTest::newRow("recorded notice")
+        << "sites/notice"
+        << ""
+        << "search"
+        << "http://notice.korvanta.test/banner.html" << 120 << remoteFooter;
+    QTest::newRow("message then force")
+        << "notice-variants/message-then-force"
+        << QString::fromUtf8(u8"新版本已发布，请升级后继续使用。") << "upgrade"
+        << "" << 150 << "";
+    QTest::newRow("redirect with a dash")
+        << "notice-variants/redirect-with-dash"
+        << ""
+        << "search"
+        << "http://notice.korvanta.test/banner" << 90 << "default";
+    QTest::newRow("one #gegz# only") << "notice-variants/one-gegz-only"
+                                     << ""
+                                     << "search"
+                                     << "" << 150 << "default";
+    QTest::newRow("malformed redirect") << "notice-variants/malformed-redirect"
+                                        << ""
+                                        << "search"
+                                        << "" << 150 << remoteFooter;
+    QTest::newRow("empty notice") << "notice-variants/empty"
+                                  << ""
+                                  << "search"
+                                  << "" << 150 << "default";
+  }
+
+  void noticeVariants() {
+    QFETCH(QString, dir);
+    QFETCH(QString, message);
+    QFETCH(QString, page);
+    QFETCH(QString, banner);
+    QFETCH(int, bannerHeight);
+    QFETCH(QString, footer);
+
+    TReplayServer server({kFixtures + "/" + dir.toStdString()});
+    std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+    QVERIFY(form);
+    QVERIFY(Requested(server, "http://notice.korvanta.test/2.html"));
+
+    const std::vector<std::string> expectedHints =
+        message.isEmpty() ? std::vector<std::string>()
+                          : std::vector<std::string>{G(message.toUtf8().constData())};
+    QVERIFY(RecordedHints() == expectedHints);
+    QCOMPARE(ShownPage(*form), page);
+    QCOMPARE(form->WebBrowser2->height(), bannerHeight);
+    if (banner.isEmpty()) {
+      QVERIFY(form->WebBrowser2->url().isEmpty());
+    } else {
+      // The banner is fetched through the proxy, like every page of the program.
+      QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner.toStdString()), 10000);
+      QCOMPARE(form->WebBrowser2->url(), QUrl(banner));
+    }
+    const std::string expectedFooter =
+        footer == "default" ? DefaultFooterText() : G(footer.toUtf8().constData());
+    QCOMPARE(form->FFooterText, expectedFooter);
+  }
+
+  // The page arrives as GBK bytes and is read as GBK, by its declaration.
+  void searchPageReadAsGbk() {
+    TReplayServer server({NoSitesDir()});
+    std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+    QVERIFY(form);
+    QCOMPARE(RunScript(form->WebBrowser1, "document.characterSet").toString(),
+             QStringLiteral("GBK"));
+    QCOMPARE(
+        RunScript(form->WebBrowser1, "document.querySelector('td.tdleft').textContent").toString(),
+        QString::fromUtf8(u8"城市名称："));
+    QCOMPARE(RunScript(form->WebBrowser1,
+                       "getComputedStyle(document.getElementById('searchPanel2')).display")
+                 .toString(),
+             QStringLiteral("none"));
+  }
+
+  void layout() {
+    TReplayServer server({NoSitesDir()});
+    std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Korvanta"));
+    QVERIFY(form->windowState() & Qt::WindowMaximized);
+    QCOMPARE(form->Label1->height(), 20);
+    QVERIFY(form->Label1->text().isEmpty());
+    QCOMPARE(form->PageControl1->count(), 3);
+    QCOMPARE(form->PageControl1->tabText(0), QString::fromUtf8(u8"查询"));
+    QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8(u8"浏览器"));
+    QCOMPARE(form->PageControl1->tabText(2), QString::fromUtf8(u8"保存"));
+    QCOMPARE(form->PageControl1->currentIndex(), 0);
+    // The quick-view panel is hidden, and when shown lies above both browsers.
+    QVERIFY(!form->Panel1->isVisible());
+    QCOMPARE(form->Panel1->geometry(), QRect(2, 2, 697, 385));
+    form->Panel1->show();
+    QCOMPARE(form->TabSheet1->childAt(10, 60), form->Memo2->viewport());
+    QCOMPARE(form->TabSheet1->childAt(10, 200), form->Memo2->viewport());
+    form->Button1->click();
+    QVERIFY(!form->Panel1->isVisible());
+    QCOMPARE(form->WebBrowser1->geometry().top(), form->WebBrowser2->geometry().bottom() + 1);
+  }
+
+  void documentBytes_data() {
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("one line") << QByteArray("<html></html>") << QByteArray("<html></html>\r\n");
+    QTest::newRow("lone CR, lone LF, CR LF")
+        << QByteArray("A\rB\nC\r\nD") << QByteArray("A\r\nB\r\nC\r\nD\r\n");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("final line end") << QByteArray("A\n") << QByteArray("A\r\n");
+    QTest::newRow("empty lines") << QByteArray("\n\r\nA\n\n") << QByteArray("\r\n\r\nA\r\n\r\n");
+    QTest::newRow("zero byte ends") << QByteArray("A\nB\0C", 5) << QByteArray("A\r\nB\r\n");
+    QTest::newRow("GBK bytes unchanged")
+        << QByteArray("\xB1\xB1\xBE\xA9\n\x0D") << QByteArray("\xB1\xB1\xBE\xA9\r\n\r\n");
+  }
+
+  void documentBytes() {
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(QByteArray::fromStdString(
+                 TWebBrowserPlus::DocumentBytes(std::string(html.constData(), html.size()))),
+             bytes);
+  }
+};
+
+QTEST_MAIN(TStartupTest)
+#include "startup_test.moc"
