@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "UCodePage.h"
@@ -34,11 +36,12 @@ struct TTransfer {
   // The headers of the answer that libcurl will not follow further are all
   // in; from here on a failure is a read that broke off part way.
   bool FFinalHeadersDone = false;
+  // A failure inside a callback (out of memory) cannot cross libcurl; it is
+  // kept here and thrown again once the handle is cleaned up.
+  std::exception_ptr FFailure;
 };
 
-std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<TTransfer*>(user);
-  const std::size_t bytes = size * count;
+void TakeHeaderLine(TTransfer& transfer, const char* data, std::size_t bytes) {
   std::string line(data, bytes);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 
@@ -53,14 +56,25 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
              line.find_first_not_of(" \t", 9) != std::string::npos) {
     transfer.FHasLocation = true;
   }
-  // Lines are passed on as the platform reports them: each ended by CR LF.
+  // Every line is passed on ended by CR LF, whatever the server ended it with.
   transfer.FHeaders += line + "\r\n";
   if (line.empty()) {
     const bool interim = transfer.FStatus / 100 == 1;
     const bool followed = transfer.FStatus / 100 == 3 && transfer.FHasLocation;
     transfer.FFinalHeadersDone = !interim && !followed;
   }
-  return bytes;
+}
+
+// Returning less than offered makes libcurl stop the transfer.
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<TTransfer*>(user);
+  try {
+    TakeHeaderLine(transfer, data, size * count);
+    return size * count;
+  } catch (...) {
+    transfer.FFailure = std::current_exception();
+    return 0;
+  }
 }
 
 std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
@@ -68,10 +82,15 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
   const std::size_t bytes = size * count;
   if (bytes > transfer.FMaxBodyBytes - transfer.FBody.size()) {
     transfer.FOverLimit = true;
-    return 0;  // less than offered: libcurl stops the transfer
+    return 0;
   }
-  transfer.FBody.append(data, bytes);
-  return bytes;
+  try {
+    transfer.FBody.append(data, bytes);
+    return bytes;
+  } catch (...) {
+    transfer.FFailure = std::current_exception();
+    return 0;
+  }
 }
 
 // Returns address with every space written as "%20". libcurl refuses a raw
@@ -124,6 +143,8 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
   const CURLcode code = curl_easy_perform(curl);
+  handle.reset();
+  if (transfer.FFailure) std::rethrow_exception(transfer.FFailure);
   if (transfer.FOverLimit || code == CURLE_FILESIZE_EXCEEDED) return std::string();
   if (code != CURLE_OK && !transfer.FFinalHeadersDone) return std::string();
   return includeHeaders ? transfer.FHeaders + transfer.FBody : std::move(transfer.FBody);
