@@ -257,12 +257,17 @@ std::vector<TRecordedCase> RecordedCases(const std::string& site) {
   return cases;
 }
 
-void CheckRecordedCase(const TRecordedCase& c) {
-  const TCliRun run = RunCliSearch(c.FCity, c.FKeyword, {{c.FSite, c.FCount}});
+void CheckExpectedSearch(const std::string& city, const std::string& keyword,
+                         const TSiteCounts& counts) {
+  const TCliRun run = RunCliSearch(city, keyword, counts);
   ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
-  const TExpectedRun expected = ExpectedRun(c.FCity, c.FKeyword, {{c.FSite, c.FCount}});
+  const TExpectedRun expected = ExpectedRun(city, keyword, counts);
   EXPECT_EQ(run.FRequests, expected.FRequests);
   EXPECT_EQ(run.FEvents, expected.FEvents);
+}
+
+void CheckRecordedCase(const TRecordedCase& c) {
+  CheckExpectedSearch(c.FCity, c.FKeyword, {{c.FSite, c.FCount}});
 }
 
 void CheckCityNotFoundBetween(const std::string& site, const std::string& entryUrl,

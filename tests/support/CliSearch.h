@@ -127,8 +127,12 @@ void PrintTo(const TRecordedCase& c, std::ostream* out);
 // and expected.json's max_pages.
 std::vector<TRecordedCase> RecordedCases(const std::string& site);
 
-// Runs c with its site as the only site and checks that the requests and the
-// events are exactly those that expected.json calls for.
+// Runs one search over counts and checks that the requests and the events
+// are exactly those that expected.json calls for.
+void CheckExpectedSearch(const std::string& city, const std::string& keyword,
+                         const TSiteCounts& counts);
+
+// CheckExpectedSearch with c's site as the only site.
 void CheckRecordedCase(const TRecordedCase& c);
 
 // Runs a search over counts in which site finds no city: its entry page is
