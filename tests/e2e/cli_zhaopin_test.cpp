@@ -114,17 +114,39 @@ INSTANTIATE_TEST_SUITE_P(Searches, CliZhaopinRecorded, testing::ValuesIn(Recorde
 
 // 苏州 is found on ChinaHR and 58 but not on Zhaopin: the 58 cards follow
 // the ChinaHR cards without a gap.
-TEST(CliZhaopinCityNotFound, NumberingGoesOnAfterTheSite) {
+TEST(CliZhaopinRecordedCityNotFound, NumberingGoesOnAfterTheSite) {
   CheckExpectedSearch("苏州", "java", {{"chinahr", 1}, {"zhaopin", 2}, {"58", 1}});
 }
 
-// Only an anchor outside the city block names the city.
-TEST(CliZhaopinCityNotFound, AnchorOutsideTheBlockIsNotRead) {
-  CheckCityNotFoundBetween("zhaopin", kEntry,
-                           "<html><body><div class=\"tab-content\"><div class=\"tab-pane\">"
-                           "<a href=\"http://www.zhaopin.com/shanghai/\">上海</a></div></div>"
-                           "<a href=\"http://www.zhaopin.com/beijing/\">北京</a></body></html>",
-                           "北京", "java", {{"chinahr", 1}, {"zhaopin", 2}, {"58", 1}});
+// City maps on which the lookup must give up. A later anchor or one outside
+// the city block links to 北京's page: reaching it would be a fault.
+struct TEntryCase {
+  std::string FName;
+  std::string FHtml;
+};
+
+const std::vector<TEntryCase> kEntryCases = {
+    {"OnlyAnchorsOutsideTheBlockNameTheCity",
+     "<html><body><div class=\"header\"><a href=\"http://www.zhaopin.com/beijing/\">北京招聘</a>"
+     "</div><div class=\"tab-content\"><div class=\"tab-pane\">"
+     "<a href=\"http://www.zhaopin.com/shanghai/\">上海</a></div></div>"
+     "<a href=\"http://www.zhaopin.com/beijing/\">北京</a></body></html>"},
+    {"FirstMatchingAnchorDoesNotStartWithHref",
+     "<html><body><div class=\"tab-content\">"
+     "<a class=\"hot\" href=\"http://www.zhaopin.com/beijing/\">北京</a>"
+     "<a href=\"http://www.zhaopin.com/beijing/\">北京</a></div></body></html>"},
+};
+
+class CliZhaopinCityNotFound : public testing::TestWithParam<TEntryCase> {};
+
+TEST_P(CliZhaopinCityNotFound, NothingHandedOverAndNumberingGoesOn) {
+  CheckCityNotFoundBetween("zhaopin", kEntry, GetParam().FHtml, "北京", "java",
+                           {{"chinahr", 1}, {"zhaopin", 2}, {"58", 1}});
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPages, CliZhaopinCityNotFound, testing::ValuesIn(kEntryCases),
+                         [](const testing::TestParamInfo<TEntryCase>& info) {
+                           return info.param.FName;
+                         });
 
 }  // namespace

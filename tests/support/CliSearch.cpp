@@ -243,6 +243,10 @@ void CheckSiteCase(const std::string& site, const std::string& siteName, const T
   }
 }
 
+void PrintTo(const TSiteCase& c, std::ostream* out) {
+  *out << c.FName << ": " << c.FCity << " " << c.FKeyword << " pages " << c.FCount;
+}
+
 void PrintTo(const TRecordedCase& c, std::ostream* out) {
   *out << c.FSite << " " << c.FCity << " " << c.FKeyword << " pages " << c.FCount;
 }

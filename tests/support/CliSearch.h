@@ -109,6 +109,8 @@ struct TSiteCase {
 // card, the chosen values, and the closing message.
 void CheckSiteCase(const std::string& site, const std::string& siteName, const TSiteCase& c);
 
+void PrintTo(const TSiteCase& c, std::ostream* out);
+
 // Names a parameterised TSiteCase test after c.FName.
 struct TSiteCaseName {
   std::string operator()(const testing::TestParamInfo<TSiteCase>& info) const {
