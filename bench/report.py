@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Prints the one table of a bench/run.sh run from the raw results it left:
+gbench.json (korvanta-bench), peers.jsonl (the Python peers),
+search-N.json and urls-N.txt (hyperfine, the replay's request log),
+window.json (window_bench.py). Parts whose results are missing are left out.
+
+    report.py RESULTS_DIR
+"""
+import json
+import os
+import sys
+
+SITES = ["51job", "chinahr", "zhaopin", "58", "ganji"]
+SCALES = [1, 10, 100]
+OPERATIONS = ["CutBetween", "CutBlock", "CutBackward", "StripTags", "CutBlockRows",
+              "BlockReaderRows"]
+
+
+def fmt_time(seconds):
+    if seconds is None:
+        return "-"
+    for unit, factor in (("s", 1), ("ms", 1e-3), ("us", 1e-6)):
+        if seconds >= factor:
+            return f"{seconds / factor:.3g} {unit}"
+    return f"{seconds / 1e-9:.3g} ns"
+
+
+def fmt_num(value, digits=3):
+    if value is None:
+        return "-"
+    if value >= 10 ** digits:
+        return f"{value:,.0f}"
+    return f"{value:.{digits}g}"
+
+
+def table(header, rows):
+    """Returns the rows as aligned text: the first column left, others right."""
+    cells = [header] + [[str(c) for c in row] for row in rows]
+    widths = [max(len(r[i]) for r in cells) for i in range(len(header))]
+    lines = []
+    for n, row in enumerate(cells):
+        parts = [row[0].ljust(widths[0])] + [c.rjust(w) for c, w in zip(row[1:], widths[1:])]
+        lines.append("  " + "  ".join(parts))
+        if n == 0:
+            lines.append("  " + "  ".join("-" * w for w in widths))
+    return "\n".join(lines)
+
+
+def load_json(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+class GBench:
+    """Median real time (s) and bytes per second of each benchmark."""
+
+    def __init__(self, data):
+        self.context = data["context"]
+        self.runs = {}
+        for b in data["benchmarks"]:
+            if b.get("aggregate_name", "median") != "median" or b.get("error_occurred"):
+                continue
+            scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+            name = b.get("run_name", b["name"]).removesuffix("_median")
+            self.runs[name] = (b["real_time"] * scale, b.get("bytes_per_second"))
+        self.repetitions = data["benchmarks"][0].get("repetitions", 1) if data["benchmarks"] else 0
+
+    def time(self, name):
+        return self.runs.get(name, (None, None))[0]
+
+    def rate(self, name):
+        return self.runs.get(name, (None, None))[1]
+
+
+def ratio(a, b):
+    return a / b if a and b else None
+
+
+def toolkit_section(g):
+    rows = []
+    for scale in SCALES:
+        memmem = g.rate(f"floor/memmem/51job/x{scale}")
+        memchr = g.rate(f"floor/memchr/51job/x{scale}")
+        for op in OPERATIONS:
+            name = f"toolkit/{op}/x{scale}"
+            if g.time(name) is None:
+                continue
+            rate = g.rate(name)
+            rows.append([op, f"x{scale}", fmt_time(g.time(name)), fmt_num(rate / 1e6),
+                         fmt_num(memmem / 1e6), fmt_num(ratio(memmem, rate)),
+                         fmt_num(ratio(memchr, rate))])
+    return ("1. Cutting toolkit on the 51job result page (GBK), as the site runs use it\n"
+            "   limit: glibc memmem / memchr scanning the same bytes for a marker they lack\n" +
+            table(["operation", "scale", "time", "MB/s", "memmem MB/s", "x memmem", "x memchr"],
+                  rows))
+
+
+def cards_section(g):
+    rows = []
+    for site in SITES:
+        base = g.time(f"cards/{site}/x1")
+        for scale in SCALES:
+            name = f"cards/{site}/x{scale}"
+            t = g.time(name)
+            if t is None:
+                continue
+            rate = g.rate(name)
+            size = rate * t
+            memmem = g.rate(f"floor/memmem/{site}/x{scale}")
+            memchr = g.rate(f"floor/memchr/{site}/x{scale}")
+            growth = ratio(t, base)
+            rows.append([site, f"x{scale}", f"{size / 1024:,.0f} KiB", fmt_time(t),
+                         fmt_num(rate / 1e6), fmt_num(memmem / 1e6), fmt_num(ratio(memmem, rate)),
+                         fmt_num(ratio(memchr, rate)), f"{growth:.3g} (ideal {scale})"])
+    return ("2. One result page to cards (the site run through TWebGetThread::Execute, fetches\n"
+            "   answered from memory, lookup pages of a few bytes; UTF-8 sites include the\n"
+            "   conversion to GBK). Scaled pages repeat the page's rows 10x and 100x.\n" +
+            table(["site", "scale", "page", "time", "MB/s", "memmem MB/s", "x memmem", "x memchr",
+                   "growth vs x1"], rows))
+
+
+def peers_section(g, peers):
+    med = {(p["peer"], p["site"], p["scale"]): p for p in peers}
+    rows = []
+    for site in SITES:
+        for scale in SCALES:
+            k = g.time(f"cards/{site}/x{scale}") if g else None
+            lx = med.get(("lxml", site, scale))
+            bs = med.get(("bs4", site, scale))
+            if not (lx or bs):
+                continue
+            rows_n = (lx or bs)["rows"]
+            rows.append([site, f"x{scale}", rows_n, fmt_time(k),
+                         fmt_time(lx and lx["median_s"]), fmt_time(bs and bs["median_s"]),
+                         fmt_num(ratio(lx and lx["median_s"], k)),
+                         fmt_num(ratio(bs and bs["median_s"], k))])
+    return ("3. Peers: URL, title, company and date of every row of the same pages in Python\n"
+            "   (lxml.html + XPath; BeautifulSoup with html.parser), decoding included;\n"
+            "   each checked to cut exactly Korvanta's rows. Ratio = peer time / Korvanta time.\n" +
+            table(["site", "scale", "rows", "Korvanta", "lxml", "bs4", "lxml / Korvanta",
+                   "bs4 / Korvanta"], rows))
+
+
+def searches_section(results):
+    rows = []
+    for pages in (1, 3, 10):
+        data = load_json(os.path.join(results, f"search-{pages}.json"))
+        if not data:
+            continue
+        with open(os.path.join(results, f"urls-{pages}.txt"), "rb") as f:
+            requests = sum(1 for _ in f)
+        cli, curl = data["results"][0], data["results"][1]
+        runs = len(cli["times"])
+        rows.append([f"{pages}", requests, fmt_time(cli["median"]), fmt_time(curl["median"]),
+                     f"{cli['median'] / curl['median']:.3g}", runs])
+    if not rows:
+        return None
+    return ("4. Whole searches: korvanta-cli, five sites, 北京 / java, through korvanta-replay\n"
+            "   (whole process, median); limit: one curl process fetching the same URLs (the\n"
+            "   replay's request log) one after another through the same proxy.\n"
+            "   The recorded searches end by themselves after 3 or 4 pages per site, so\n"
+            "   10 pages per site reads what 4 would.\n" +
+            table(["pages/site", "requests", "korvanta-cli", "curl", "cli / curl", "runs"], rows))
+
+
+def window_section(window):
+    if not window:
+        return None
+    rows = [[r["what"], r["korvanta"], r.get("floor", "-"), r.get("note", "")]
+            for r in window["rows"]]
+    return ("5. The window (under Xvfb, software rendering), median of "
+            f"{window.get('runs', '?')} runs\n" +
+            table(["measure", "korvanta", "bare QWebEngineView", "note"], rows))
+
+
+def main():
+    results = sys.argv[1]
+    sections = []
+    data = load_json(os.path.join(results, "gbench.json"))
+    g = GBench(data) if data else None
+    if g:
+        ctx = g.context
+        sections.append(f"Korvanta benchmarks: {ctx.get('date', '')}, {ctx.get('num_cpus')} CPUs at "
+                        f"{ctx.get('mhz_per_cpu')} MHz, load {ctx.get('load_avg')}; Google Benchmark "
+                        f"median of {g.repetitions} repetitions (real time). MB = 10^6 bytes.")
+        sections.append(toolkit_section(g))
+        sections.append(cards_section(g))
+    peers_path = os.path.join(results, "peers.jsonl")
+    if os.path.exists(peers_path):
+        with open(peers_path, encoding="utf-8") as f:
+            peers = [json.loads(line) for line in f if line.strip()]
+        sections.append(peers_section(g, peers))
+    for section in (searches_section(results),
+                    window_section(load_json(os.path.join(results, "window.json")))):
+        if section:
+            sections.append(section)
+    print("\n\n".join(sections))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Runs every Korvanta benchmark and prints one table: the cutting toolkit and
+# the site runs beside a memmem/memchr scan of the same bytes, the Python peers
+# (BeautifulSoup, lxml) on the same pages, whole korvanta-cli searches beside
+# curl fetching the same URLs through the same proxy, and the window beside a
+# bare Qt WebEngine window.
+#
+#   bench/run.sh [--build DIR] [--quick] [--skip PART]...
+#     --build DIR  Release build with -DKORVANTA_BENCH=ON (default: build-bench);
+#                  configured and brought up to date first
+#     --quick      fewer repetitions (for trying the script, not for figures)
+#     --skip PART  leave out a part: gbench, peers, searches, window
+# The raw results stay in DIR/bench/results/; the table is also written there.
+set -euo pipefail
+
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$top/build-bench"
+quick=0
+skip=" "
+while (($#)); do
+  case "$1" in
+    --build) build="$2"; shift 2 ;;
+    --quick) quick=1; shift ;;
+    --skip) skip+="$2 "; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--quick] [--skip gbench|peers|searches|window]..." >&2; exit 2 ;;
+  esac
+done
+quote_words() { local w out=""; for w; do out+="'${w//\'/\'\\\'\'}' "; done; printf '%s' "$out"; }
+wants() { [[ "$skip" != *" $1 "* ]]; }
+say() { printf '[bench] %s\n' "$*" >&2; }
+
+results="$build/bench/results"
+pages="$build/bench/pages"
+sites="$top/tests/fixtures/sites"
+mkdir -p "$results"
+
+# The peers need Debian's python3-bs4 and python3-lxml, which belong to the
+# system interpreter; a python3 earlier on PATH may lack them.
+python=""
+for candidate in /usr/bin/python3 python3; do
+  if "$candidate" -c 'import bs4, lxml.html' 2>/dev/null; then python="$candidate"; break; fi
+done
+
+say "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+# --- build --------------------------------------------------------------------
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTA_BENCH=ON >/dev/null
+fi
+targets=(korvanta-bench korvanta-cli korvanta-replay)
+if wants window && grep -q '^window-floor:' <(cmake --build "$build" --target help 2>/dev/null); then
+  targets+=(window-floor)
+  grep -q '^korvanta:' <(cmake --build "$build" --target help) && targets+=(korvanta)
+fi
+say "building ${targets[*]}"
+cmake --build "$build" --target "${targets[@]}" -- -j2 >"$results/build.log" 2>&1 ||
+  { tail -n 40 "$results/build.log" >&2; exit 1; }
+
+# --- 1. Google Benchmark: toolkit and page to cards ---------------------------
+if wants gbench; then
+  say "Google Benchmark (toolkit, page to cards, memmem/memchr limits)"
+  reps=7; mintime=0.5
+  ((quick)) && { reps=3; mintime=0.1; }
+  "$build/bench/korvanta-bench" --benchmark_repetitions="$reps" --benchmark_min_time="$mintime" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json \
+    --benchmark_out="$results/gbench.json" --benchmark_out_format=json >/dev/null
+fi
+
+# --- 2. Peers: the same rows with lxml and BeautifulSoup ----------------------
+if wants peers; then
+  if [[ -z "$python" ]]; then
+    say "no python3 with bs4 and lxml (Debian: python3-bs4 python3-lxml); peers left out"
+    rm -f "$results/peers.jsonl"
+  else
+    budget=2; ((quick)) && budget=0.3
+    : >"$results/peers.jsonl"
+    for peer in lxml bs4; do
+      say "peer $peer"
+      "$python" "$top/bench/peers/${peer}_extract.py" "$pages" "$sites/expected.json" \
+        --budget "$budget" >>"$results/peers.jsonl"
+    done
+  fi
+fi
+
+# --- 3. Whole searches against korvanta-replay, beside curl -------------------
+replay_pid=""
+stop_replay() {
+  if [[ -n "$replay_pid" ]]; then
+    kill "$replay_pid" 2>/dev/null || true
+    wait "$replay_pid" 2>/dev/null || true
+    replay_pid=""
+  fi
+}
+trap stop_replay EXIT
+
+if wants searches; then
+  command -v hyperfine >/dev/null || { say "hyperfine is missing (Debian: hyperfine)"; exit 1; }
+  log="$results/replay.log"
+  : >"$log"
+  coproc REPLAY { exec "$build/tools/replay/korvanta-replay" --log "$log" "$sites"; }
+  replay_pid=$REPLAY_PID
+  read -r port <&"${REPLAY[0]}"
+  export http_proxy="http://127.0.0.1:$port"
+  unset HTTP_PROXY https_proxy HTTPS_PROXY no_proxy NO_PROXY all_proxy ALL_PROXY
+  runs=21; ((quick)) && runs=5
+  for pages_per_site in 1 3 10; do
+    say "searches of $pages_per_site page(s) per site"
+    cli=("$build/src/cli/korvanta-cli" --city 北京 --keyword java --51job "$pages_per_site"
+         --chinahr "$pages_per_site" --zhaopin "$pages_per_site" --58 "$pages_per_site"
+         --ganji "$pages_per_site")
+    # One run records the URLs the search fetches; curl then fetches exactly
+    # those, one after another, through the same proxy.
+    : >"$log"
+    "${cli[@]}" >/dev/null 2>&1
+    urls="$results/urls-$pages_per_site.txt"
+    cp "$log" "$urls"
+    config="$results/curl-$pages_per_site.cfg"
+    awk '{ gsub(/\\/, "\\\\"); gsub(/"/, "\\\""); printf "url = \"%s\"\noutput = \"/dev/null\"\n", $0 }' \
+      "$urls" >"$config"
+    curl=(curl --silent --fail --globoff --proxy "$http_proxy" --config "$config")
+    "${curl[@]}" || { say "curl could not fetch every URL of $urls"; exit 1; }
+    # hyperfine -N runs the commands without a shell, split into words as a
+    # POSIX shell would: single-quote every word.
+    hyperfine -N --style none --warmup 3 --runs "$runs" \
+      --export-json "$results/search-$pages_per_site.json" \
+      "$(quote_words "${cli[@]}")" "$(quote_words "${curl[@]}")" >/dev/null
+  done
+  stop_replay
+fi
+
+# --- 4. The window ----------------------------------------------------------------
+if wants window; then
+  if [[ -x "$build/bench/window-floor" && -x "$build/src/gui/korvanta" ]]; then
+    say "window: start-up, appending batches, memory"
+    "$python" "$top/bench/window_bench.py" --build "$build" --out "$results/window.json" \
+      $( ((quick)) && echo --quick)
+  else
+    say "window: korvanta or window-floor not built; left out"
+    rm -f "$results/window.json"
+  fi
+fi
+
+say "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+"${python:-python3}" "$top/bench/report.py" "$results" | tee "$results/table.txt"
