@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "KorvantaSettings.h"
+#include "UBlockReader.h"
 #include "UCodePage.h"
 
 void TWebGetThread::Search51job() {
@@ -45,7 +46,9 @@ void TWebGetThread::Search51job() {
 
     TPageBatch batch;
     std::string list = cut.CutBlock(page, "<div class=\"resultListDiv\">", "<div", "</div>", 1);
-    std::string row = cut.CutBlock(list, "<tr class=\"tr0\"", "<tr", "</tr>", 1);
+    // The rows, as CutBlock(list, ..., 1) would take them out one by one.
+    TBlockReader rows(std::move(list), "<tr class=\"tr0\"", "<tr", "</tr>");
+    std::string row = rows.Next();
     while (!row.empty()) {
       std::string titleCell = cut.CutBlock(row, "<td class=\"td1\"", "<td", "</td>", 1);
       const std::string url = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
@@ -55,7 +58,7 @@ void TWebGetThread::Search51job() {
       const std::string date =
           cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
       AddCard(batch, kSiteName, url, company, title, date);
-      row = cut.CutBlock(list, "<tr class=\"tr0\"", "<tr", "</tr>", 1);
+      row = rows.Next();
     }
     HandOverBatch(std::move(batch));
     ++FPageNo;

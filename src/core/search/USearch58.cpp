@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "UBlockReader.h"
 #include "UCodePage.h"
 
 void TWebGetThread::Search58() {
@@ -39,7 +40,9 @@ void TWebGetThread::Search58() {
     // no "<" in front before StripTags.
     TPageBatch batch;
     std::string list = cut.CutBlock(page, "<div id=\"infolist\"", "<div", "</div>", 1);
-    std::string row = cut.CutBlock(list, "<dl logr=\"", "<dl", "</dl>", 1);
+    // The rows, as CutBlock(list, ..., 1) would take them out one by one.
+    TBlockReader rows(std::move(list), "<dl logr=\"", "<dl", "</dl>");
+    std::string row = rows.Next();
     while (!row.empty()) {
       // A dt may hold further links after the job's own; only the first counts.
       std::string titleElement = cut.CutBlock(row, "<dt", "<dt", "</dt>", 1);
@@ -51,7 +54,7 @@ void TWebGetThread::Search58() {
       const std::string date =
           cut.StripTags(cut.CutBlock(row, "<dd class=\"w68\"", "<dd", "</dd>", 1));
       AddCard(batch, kSiteName, url, company, title, date);
-      row = cut.CutBlock(list, "<dl logr=\"", "<dl", "</dl>", 1);
+      row = rows.Next();
     }
     HandOverBatch(std::move(batch));
     ++FPageNo;

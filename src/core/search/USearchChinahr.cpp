@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KorvantaSettings.h"
+#include "UBlockReader.h"
 #include "UCodePage.h"
 
 void TWebGetThread::SearchChinahr() {
@@ -43,7 +44,9 @@ void TWebGetThread::SearchChinahr() {
     // put in front turns that rest into a tag that StripTags removes.
     TPageBatch batch;
     std::string list = cut.CutBlock(page, "class=\"joblist_b_border\"", "<table", "</table>", 1);
-    std::string row = cut.CutBlock(list, "class=\"border_divied\"", "<td", "</td>", 1);
+    // The rows, as CutBlock(list, ..., 1) would take them out one by one.
+    TBlockReader rows(std::move(list), "class=\"border_divied\"", "<td", "</td>");
+    std::string row = rows.Next();
     while (!row.empty()) {
       std::string titleCell =
           "<" + cut.CutBlock(row, "class=\"joblist_jobname\"", "<td", "</td>", 1);
@@ -56,7 +59,7 @@ void TWebGetThread::SearchChinahr() {
       const std::string date =
           cut.StripTags("<" + cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1));
       AddCard(batch, kSiteName, url, company, title, date);
-      row = cut.CutBlock(list, "class=\"border_divied\"", "<td", "</td>", 1);
+      row = rows.Next();
     }
     HandOverBatch(std::move(batch));
     ++FPageNo;

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "UBlockReader.h"
 #include "UCodePage.h"
 
 namespace {
@@ -88,11 +89,12 @@ void TWebGetThread::SearchGanji() {
     HandOverProgress(kStatusPrefix);
     std::string page = FSpider->GetPageUtf8(searchUrl);
 
-    // There is no list block: rows are consumed from a work copy, and the
-    // page itself stays whole for the pager.
+    // There is no list block: the rows are taken from a copy of the page, as
+    // CutBlock(copy, ..., 1) would take them out one by one, and the page
+    // itself stays whole for the pager.
     TPageBatch batch;
-    std::string workCopy = page;
-    std::string row = cutBlock(workCopy, layout.FRow);
+    TBlockReader rows(page, layout.FRow.FStart, layout.FRow.FOpen, layout.FRow.FClose);
+    std::string row = rows.Next();
     while (!row.empty()) {
       std::string titleElement = cutBlock(row, layout.FTitle);
       std::string titleLink = cut.CutBetween(titleElement, "<a", "</a>", 0, 0);
@@ -106,7 +108,7 @@ void TWebGetThread::SearchGanji() {
       // StripTags removes.
       const std::string date = cut.StripTags("<" + cutBlock(row, layout.FDate));
       AddCard(batch, kSiteName, url, company, title, date);
-      row = cutBlock(workCopy, layout.FRow);
+      row = rows.Next();
     }
     HandOverBatch(std::move(batch));
     ++FPageNo;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KorvantaSettings.h"
+#include "UBlockReader.h"
 #include "UCodePage.h"
 
 void TWebGetThread::SearchZhaopin() {
@@ -48,7 +49,9 @@ void TWebGetThread::SearchZhaopin() {
     // turns that rest into a tag that StripTags removes.
     TPageBatch batch;
     std::string list = cut.CutBlock(page, "class=\"search-result-cont\"", "<div", "</div>", 1);
-    std::string row = cut.CutBlock(list, "class=\"showTR\"", "<tr", "</tr>", 1);
+    // The rows, as CutBlock(list, ..., 1) would take them out one by one.
+    TBlockReader rows(std::move(list), "class=\"showTR\"", "<tr", "</tr>");
+    std::string row = rows.Next();
     while (!row.empty()) {
       std::string titleCell = "<" + cut.CutBlock(row, "class=\"Jobname\"", "<td", "</td>", 1);
       const std::string url = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
@@ -58,7 +61,7 @@ void TWebGetThread::SearchZhaopin() {
       const std::string date =
           cut.StripTags("<" + cut.CutBlock(row, "class=\"releasetime\"", "<td", "</td>", 1));
       AddCard(batch, kSiteName, url, company, title, date);
-      row = cut.CutBlock(list, "class=\"showTR\"", "<tr", "</tr>", 1);
+      row = rows.Next();
     }
     HandOverBatch(std::move(batch));
     ++FPageNo;

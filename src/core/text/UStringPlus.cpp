@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "UBlockScan.h"
+
 namespace {
 
 // Returns the bytes of source from first up to, not including, last; with
@@ -115,30 +117,9 @@ std::string TStringPlus::CutBlock(std::string& source, const std::string& startM
   if (startMarker.empty()) return std::string();
   const std::size_t start = source.find(startMarker);
   if (start == std::string::npos) return std::string();
-
-  // Equivalent to testing the open tag, then the close tag, at every byte
-  // after the start marker, but jumps from one occurrence to the next.
-  // Occurrences may overlap: the scan moves on one byte after each.
-  const std::size_t size = source.size();
-  std::size_t i = start + startMarker.size();
-  std::size_t depth = 1;
-  std::size_t nextOpen = source.find(openTag, i);
-  std::size_t nextClose = source.find(closeTag, i);
-  while (i < size) {
-    if (nextOpen < i) nextOpen = source.find(openTag, i);
-    if (nextClose < i) nextClose = source.find(closeTag, i);
-    i = nextOpen < nextClose ? nextOpen : nextClose;
-    if (i >= size) break;  // an empty tag "occurs" at the end, which is past the scan
-    if (nextOpen == i) {
-      ++depth;
-    } else if (depth == 1) {
-      return TakeSpan(source, start, i + closeTag.size(), deleteFlag);
-    } else {
-      --depth;
-    }
-    ++i;
-  }
-  return std::string();
+  const std::size_t close = FindBlockClose(source, start + startMarker.size(), openTag, closeTag);
+  if (close == std::string::npos) return std::string();
+  return TakeSpan(source, start, close + closeTag.size(), deleteFlag);
 }
 
 std::string TStringPlus::StripTags(const std::string& text) {
