@@ -436,8 +436,8 @@ TEST(Search51jobTest, RowWithoutCellsStillMakesACard) {
   EXPECT_EQ(card.FDate, "");
 }
 
-// A host whose calls report to the test thread; it lives on the heap for the
-// whole test program, as a detached worker may outlive the test.
+// A host whose calls report to the test thread. The tests keep it (and the
+// promises below) in static storage, as a detached worker may outlive a test.
 class TSignallingHost : public TSearchHost {
  public:
   TSearchRequest ReadParams() override {
@@ -475,19 +475,18 @@ class TProbeSpider : public TwebSpider {
 };
 
 TEST(StartTest, RunsTheSearchOnADetachedThread) {
-  auto* host = new TSignallingHost;
-  auto closed = host->FClosed.get_future();
-  TWebGetThread::Start(*host);
+  static TSignallingHost host;
+  auto closed = host.FClosed.get_future();
+  TWebGetThread::Start(host);
   ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST(StartTest, SwallowsAFailureAndReleasesTheWorker) {
-  auto* host = new TSignallingHost;
-  host->FFailReading = true;
-  auto* destroyed = new std::promise<void>;
-  auto released = destroyed->get_future();
-  TWebGetThread::Start(*host,
-                       [destroyed] { return std::make_unique<TProbeSpider>(destroyed, nullptr); });
+  static TSignallingHost host;
+  host.FFailReading = true;
+  static std::promise<void> destroyed;
+  auto released = destroyed.get_future();
+  TWebGetThread::Start(host, [] { return std::make_unique<TProbeSpider>(&destroyed, nullptr); });
   // An escaping failure would end the test program instead.
   ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
@@ -500,12 +499,12 @@ TEST(StartTest, WorkerInAFetchDoesNotKeepTheProcessAlive) {
   EXPECT_EXIT(
       {
         alarm(10);  // a process held open dies of SIGALRM instead of exit code 0
-        auto* fetching = new std::promise<void>;
-        auto inFetch = fetching->get_future();
-        auto* host = new TSignallingHost;
-        host->FRequest = Request51job(u8"广州", "java", 1);
-        TWebGetThread::Start(
-            *host, [fetching] { return std::make_unique<TProbeSpider>(nullptr, fetching); });
+        static std::promise<void> fetching;
+        auto inFetch = fetching.get_future();
+        static TSignallingHost host;
+        host.FRequest = Request51job(u8"广州", "java", 1);
+        TWebGetThread::Start(host,
+                             [] { return std::make_unique<TProbeSpider>(nullptr, &fetching); });
         inFetch.wait();
         std::exit(0);
       },
