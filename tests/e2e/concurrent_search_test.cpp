@@ -1,0 +1,199 @@
+// Two searches at once, each on its own TWebGetThread started as the window
+// starts them, through the real fetcher and korvanta-replay on the recorded
+// sites. Their hand-overs run on one "main thread" of the test while the
+// worker waits, as the window runs them. Each search must hand over exactly
+// what it hands over when it runs alone. Run under ThreadSanitizer by the
+// tsan preset.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliSearch.h"
+#include "CurlEnvironment.h"
+#include "ReplayServer.h"
+#include "UCodePage.h"
+#include "UWebGetThread.h"
+
+namespace {
+
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
+
+// A thread that runs calls one at a time; the caller waits for each, and a
+// failure of the call is thrown again in the caller.
+class TMainThread {
+ public:
+  TMainThread() : FThread([this] { Loop(); }) {}
+  ~TMainThread() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+  }
+
+  void Run(std::function<void()> call) {
+    std::packaged_task<void()> task(std::move(call));
+    std::future<void> done = task.get_future();
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FQueue.push_back(std::move(task));
+    }
+    FWake.notify_one();
+    done.get();
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FWake.wait(lock, [this] { return FStopping || !FQueue.empty(); });
+      if (FQueue.empty()) return;
+      std::packaged_task<void()> task = std::move(FQueue.front());
+      FQueue.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::deque<std::packaged_task<void()>> FQueue;
+  bool FStopping = false;
+  std::thread FThread;
+};
+
+// The host of one search. Its calls run on the main thread; what they record
+// is read by the test after "close".
+class TMainThreadHost : public TSearchHost {
+ public:
+  TMainThreadHost(TMainThread& main, TSearchRequest request)
+      : FMain(main), FRequest(std::move(request)) {}
+
+  TSearchRequest ReadParams() override {
+    TSearchRequest copy;
+    FMain.Run([&] { copy = FRequest; });
+    return copy;
+  }
+  void ShowProgress(const std::string& message) override {
+    FMain.Run([&] {
+      FEvents.push_back("progress:" + message);
+      if (message == "close") FClosed.set_value();
+    });
+  }
+  void ShowResults(const std::string& batch, const std::vector<TCard>&) override {
+    FMain.Run([&] { FEvents.push_back("results:" + batch); });
+  }
+
+  // Waits for "close"; false when it has not come within the time.
+  bool WaitForClose(std::chrono::seconds time) {
+    return FClosedFuture.wait_for(time) == std::future_status::ready;
+  }
+
+  std::vector<std::string> FEvents;  // written on the main thread only
+
+ private:
+  TMainThread& FMain;
+  TSearchRequest FRequest;
+  std::promise<void> FClosed;
+  std::future<void> FClosedFuture = FClosed.get_future();
+};
+
+// The real fetcher, which tells when it is destroyed: the worker that owns
+// it is gone and no longer touches its host.
+class TReleaseSignallingSpider : public TwebSpider {
+ public:
+  explicit TReleaseSignallingSpider(std::shared_ptr<std::promise<void>> released)
+      : FReleased(std::move(released)) {}
+  ~TReleaseSignallingSpider() override { FReleased->set_value(); }
+
+ private:
+  std::shared_ptr<std::promise<void>> FReleased;
+};
+
+// One search on a detached worker, as the window starts it.
+class TSearch {
+ public:
+  TSearch(TMainThread& main, TSearchRequest request) : FHost(main, std::move(request)) {}
+
+  void Start() {
+    auto released = std::make_shared<std::promise<void>>();
+    FReleased = released->get_future();
+    TWebGetThread::Start(
+        FHost, [released] { return std::make_unique<TReleaseSignallingSpider>(released); });
+  }
+
+  // Waits until the search has handed over "close" and its worker is gone;
+  // returns what it handed over (empty when it took too long).
+  std::vector<std::string> Finish() {
+    const auto limit = std::chrono::seconds(120);
+    if (!FHost.WaitForClose(limit)) return {};
+    if (FReleased.wait_for(limit) != std::future_status::ready) return {};
+    return FHost.FEvents;
+  }
+
+ private:
+  TMainThreadHost FHost;
+  std::future<void> FReleased;
+};
+
+TSearchRequest AllSites(const char* cityUtf8, const char* keywordUtf8, int pages) {
+  TSearchRequest request;
+  request.FCity = Gbk(cityUtf8);
+  request.FKeyword = Gbk(keywordUtf8);
+  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = pages;
+  request.FPages58 = request.FPagesGanji = pages;
+  return request;
+}
+
+class ConcurrentSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FReplay = new TReplayServer({SitesDir()});
+    // Set before any worker thread exists; the fetcher reads it per request.
+    setenv("http_proxy", FReplay->ProxyUrl().c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+  }
+  static void TearDownTestSuite() {
+    delete FReplay;
+    FReplay = nullptr;
+  }
+
+  static TReplayServer* FReplay;
+};
+TReplayServer* ConcurrentSearchTest::FReplay = nullptr;
+
+TEST_F(ConcurrentSearchTest, TwoSearchesAtOnceHandOverWhatEachDoesAlone) {
+  const TSearchRequest first = AllSites(u8"北京", u8"java", 2);
+  const TSearchRequest second = AllSites(u8"上海", u8"销售", 2);
+  TMainThread main;
+
+  std::vector<std::string> alone[2];
+  for (int i = 0; i < 2; ++i) {
+    TSearch search(main, i == 0 ? first : second);
+    search.Start();
+    alone[i] = search.Finish();
+    // 5 sites x 2 pages, a status text and a batch each, and "close".
+    ASSERT_EQ(alone[i].size(), 21u);
+  }
+
+  TSearch firstSearch(main, first), secondSearch(main, second);
+  firstSearch.Start();
+  secondSearch.Start();
+  EXPECT_EQ(firstSearch.Finish(), alone[0]);
+  EXPECT_EQ(secondSearch.Finish(), alone[1]);
+}
+
+}  // namespace
