@@ -1,5 +1,6 @@
 #include "UWebGetThread.h"
 
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -25,38 +26,34 @@ std::string EscapeAngles(const std::string& text) {
   return result;
 }
 
-// Returns the card template (GBK). Its only "%" signs are the fifteen
-// placeholders "%d" and "%s".
-const std::string& CardTemplate() {
-  static const std::string kTemplate =
-      Gbk(u8"<div id=\"ctP_%d\" class=\"contentPanel\">"
-          u8"<span id=\"span1_%d\" style=\"display:none\">%s</span>"
-          u8"<a id=\"a1_%d\" href=\"javascript:void(null)\" "
-          u8"onclick=\"sendCommand2(%d, 'quickview');\">快速查看</a>&nbsp;"
-          u8"<a id=\"a2_%d\" href=\"javascript:void(null)\" "
-          u8"onclick=\"sendCommand2(%d, 'explore');\" >浏览器查看</a>&nbsp;"
-          u8"<a id=\"a3_%d\" href=\"javascript:void(null)\" "
-          u8"onclick=\"sendCommand2(%d, 'save');\" >保存</a><br/>"
-          u8"<span id=\"span2_%d\">来源网站：%s 公司名称：%s</span><br/>"
-          u8"<span id=\"span3_%d\">职位名称：%s 发布日期：%s</span>"
-          u8"</div>");
-  return kTemplate;
-}
-
-// Returns the template with its placeholders replaced by values, in order.
-// Values are inserted as they are, zero bytes included.
-std::string FillTemplate(const std::string& pattern, const std::vector<std::string>& values) {
-  std::string result;
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && next < values.size()) {
-      result += values[next++];
-      ++i;
-    } else {
-      result += pattern[i];
+// Returns the card template (GBK) cut at its fifteen placeholders ("%d" and
+// "%s", its only "%" signs): the sixteen literal pieces around them.
+const std::vector<std::string>& CardPieces() {
+  static const std::vector<std::string> kPieces = [] {
+    const std::string pattern =
+        Gbk(u8"<div id=\"ctP_%d\" class=\"contentPanel\">"
+            u8"<span id=\"span1_%d\" style=\"display:none\">%s</span>"
+            u8"<a id=\"a1_%d\" href=\"javascript:void(null)\" "
+            u8"onclick=\"sendCommand2(%d, 'quickview');\">快速查看</a>&nbsp;"
+            u8"<a id=\"a2_%d\" href=\"javascript:void(null)\" "
+            u8"onclick=\"sendCommand2(%d, 'explore');\" >浏览器查看</a>&nbsp;"
+            u8"<a id=\"a3_%d\" href=\"javascript:void(null)\" "
+            u8"onclick=\"sendCommand2(%d, 'save');\" >保存</a><br/>"
+            u8"<span id=\"span2_%d\">来源网站：%s 公司名称：%s</span><br/>"
+            u8"<span id=\"span3_%d\">职位名称：%s 发布日期：%s</span>"
+            u8"</div>");
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (pattern[i] == '%') {
+        pieces.emplace_back();
+        ++i;
+      } else {
+        pieces.back() += pattern[i];
+      }
     }
-  }
-  return result;
+    return pieces;
+  }();
+  return kPieces;
 }
 
 }  // namespace
@@ -96,9 +93,22 @@ std::string TWebGetThread::FormatCard(const std::string& siteName, const std::st
                                       const std::string& company, const std::string& title,
                                       const std::string& date) const {
   const std::string no = std::to_string(FCardNo);
-  return FillTemplate(CardTemplate(),
-                      {no, no, EscapeAngles(url), no, no, no, no, no, no, no, siteName,
-                       EscapeAngles(company), no, EscapeAngles(title), EscapeAngles(date)});
+  const std::string shownUrl = EscapeAngles(url);
+  const std::string shownCompany = EscapeAngles(company);
+  const std::string shownTitle = EscapeAngles(title);
+  const std::string shownDate = EscapeAngles(date);
+  // The placeholders in template order; values go in as they are, zero bytes included.
+  const std::string* values[] = {&no,       &no,           &shownUrl, &no,         &no,
+                                 &no,       &no,           &no,       &no,         &no,
+                                 &siteName, &shownCompany, &no,       &shownTitle, &shownDate};
+  const std::vector<std::string>& pieces = CardPieces();
+  std::size_t size = pieces.back().size();
+  for (std::size_t i = 0; i < std::size(values); ++i) size += pieces[i].size() + values[i]->size();
+  std::string card;
+  card.reserve(size);
+  for (std::size_t i = 0; i < std::size(values); ++i) card.append(pieces[i]).append(*values[i]);
+  card += pieces.back();
+  return card;
 }
 
 std::vector<std::string> TWebGetThread::ProvinceNames() {

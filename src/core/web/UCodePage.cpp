@@ -111,7 +111,25 @@ std::u16string GbkToUtf16(const std::string& gbk) {
 }
 
 std::string Utf16ToGbk(const std::u16string& text) {
-  return TIconv(kGbk, kUtf16).Convert(ToUtf16Le(text), "?", OneUtf16Character);
+  // A page is mostly ASCII, which GBK writes as the same bytes: those are
+  // copied, and only the runs of other characters go through iconv. GBK
+  // keeps no state from one character to the next, and no run splits a
+  // surrogate pair, so this gives what one pass over the whole text gives.
+  TIconv toGbk(kGbk, kUtf16);
+  std::string gbk;
+  gbk.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t ascii = i;
+    while (i < text.size() && text[i] < 0x80) ++i;
+    gbk.append(text.begin() + ascii, text.begin() + i);
+    const std::size_t other = i;
+    while (i < text.size() && text[i] >= 0x80) ++i;
+    if (i > other) {
+      gbk += toGbk.Convert(ToUtf16Le(text.substr(other, i - other)), "?", OneUtf16Character);
+    }
+  }
+  return gbk;
 }
 
 std::string GbkToUtf8(const std::string& gbk) {
@@ -126,30 +144,34 @@ std::string Utf8ToGbk(const std::string& utf8) {
 
 bool DecodeFetchedUtf8(const std::string& bytes, std::u16string& text) {
   text.clear();
-  std::u16string decoded;
-  decoded.reserve(bytes.size());
+  // Written by index into room for the longest result (one unit per byte),
+  // then cut to length: a page is mostly ASCII, one unit per byte.
   const std::size_t size = bytes.size();
+  std::u16string decoded(size, u'\0');
+  std::size_t length = 0;
   std::size_t i = 0;
   while (i < size) {
     const unsigned char lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) {
-      decoded += static_cast<char16_t>(lead);
+      decoded[length++] = static_cast<char16_t>(lead);
       ++i;
     } else if ((lead & 0x20) == 0) {
       if (i + 1 >= size) return false;
       const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
       if (!IsContinuation(second)) return false;
-      decoded += static_cast<char16_t>((lead & 0x1F) << 6 | (second & 0x3F));
+      decoded[length++] = static_cast<char16_t>((lead & 0x1F) << 6 | (second & 0x3F));
       i += 2;
     } else {
       if (i + 2 >= size) return false;
       const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
       const unsigned char third = static_cast<unsigned char>(bytes[i + 2]);
       if (!IsContinuation(second) || !IsContinuation(third)) return false;
-      decoded += static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
+      decoded[length++] =
+          static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
       i += 3;
     }
   }
+  decoded.resize(length);
   text = std::move(decoded);
   return true;
 }
