@@ -74,6 +74,24 @@ class TMainThread {
   std::thread FThread;
 };
 
+// Two searches meet here at their first page batch, each waiting on its
+// worker thread for the other, so that both are surely under way at once.
+class TMeeting {
+ public:
+  // Waits until both have arrived; false when the other has not come in time.
+  bool Arrive() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    ++FArrived;
+    FBoth.notify_all();
+    return FBoth.wait_for(lock, std::chrono::seconds(60), [this] { return FArrived == 2; });
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FBoth;
+  int FArrived = 0;
+};
+
 // The host of one search. Its calls run on the main thread; what they record
 // is read by the test after "close".
 class TMainThreadHost : public TSearchHost {
@@ -93,8 +111,16 @@ class TMainThreadHost : public TSearchHost {
     });
   }
   void ShowResults(const std::string& batch, const std::vector<TCard>&) override {
+    if (FMeeting) {
+      FMet = FMeeting->Arrive();
+      FMeeting = nullptr;
+    }
     FMain.Run([&] { FEvents.push_back("results:" + batch); });
   }
+
+  // Makes the worker wait at its first page batch for the other search.
+  void MeetAtFirstBatch(TMeeting& meeting) { FMeeting = &meeting; }
+  bool Met() const { return FMet; }
 
   // Waits for "close"; false when it has not come within the time.
   bool WaitForClose(std::chrono::seconds time) {
@@ -106,6 +132,8 @@ class TMainThreadHost : public TSearchHost {
  private:
   TMainThread& FMain;
   TSearchRequest FRequest;
+  TMeeting* FMeeting = nullptr;  // used on the worker thread only
+  bool FMet = false;
   std::promise<void> FClosed;
   std::future<void> FClosedFuture = FClosed.get_future();
 };
@@ -126,6 +154,8 @@ class TReleaseSignallingSpider : public TwebSpider {
 class TSearch {
  public:
   TSearch(TMainThread& main, TSearchRequest request) : FHost(main, std::move(request)) {}
+
+  TMainThreadHost& Host() { return FHost; }
 
   void Start() {
     auto released = std::make_shared<std::promise<void>>();
@@ -190,10 +220,15 @@ TEST_F(ConcurrentSearchTest, TwoSearchesAtOnceHandOverWhatEachDoesAlone) {
   }
 
   TSearch firstSearch(main, first), secondSearch(main, second);
+  TMeeting meeting;
+  firstSearch.Host().MeetAtFirstBatch(meeting);
+  secondSearch.Host().MeetAtFirstBatch(meeting);
   firstSearch.Start();
   secondSearch.Start();
   EXPECT_EQ(firstSearch.Finish(), alone[0]);
   EXPECT_EQ(secondSearch.Finish(), alone[1]);
+  // Read after the workers are gone.
+  EXPECT_TRUE(firstSearch.Host().Met() && secondSearch.Host().Met());
 }
 
 }  // namespace

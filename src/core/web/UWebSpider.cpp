@@ -93,14 +93,19 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
   }
 }
 
-// Returns address with every space written as "%20". libcurl refuses a raw
-// space, and a request line cannot carry one; every other byte (raw GBK bytes
-// included) is sent as it stands.
-std::string EscapeSpaces(const std::string& address) {
+// Returns address with every space, control byte and DEL percent-encoded
+// ("%20", "%0A", "%7F"). libcurl refuses these raw, and a request line cannot
+// carry them; a keyword encoder lets DEL through. Every other byte (raw GBK
+// bytes included) is sent as it stands.
+std::string EscapeForRequestLine(const std::string& address) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string result;
   for (char c : address) {
-    if (c == ' ') {
-      result += "%20";
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      result += '%';
+      result += kHex[byte >> 4];
+      result += kHex[byte & 0x0F];
     } else {
       result += c;
     }
@@ -124,7 +129,7 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
 
   TTransfer transfer;
   transfer.FMaxBodyBytes = FLimits.FMaxBodyBytes;
-  const std::string url = EscapeSpaces(address);
+  const std::string url = EscapeForRequestLine(address);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // "/./" and "/../" go out as built
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
