@@ -113,12 +113,10 @@ TPageSearch::TPageSearch(const TBenchPage& page)
       FLookupPages(LookupPages(page.FSite)),
       FPage(&page.FBytes) {}
 
-std::size_t TPageSearch::Run() const {
-  TDiscardHost host(FRequest);
+void TPageSearch::Run(TSearchHost& host) const {
   std::vector<const std::string*> answers;
   for (const std::string& lookup : FLookupPages) answers.push_back(&lookup);
   answers.push_back(FPage);
   TWebGetThread worker(host, [&answers] { return std::make_unique<TOrderedSpider>(answers); });
   worker.Execute();
-  return host.FCards;
 }

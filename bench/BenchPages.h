@@ -65,8 +65,12 @@ class TPageSearch {
  public:
   explicit TPageSearch(const TBenchPage& page);
 
-  // Runs the search and returns the number of cards it made.
-  std::size_t Run() const;
+  // Returns the request of this search: count 1 for the page's site.
+  const TSearchRequest& Request() const { return FRequest; }
+
+  // Runs the search through TWebGetThread::Execute with host, which hands
+  // out Request() or a copy of it (with another first card number, say).
+  void Run(TSearchHost& host) const;
 
  private:
   TSearchRequest FRequest;

@@ -21,13 +21,18 @@ void RegisterFor(const TBenchPage& page) {
 
   RegisterBench("cards/" + name, [&page](benchmark::State& state) {
     const TPageSearch search(page);
+    auto run = [&search] {
+      TDiscardHost host(search.Request());
+      search.Run(host);
+      return host.FCards;
+    };
     // A page that does not give one card per row measures the wrong thing.
-    const std::size_t cards = search.Run();
+    const std::size_t cards = run();
     if (cards != static_cast<std::size_t>(page.FRows)) {
       state.SkipWithError(("made " + std::to_string(cards) + " cards").c_str());
       return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(search.Run());
+    for (auto _ : state) benchmark::DoNotOptimize(run());
     SetPageCounters(state, page);
   });
   RegisterBench("floor/memmem/" + name, [&page](benchmark::State& state) {

@@ -170,8 +170,12 @@ def window_section(window):
         return None
     rows = [[r["what"], r["korvanta"], r.get("floor", "-"), r.get("note", "")]
             for r in window["rows"]]
-    return ("5. The window (under Xvfb, software rendering), median of "
-            f"{window.get('runs', '?')} runs\n" +
+    return ("5. The window (Xvfb, software rendering): window-bench is the program's own\n"
+            "   start-up (RunKorvanta) with a hook that reports; the floor is one bare\n"
+            "   QWebEngineView given the same page bytes, appending with insertAdjacentHTML.\n"
+            f"   Start-up: median of {window.get('runs', '?')} runs; appends (batches of 23 to 36\n"
+            f"   cards, timed to the page's next layout) and memory: median of "
+            f"{window.get('append_runs', '?')} runs.\n" +
             table(["measure", "korvanta", "bare QWebEngineView", "note"], rows))
 
 

@@ -48,9 +48,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTA_BENCH=ON >/dev/null
 fi
 targets=(korvanta-bench korvanta-cli korvanta-replay)
-if wants window && grep -q '^window-floor:' <(cmake --build "$build" --target help 2>/dev/null); then
-  targets+=(window-floor)
-  grep -q '^korvanta:' <(cmake --build "$build" --target help) && targets+=(korvanta)
+if wants window && [[ "$(cmake --build "$build" --target help 2>/dev/null)" == *window-floor:* ]]; then
+  targets+=(window-floor window-bench)
 fi
 say "building ${targets[*]}"
 cmake --build "$build" --target "${targets[@]}" -- -j2 >"$results/build.log" 2>&1 ||
@@ -130,12 +129,12 @@ fi
 
 # --- 4. The window ----------------------------------------------------------------
 if wants window; then
-  if [[ -x "$build/bench/window-floor" && -x "$build/src/gui/korvanta" ]]; then
-    say "window: start-up, appending batches, memory"
-    "$python" "$top/bench/window_bench.py" --build "$build" --out "$results/window.json" \
-      $( ((quick)) && echo --quick)
+  if [[ -x "$build/bench/window-floor" && -x "$build/bench/window-bench" ]]; then
+    say "window: start-up, appending batches, memory (under xvfb-run)"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "${python:-python3}" "$top/bench/window_bench.py" \
+      --build "$build" --out "$results/window.json" $( ((quick)) && echo --quick)
   else
-    say "window: korvanta or window-floor not built; left out"
+    say "window: window-bench or window-floor not built (needs the window); left out"
     rm -f "$results/window.json"
   fi
 fi
