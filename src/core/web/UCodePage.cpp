@@ -14,8 +14,11 @@ constexpr const char* kGbk = "GBK";
 constexpr const char* kUtf16 = "UTF-16LE";
 constexpr const char* kUtf8 = "UTF-8";
 
-// An iconv conversion opened for one call; iconv handles are not shared
-// between threads.
+// An iconv conversion. Each thread keeps one per direction open for its
+// lifetime (thread_local at the call sites): opening one costs more than
+// converting a short text, and when the last conversion through a glibc
+// module closes, glibc unloads the module and loads it again for the next.
+// A handle is never shared between threads.
 class TIconv {
  public:
   TIconv(const char* to, const char* from) : FHandle(iconv_open(to, from)) {
@@ -34,6 +37,7 @@ class TIconv {
   template <typename SkipLength>
   std::string Convert(const std::string& input, const std::string& replacement,
                       SkipLength skipLength) {
+    iconv(FHandle, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     std::string output;
     char buffer[4096];
     std::size_t offset = 0;
@@ -107,7 +111,8 @@ bool IsContinuation(unsigned char byte) {
 }  // namespace
 
 std::u16string GbkToUtf16(const std::string& gbk) {
-  return FromUtf16Le(TIconv(kUtf16, kGbk).Convert(gbk, kReplacementUtf16Le, OneByte));
+  thread_local TIconv toUtf16(kUtf16, kGbk);
+  return FromUtf16Le(toUtf16.Convert(gbk, kReplacementUtf16Le, OneByte));
 }
 
 std::string Utf16ToGbk(const std::u16string& text) {
@@ -115,7 +120,7 @@ std::string Utf16ToGbk(const std::u16string& text) {
   // copied, and only the runs of other characters go through iconv. GBK
   // keeps no state from one character to the next, and no run splits a
   // surrogate pair, so this gives what one pass over the whole text gives.
-  TIconv toGbk(kGbk, kUtf16);
+  thread_local TIconv toGbk(kGbk, kUtf16);
   std::string gbk;
   gbk.reserve(text.size());
   std::size_t i = 0;
@@ -133,13 +138,16 @@ std::string Utf16ToGbk(const std::u16string& text) {
 }
 
 std::string GbkToUtf8(const std::string& gbk) {
-  return TIconv(kUtf8, kGbk).Convert(gbk, kReplacementUtf8, OneByte);
+  thread_local TIconv toUtf8(kUtf8, kGbk);
+  return toUtf8.Convert(gbk, kReplacementUtf8, OneByte);
 }
 
 std::string Utf8ToGbk(const std::string& utf8) {
   // Broken UTF-8 becomes U+FFFD first, which GBK lacks and so turns into "?".
-  const std::string utf16 = TIconv(kUtf16, kUtf8).Convert(utf8, kReplacementUtf16Le, OneByte);
-  return TIconv(kGbk, kUtf16).Convert(utf16, "?", OneUtf16Character);
+  thread_local TIconv toUtf16(kUtf16, kUtf8);
+  thread_local TIconv toGbk(kGbk, kUtf16);
+  const std::string utf16 = toUtf16.Convert(utf8, kReplacementUtf16Le, OneByte);
+  return toGbk.Convert(utf16, "?", OneUtf16Character);
 }
 
 bool DecodeFetchedUtf8(const std::string& bytes, std::u16string& text) {

@@ -1,7 +1,7 @@
 // Code page conversions between GBK (Windows code page 936), UTF-16 and UTF-8.
 // A character GBK cannot hold becomes "?". The program's own texts are GBK.
-// Every call opens its own iconv conversion, so calls may run on any thread;
-// a system whose iconv lacks GBK makes them throw std::runtime_error.
+// Each thread uses iconv conversions of its own, so calls may run on any
+// thread; a system whose iconv lacks GBK makes them throw std::runtime_error.
 #pragma once
 
 #include <string>
