@@ -16,6 +16,7 @@ class TWebPage : public QWebEnginePage {
   explicit TWebPage(QObject* parent = nullptr);
 
   void SetNavigationHandler(TNavigationHandler handler);
+  const TNavigationHandler& NavigationHandler() const { return FNavigationHandler; }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
 #include <exception>
@@ -143,6 +144,9 @@ void TForm2::BuildLayout() {
     const QByteArray address = url.toEncoded();
     WebBrowser1BeforeNavigate2(std::string(address.constData(), address.size()), cancel);
   });
+  // The generated pages have no icon; asking their made-up host for one
+  // would only send a request that cannot succeed.
+  FPage1->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
   WebBrowser1->setPage(FPage1);
   search->addWidget(WebBrowser1, 1);
 

@@ -2,18 +2,22 @@
 
 #include <curl/curl.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
+#include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UCodePage.h"
 #include "UScriptText.h"
 #include "UStartup.h"
 #include "USystem.h"
+#include "UWebPage.h"
 #include "Unit2.h"
 
 namespace {
@@ -51,8 +55,26 @@ void UseProxy(const std::string& proxyUrl) {
   UseProxyFromEnvironment();
 }
 
-std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl) {
-  UseProxy(proxyUrl);
+bool UseProxy(const TReplayServer& server) {
+  UseProxy(server.ProxyUrl());
+  static int probes = 0;
+  QWebEnginePage probe;
+  QElapsedTimer waited;
+  waited.start();
+  while (!waited.hasExpired(kLoadMs)) {
+    const std::string url = "http://proxy-probe.korvanta.test/" + std::to_string(++probes);
+    QSignalSpy loaded(&probe, &QWebEnginePage::loadFinished);
+    probe.load(QUrl(QString::fromStdString(url)));
+    if (!loaded.wait(kLoadMs)) return false;
+    const std::vector<std::string> log = server.RequestLog();
+    if (std::find(log.begin(), log.end(), url) != log.end()) return true;
+  }
+  return false;
+}
+
+namespace {
+
+std::unique_ptr<TForm2> OpenWindowWithProxySet() {
   auto form = std::make_unique<TForm2>();
   // The page loads once control returns to the event loop, so the spy sees it.
   QSignalSpy loaded(form->WebBrowser1, &QWebEngineView::loadFinished);
@@ -60,6 +82,18 @@ std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl) {
   if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
   if (loaded.isEmpty() && !loaded.wait(kLoadMs)) return nullptr;
   return form;
+}
+
+}  // namespace
+
+std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl) {
+  UseProxy(proxyUrl);
+  return OpenWindowWithProxySet();
+}
+
+std::unique_ptr<TForm2> OpenWindow(const TReplayServer& server) {
+  if (!UseProxy(server)) return nullptr;
+  return OpenWindowWithProxySet();
 }
 
 QVariant RunScript(QWebEngineView* view, const QString& script, TScriptWorld world) {
@@ -100,6 +134,25 @@ std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& que
                                   [snapshot](const TPageSnapshot& page) { *snapshot = page; });
   (void)QTest::qWaitFor([&] { return snapshot->has_value(); }, kScriptMs);
   return *snapshot;
+}
+
+TCommandWatch::TCommandWatch(TForm2& form)
+    : FPage(qobject_cast<TWebPage*>(form.WebBrowser1->page())),
+      FWindowHandler(FPage->NavigationHandler()) {
+  FPage->SetNavigationHandler([&form, window = FWindowHandler, state = FState](const QUrl& url,
+                                                                               bool& cancel) {
+    window(url, cancel);
+    if (!cancel) return;
+    state->FCommands.push_back(url.toEncoded().toStdString());
+    state->FSnapshot.reset();
+    form.FBrowserPlus->ReadElements(TForm2::CardQuery(), [state](const TPageSnapshot& snapshot) {
+      state->FSnapshot = snapshot;
+    });
+  });
+}
+
+TCommandWatch::~TCommandWatch() {
+  FPage->SetNavigationHandler(FWindowHandler);
 }
 
 std::string G(const char* utf8) {

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "UWebBrowserPlus.h"
+#include "UWebPage.h"
 
 class QWebEngineView;
 class TForm2;
+class TReplayServer;
 
 // Does once per test program what the program's start-up does before its
 // first window: libcurl's set-up, and a hint presenter that records the texts
@@ -31,9 +33,17 @@ const std::string& NoSitesDir();
 // for the program.
 void UseProxy(const std::string& proxyUrl);
 
-// Returns a shown main window built with proxyUrl as the proxy, once its
-// WebBrowser1 has finished loading; nullptr when that takes over 30 seconds.
+// Points both at server, and returns once Qt WebEngine's requests reach it:
+// the browser takes a changed proxy setting only after a request has asked
+// for it, which the program, setting it once at start-up, never meets.
+// Returns false when its requests do not arrive within 30 seconds.
+bool UseProxy(const TReplayServer& server);
+
+// Returns a shown main window built with proxyUrl (or server) as the proxy,
+// once its WebBrowser1 has finished loading; nullptr when that takes over 30
+// seconds.
 std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl);
+std::unique_ptr<TForm2> OpenWindow(const TReplayServer& server);
 
 // Returns the result of script run in view's page, in the page's own world or
 // the world of the program's bridge; an invalid value after 10 seconds.
@@ -49,6 +59,33 @@ bool ClickElement(QWebEngineView* view, const QString& element);
 // Returns the snapshot that the window's bridge reads for query, or nullopt
 // after 10 seconds.
 std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& query);
+
+// Watches the command navigations of a window's WebBrowser1: each is passed
+// on to the window as usual and, at the moment it arrives, the card query of
+// the card commands is read, so a test sees what hdIndex held then.
+class TCommandWatch {
+ public:
+  explicit TCommandWatch(TForm2& form);
+  // Hands the navigations to the window alone again.
+  ~TCommandWatch();
+  TCommandWatch(const TCommandWatch&) = delete;
+  TCommandWatch& operator=(const TCommandWatch&) = delete;
+
+  // The command URLs that arrived, in order.
+  std::vector<std::string> Commands() const { return FState->FCommands; }
+
+  // The card snapshot read when the last command arrived, once it is read.
+  std::optional<TPageSnapshot> Snapshot() const { return FState->FSnapshot; }
+
+ private:
+  struct TState {
+    std::vector<std::string> FCommands;
+    std::optional<TPageSnapshot> FSnapshot;
+  };
+  TWebPage* FPage;
+  TWebPage::TNavigationHandler FWindowHandler;
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+};
 
 // Returns the GBK bytes of a UTF-8 literal of a test.
 std::string G(const char* utf8);

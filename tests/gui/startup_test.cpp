@@ -104,7 +104,7 @@ class TStartupTest : public QObject {
     QFETCH(QString, footer);
 
     TReplayServer server({kFixtures + "/" + dir.toStdString()});
-    std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+    std::unique_ptr<TForm2> form = OpenWindow(server);
     QVERIFY(form);
     QVERIFY(Requested(server, "http://notice.korvanta.test/2.html"));
 
@@ -129,7 +129,7 @@ class TStartupTest : public QObject {
   // The page arrives as GBK bytes and is read as GBK, by its declaration.
   void searchPageReadAsGbk() {
     TReplayServer server({NoSitesDir()});
-    std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+    std::unique_ptr<TForm2> form = OpenWindow(server);
     QVERIFY(form);
     QCOMPARE(RunScript(form->WebBrowser1, "document.characterSet").toString(),
              QStringLiteral("GBK"));
@@ -144,7 +144,7 @@ class TStartupTest : public QObject {
 
   void layout() {
     TReplayServer server({NoSitesDir()});
-    std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+    std::unique_ptr<TForm2> form = OpenWindow(server);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvanta"));
     QVERIFY(form->windowState() & Qt::WindowMaximized);

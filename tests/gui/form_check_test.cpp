@@ -1,0 +1,159 @@
+// The search form check, driven through the page: the form is filled, the
+// user clicks "开始搜索", and the status line shows what the check found.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <climits>
+
+#include "GuiTestSupport.h"
+#include "ReplayServer.h"
+#include "UScriptText.h"
+#include "Unit2.h"
+
+namespace {
+
+const QString kSearchLink =
+    QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
+
+// Fills the form: city, keyword, and per site (51job, ChinaHR, Zhaopin, 58,
+// Ganji) whether it is ticked and its page-count text.
+void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
+              const QString& ticked, const QStringList& counts) {
+  RunScript(view, QStringLiteral(
+                      "(function (city, keyword, ticked, counts) {"
+                      "  document.getElementById('fucker').value = city;"
+                      "  document.getElementById('zhiWeiGJZ').value = keyword;"
+                      "  ['51job', 'Chinahr', 'Zhaopin', '58', 'Ganji'].forEach("
+                      "    function (site, i) {"
+                      "      document.getElementById('chk' + site).checked = ticked[i] === 'x';"
+                      "      document.getElementById('txt' + site).value = counts[i];"
+                      "    });"
+                      "})(%1, %2, %3, %4)")
+                      .arg(ScriptString(city), ScriptString(keyword), ScriptString(ticked),
+                           ScriptArray(counts)));
+}
+
+QString PanelDisplay(QWebEngineView* view) {
+  return RunScript(view, "document.getElementById('searchPanel2').style.display").toString();
+}
+
+}  // namespace
+
+class TFormCheckTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    FServer = std::make_unique<TReplayServer>(
+        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
+    FForm = OpenWindow(*FServer);
+    QVERIFY(FForm);
+  }
+  void cleanupTestCase() {
+    FForm.reset();
+    FServer.reset();
+  }
+
+  void failingForms_data() {
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("ticked");  // "x" per ticked site, "." per other
+    QTest::addColumn<QStringList>("counts");
+    QTest::addColumn<QString>("message");
+
+    const QStringList ones = {"1", "1", "1", "1", "1"};
+    const QString cityMessage = QString::fromUtf8(u8"请输入城市名称。");
+    QTest::newRow("the default form") << ""
+                                      << ""
+                                      << "....." << ones << cityMessage;
+    QTest::newRow("city of spaces") << "   "
+                                    << "java"
+                                    << "x...." << ones << cityMessage;
+    QTest::newRow("city and keyword empty") << ""
+                                            << ""
+                                            << "x...." << ones << cityMessage;
+    QTest::newRow("keyword of spaces")
+        << QString::fromUtf8(u8"北京") << "  "
+        << "x...." << ones << QString::fromUtf8(u8"请输入职位关键字。");
+    QTest::newRow("nothing ticked, letters in counts")
+        << QString::fromUtf8(u8"北京") << "java"
+        << "....." << QStringList{"a", "b", "c", "d", "e"}
+        << QString::fromUtf8(u8"请选择至少一家搜索网站。");
+    QTest::newRow("first bad count wins") << QString::fromUtf8(u8"北京") << "java"
+                                          << "xx..." << QStringList{"2x", "2", "1", "1", "1"}
+                                          << QString::fromUtf8(u8"请输入正确的前程无忧搜索页数。");
+    QTest::newRow("unticked bad count is not read")
+        << QString::fromUtf8(u8"北京") << "java"
+        << ".x..." << QStringList{"1", "two", "1", "1", "1"}
+        << QString::fromUtf8(u8"请输入正确的中华英才搜索页数。");
+    QTest::newRow("hexadecimal count") << QString::fromUtf8(u8"北京") << "java"
+                                       << "..x.." << QStringList{"1", "1", "0x1F", "1", "1"}
+                                       << QString::fromUtf8(u8"请输入正确的智联招聘搜索页数。");
+    QTest::newRow("count beyond 32 bits")
+        << QString::fromUtf8(u8"北京") << "java"
+        << "...x." << QStringList{"1", "1", "1", "2147483648", "1"}
+        << QString::fromUtf8(u8"请输入正确的58同城搜索页数。");
+    QTest::newRow("trailing space") << QString::fromUtf8(u8"北京") << "java"
+                                    << "....x" << QStringList{"1", "1", "1", "1", "1 "}
+                                    << QString::fromUtf8(u8"请输入正确的赶集网搜索页数。");
+  }
+
+  // A failing check shows its message and leaves the results and counters.
+  void failingForms() {
+    QFETCH(QString, city);
+    QFETCH(QString, keyword);
+    QFETCH(QString, ticked);
+    QFETCH(QStringList, counts);
+    QFETCH(QString, message);
+
+    FForm->FCardNo = 7;
+    FForm->FPageNo = 3;
+    FillForm(FForm->WebBrowser1, city, keyword, ticked, counts);
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    QCOMPARE(shown[0][0].toString(), message);
+    QCOMPARE(FForm->Label1->text(), message);
+    QCOMPARE(FForm->FCardNo, 7);
+    QCOMPARE(FForm->FPageNo, 3);
+    QCOMPARE(PanelDisplay(FForm->WebBrowser1), QStringLiteral("none"));
+  }
+
+  // A passing check stores the request as typed and starts the search: the
+  // spaces around the city stay, a leading space before a count is accepted,
+  // and 0 and negative counts pass.
+  void passingForm() {
+    FillForm(FForm->WebBrowser1, QString::fromUtf8(u8" 漠河 "), QStringLiteral("java "), "..xxx",
+             {"x", "y", "0", " 1", "-2147483648"});
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
+    // 漠河 is on no site: the search ends without a page of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 20000);
+    QCOMPARE(shown[0][0].toString(), QString::fromUtf8(u8"正在搜索，请等待。"));
+    QCOMPARE(shown[1][0].toString(), QString());
+    QCOMPARE(FForm->FCity, G(u8" 漠河 "));
+    QCOMPARE(FForm->FKeyword, std::string("java "));
+    QCOMPARE(FForm->FPages51job, 0);
+    QCOMPARE(FForm->FPagesChinahr, 0);
+    QCOMPARE(FForm->FPagesZhaopin, 0);
+    QCOMPARE(FForm->FPages58, 1);
+    QCOMPARE(FForm->FPagesGanji, INT_MIN);
+    QCOMPARE(FForm->FCardNo, 0);
+    QCOMPARE(FForm->FPageNo, 0);
+    QCOMPARE(PanelDisplay(FForm->WebBrowser1), QStringLiteral("block"));
+    QCOMPARE(RunScript(FForm->WebBrowser1, "document.getElementById('searchPanel2').innerHTML")
+                 .toString(),
+             QStringLiteral("<div style=\"height:5px;\">&nbsp;</div>"));
+    const std::vector<std::string> log = FServer->RequestLog();
+    QVERIFY(std::find(log.begin(), log.end(), "http://www.58.com/changecity.aspx") != log.end());
+  }
+
+ private:
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+};
+
+QTEST_MAIN(TFormCheckTest)
+#include "form_check_test.moc"

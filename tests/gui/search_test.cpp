@@ -1,0 +1,185 @@
+// Searches from the window over the recorded sites: the page's quick links
+// and checkboxes used with the mouse, the status texts and page batches of
+// the worker as they reach the window, card links, and a second search
+// started while the first still runs.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "GuiTestSupport.h"
+#include "ReplayServer.h"
+#include "UCodePage.h"
+#include "UWebGetThread.h"
+#include "Unit2.h"
+
+namespace {
+
+const QString kSearchLink =
+    QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
+
+QString QuickLink(const char* function, const char* utf8Value) {
+  return QStringLiteral("document.querySelector(\"a[onclick=\\\"%1('%2');\\\"]\")")
+      .arg(QLatin1String(function), QString::fromUtf8(utf8Value));
+}
+
+QString Value(QWebEngineView* view, const char* id) {
+  return RunScript(view, QStringLiteral("document.getElementById('%1').value").arg(id)).toString();
+}
+
+QString PanelHtml(QWebEngineView* view) {
+  return RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
+}
+
+// Records what a worker hands over, on the thread that runs it.
+class TRecordingHost : public TSearchHost {
+ public:
+  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
+  TSearchRequest ReadParams() override { return FRequest; }
+  void ShowProgress(const std::string& message) override { FProgress.push_back(message); }
+  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
+    FBatches.push_back(batch);
+    FCards.insert(FCards.end(), cards.begin(), cards.end());
+  }
+
+  TSearchRequest FRequest;
+  std::vector<std::string> FProgress;
+  std::vector<std::string> FBatches;
+  std::vector<TCard> FCards;
+};
+
+// Returns the status texts of the spy's signals.
+QStringList Statuses(const QSignalSpy& spy) {
+  QStringList texts;
+  for (const QList<QVariant>& signal : spy) texts << signal[0].toString();
+  return texts;
+}
+
+}  // namespace
+
+class TSearchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    FServer = std::make_unique<TReplayServer>(
+        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
+    FForm = OpenWindow(*FServer);
+    QVERIFY(FForm);
+  }
+  void cleanupTestCase() {
+    FForm.reset();
+    FServer.reset();
+  }
+
+  // The quick links of the page fill one input each and change nothing else.
+  void quickLinks() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    QVERIFY(ClickElement(view, QuickLink("quick", u8"北京")));
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, "fucker"), QString::fromUtf8(u8"北京"), 10000);
+    QCOMPARE(Value(view, "zhiWeiGJZ"), QString());
+    QVERIFY(ClickElement(view, QuickLink("quickZhiWei", "java")));
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, "zhiWeiGJZ"), QStringLiteral("java"), 10000);
+    QCOMPARE(Value(view, "fucker"), QString::fromUtf8(u8"北京"));
+    QCOMPARE(Value(view, "txt51job"), QStringLiteral("1"));
+  }
+
+  // A search over all five sites shows the worker's status texts in order and
+  // ends with an empty status line; the panel holds exactly its batches.
+  void searchAllSites() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    for (const char* id : {"chk51job", "chkChinahr", "chkZhaopin", "chk58", "chkGanji"}) {
+      QVERIFY(ClickElement(view, QStringLiteral("document.getElementById('%1')").arg(id)));
+    }
+    RunScript(view,
+              "document.getElementById('txt51job').value = '2';"
+              "document.getElementById('txtZhaopin').value = '2';");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RunScript(view, "document.getElementById('chkGanji').checked").toBool(), 10000);
+
+    TSearchRequest request;
+    request.FCity = G(u8"北京");
+    request.FKeyword = "java";
+    request.FPages51job = 2;
+    request.FPagesChinahr = 1;
+    request.FPagesZhaopin = 2;
+    request.FPages58 = 1;
+    request.FPagesGanji = 1;
+    TRecordingHost expected(request);
+    TWebGetThread(expected).Execute();
+    QCOMPARE(expected.FBatches.size(), std::size_t(7));
+
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QVERIFY(ClickElement(view, kSearchLink));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 1 && shown.last()[0].toString().isEmpty(), 60000);
+
+    QStringList expectedStatuses = {QString::fromUtf8(u8"正在搜索，请等待。")};
+    for (const std::string& text : expected.FProgress) {
+      expectedStatuses << (text == "close" ? QString() : QString::fromStdString(GbkToUtf8(text)));
+    }
+    QCOMPARE(Statuses(shown), expectedStatuses);
+    QVERIFY(FForm->Label1->text().isEmpty());
+
+    std::string batches = "<div style=\"height:5px;\">&nbsp;</div>";
+    for (const std::string& batch : expected.FBatches) batches += batch;
+    QCOMPARE(PanelHtml(view), NormalisedHtml(view, QString::fromStdString(GbkToUtf8(batches))));
+    FCards = expected.FCards;
+
+    // The generated page's made-up address is never asked for anything.
+    for (const std::string& url : FServer->RequestLog()) {
+      QVERIFY2(url.rfind("http://korvanta.local", 0) != 0, url.c_str());
+    }
+  }
+
+  // A card link sets hdIndex to its card's number before the command arrives,
+  // so the command's one snapshot holds that card.
+  void cardLinkReadsItsCard() {
+    QVERIFY(FCards.size() > 40);
+    TCommandWatch watch(*FForm);
+    const TCard& card = FCards[40];
+    QVERIFY(ClickElement(FForm->WebBrowser1, "document.getElementById('a1_41')"));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.Snapshot().has_value(), 10000);
+    QCOMPARE(watch.Commands(), std::vector<std::string>{"http://command/quickview"});
+    const TPageSnapshot atArrival = *watch.Snapshot();
+    QCOMPARE(FForm->FBrowserPlus->GetElement(atArrival, "hdIndex")->FValue, std::string("41"));
+    QCOMPARE(FForm->FBrowserPlus->GetElement(atArrival, "span1_41")->FInnerHtml, card.FUrl);
+    QCOMPARE(FForm->FBrowserPlus->GetElement(atArrival, "span2_41")->FInnerHtml,
+             G(u8"来源网站：") + card.FSite + G(u8" 公司名称：") + card.FCompany);
+  }
+
+  // A second search while the first runs: both workers end, the second's
+  // cards are all shown, and the window goes on working.
+  void secondSearchWhileOneRuns() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    RunScript(view,
+              "['txt51job', 'txtChinahr', 'txtZhaopin', 'txt58', 'txtGanji'].forEach("
+              "function (id) { document.getElementById(id).value = '4'; });");
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QVERIFY(ClickElement(view, kSearchLink));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 3, 30000);
+    RunScript(view,
+              "document.getElementById('fucker').value = '" + QString::fromUtf8(u8"上海") + "'");
+    QVERIFY(ClickElement(view, kSearchLink));
+    QTRY_COMPARE_WITH_TIMEOUT(Statuses(shown).count(QString()), 2, 120000);
+    QVERIFY(FForm->Label1->text().isEmpty());
+
+    // The second search (上海) numbers its cards from 1; all of them are shown.
+    const int cards =
+        RunScript(view, "document.querySelectorAll('#searchPanel2 .contentPanel').length").toInt();
+    QVERIFY(cards > 100);
+    QVERIFY(RunScript(view, "document.getElementById('ctP_1') !== null").toBool());
+
+    ClearHints();
+    RunScript(view, "sendCommand('help')");
+    QTRY_COMPARE_WITH_TIMEOUT(RecordedHints().size(), std::size_t(1), 10000);
+  }
+
+ private:
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+  std::vector<TCard> FCards;
+};
+
+QTEST_MAIN(TSearchTest)
+#include "search_test.moc"
