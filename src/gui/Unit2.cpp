@@ -188,6 +188,7 @@ void TForm2::BuildLayout() {
   Button2 = new QPushButton(QString::fromUtf8(u8"保存"), Panel4);
   Button2->setGeometry(2, 8, 75, 25);
   Button2->setFont(SansFont(16));
+  connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
   Label2 = new QLabel(Panel4);
   Label2->setGeometry(96, 8, 656, 16);
   Label2->setFont(SansFont(16));
@@ -293,6 +294,8 @@ void TForm2::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
 void TForm2::Button1Click() {
   Panel1->hide();
 }
+
+void TForm2::Button2Click() {}
 
 void TForm2::RunHandler(const std::function<void()>& handler) {
   try {

@@ -69,6 +69,9 @@ class TForm2 : public QWidget {
   // Hides the quick-view panel.
   void Button1Click();
 
+  // Exports the saved list of Memo1 as an HTML file.
+  void Button2Click();
+
   // Components, named as in the window layout.
   QLabel* Label1;
   QTabWidget* PageControl1;

@@ -11,6 +11,7 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "TestFiles.h"
 #include "UNotice.h"
 #include "Unit2.h"
 
@@ -124,6 +125,28 @@ class TStartupTest : public QObject {
     const std::string expectedFooter =
         footer == "default" ? DefaultFooterText() : G(footer.toUtf8().constData());
     QCOMPARE(form->FFooterText, expectedFooter);
+  }
+
+  // The banner address comes from outside; only web pages are loaded.
+  void bannerShowsOnlyWebPages_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("local file") << "file:///etc/passwd" << false;
+    QTest::newRow("script") << "javascript:document.title='x'" << false;
+    QTest::newRow("https page") << "https://notice.korvanta.test/banner.html" << true;
+  }
+  void bannerShowsOnlyWebPages() {
+    QFETCH(QString, address);
+    QFETCH(bool, loaded);
+    TTempDir notice;
+    notice.Write("2.html", "#bredirect#80-" + address.toStdString() + "#eredirect#");
+    notice.Write("manifest.tsv",
+                 "http://notice.korvanta.test/2.html\t200\ttext/html; charset=utf-8\t2.html\n");
+    TReplayServer server({notice.Path()});
+    std::unique_ptr<TForm2> form = OpenWindow(server);
+    QVERIFY(form);
+    QCOMPARE(form->WebBrowser2->height(), 80);
+    QCOMPARE(form->WebBrowser2->url(), loaded ? QUrl(address) : QUrl());
   }
 
   // The page arrives as GBK bytes and is read as GBK, by its declaration.
