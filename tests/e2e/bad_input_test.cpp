@@ -160,6 +160,11 @@ class NoticeTest : public ::testing::Test {
 
 const std::size_t kTenMegabytes = 10u << 20;
 
+// A plain build reads such a page in about a second and a sanitizer build in
+// up to twenty; a read that went over the text once per entry or per marker
+// would take hours.
+const double kMaxSeconds = 60;
+
 std::string Filler(std::size_t bytes) {
   std::string text;
   while (text.size() < bytes) text += "<p>公告 notice - 2024</p>\n";
@@ -178,7 +183,7 @@ TEST_F(NoticeTest, TenMegabytesWithTheEntriesAtTheEnd) {
   EXPECT_EQ(*info.FBannerHeight, 80);
   EXPECT_EQ(info.FBannerAddress, std::optional<std::string>("http://x.test/b.html"));
   EXPECT_EQ(info.FFooterText, Gbk(u8"页脚"));
-  EXPECT_LT(seconds, 10);
+  EXPECT_LT(seconds, kMaxSeconds);
 }
 
 TEST_F(NoticeTest, TenMegabyteMessageIsKeptWhole) {
@@ -187,7 +192,7 @@ TEST_F(NoticeTest, TenMegabyteMessageIsKeptWhole) {
   const TNoticeInfo info = Read("#bmsg#" + message + "#emsg#", seconds);
   EXPECT_EQ(info.FMessage, Utf8ToGbk(message));
   EXPECT_EQ(info.FFooterText, DefaultFooterText());
-  EXPECT_LT(seconds, 10);
+  EXPECT_LT(seconds, kMaxSeconds);
 }
 
 TEST_F(NoticeTest, TenMegabyteRedirectAndFooterMarkersAreSkipped) {
@@ -200,7 +205,7 @@ TEST_F(NoticeTest, TenMegabyteRedirectAndFooterMarkersAreSkipped) {
   EXPECT_FALSE(info.FBannerHeight.has_value());
   EXPECT_FALSE(info.FBannerAddress.has_value());
   EXPECT_EQ(info.FFooterText, DefaultFooterText());
-  EXPECT_LT(seconds, 10);
+  EXPECT_LT(seconds, kMaxSeconds);
 }
 
 TEST_F(NoticeTest, TenMegabytesWithOneStrayByteReadAsNoNotice) {
@@ -210,7 +215,7 @@ TEST_F(NoticeTest, TenMegabytesWithOneStrayByteReadAsNoNotice) {
            seconds);
   EXPECT_TRUE(info.FMessage.empty());
   EXPECT_EQ(info.FFooterText, DefaultFooterText());
-  EXPECT_LT(seconds, 10);
+  EXPECT_LT(seconds, kMaxSeconds);
 }
 
 }  // namespace
