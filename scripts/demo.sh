@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Sets up and builds Korvanta, then searches the bundled recorded job sites:
-# korvanta-replay serves tests/fixtures/sites on loopback, and korvanta-cli
+# Sets up and builds Korvanta, then runs it on the bundled recorded job sites:
+# korvanta-replay serves tests/fixtures/sites on loopback and the program
 # reaches it as its HTTP proxy, so nothing leaves this machine.
-#   scripts/demo.sh [CITY [KEYWORD [PAGES]]]     (default: 北京 java 2)
+# With a display the Korvanta window opens (the recorded sites stop when it
+# closes); without one, or with --cli, korvanta-cli searches all five sites
+# and prints the cards.
+#   scripts/demo.sh [--cli] [CITY [KEYWORD [PAGES]]]     (default: 北京 java 2)
 set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$top/build"
+mode=window
+if [[ ${1:-} == --cli ]]; then
+  mode=cli
+  shift
+fi
+[[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || mode=cli
 city="${1:-北京}"
 keyword="${2:-java}"
 pages="${3:-2}"
@@ -26,8 +35,13 @@ fi
 proxy="http://127.0.0.1:$port"
 say "recorded sites served at $proxy"
 
-# With a display, the window would open here on the same proxy; for now the
-# demo runs in the terminal.
+if [[ $mode == window ]]; then
+  say "opening the Korvanta window; try 北京, 上海 or 广州 with java or 销售"
+  # Chromium refuses to run sandboxed as root.
+  [[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
+  env -u no_proxy -u NO_PROXY http_proxy="$proxy" "$build/src/gui/korvanta"
+  exit
+fi
 
 say "searching $city / $keyword, up to $pages pages on each of the five sites"
 env -u no_proxy -u NO_PROXY http_proxy="$proxy" \

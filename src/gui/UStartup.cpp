@@ -41,7 +41,8 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvanta"));
   QApplication::setDesktopFileName(QStringLiteral("korvanta"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanta")));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("korvanta"), QIcon(QStringLiteral(":/korvanta.svg"))));
   InstallHintPresenter();
   UseProxyFromEnvironment();
 
