@@ -13,14 +13,8 @@ shift || true
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
-if [[ ! -f "$build/build.ninja" ]]; then
-  say "configuring the fuzz build in $build"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DKORVANTA_FUZZ=ON -DKORVANTA_BUILD_GUI=OFF \
-    -DKORVANTA_BUILD_TESTS=OFF >/dev/null
-fi
-say "building the fuzz targets"
-cmake --build "$build" --target korvanta_fuzz korvanta_fuzz_seeds -- -j"$(nproc)" >/dev/null
+say "configuring and building the fuzz targets in $build"
+(cd "$top" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz >/dev/null)
 
 fuzz_dir="$build/tests/fuzz"
 targets=("$@")
