@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev libqt6svg6 libcurl4-openssl-dev
   libgtest-dev xvfb xauth fonts-wqy-microhei
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }

@@ -5,9 +5,9 @@
 #include <cstddef>
 
 struct TFetchLimits {
-  long FConnectTimeoutSeconds = 15;      // connecting, DNS included
-  long FLowSpeedBytesPerSecond = 1;      // abort when slower than this...
-  long FLowSpeedSeconds = 30;            // ...for this long
-  std::size_t FMaxBodyBytes = 32u << 20; // a larger body fails the fetch (empty text)
-  long FMaxRedirects = 10;               // http and https targets only
+  long FConnectTimeoutSeconds = 15;       // connecting, DNS included
+  long FLowSpeedBytesPerSecond = 1;       // abort when slower than this...
+  long FLowSpeedSeconds = 30;             // ...for this long
+  std::size_t FMaxBodyBytes = 32u << 20;  // a larger body fails the fetch (empty text)
+  long FMaxRedirects = 10;                // http and https targets only
 };
