@@ -1,7 +1,7 @@
-// Utf16ToGbk copies runs of ASCII itself and hands only the runs of other
-// characters to iconv. Checked on random texts against iconv converting one
-// character at a time (a surrogate pair is one character; anything iconv
-// cannot convert becomes "?").
+// Utf16ToGbk converts ASCII itself and every other code unit through a table
+// filled from iconv as units are met, surrogates aside. Checked on random
+// texts against iconv converting one character at a time (a surrogate pair is
+// one character; anything iconv cannot convert becomes "?").
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -57,7 +57,10 @@ TEST(Utf16ToGbkTest, GivesWhatConvertingOneCharacterAtATimeGives) {
   for (int round = 0; round < 20000; ++round) {
     std::u16string text;
     const int length = random() % 24;
-    for (int i = 0; i < length; ++i) text += pool[random() % std::size(pool)];
+    for (int i = 0; i < length; ++i) {
+      text +=
+          random() % 4 == 0 ? static_cast<char16_t>(random()) : pool[random() % std::size(pool)];
+    }
     ASSERT_EQ(Utf16ToGbk(text), OneByOne(text)) << "round " << round;
   }
 }

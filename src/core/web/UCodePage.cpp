@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -108,6 +110,49 @@ bool IsContinuation(unsigned char byte) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool IsSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// What GBK makes of each UTF-16 code unit that is no surrogate: its bytes
+// ("?" where GBK lacks the character), asked of iconv the first time the
+// unit is met and kept for the life of the process. GBK converts character
+// by character, so a text converts as its units do one by one; iconv costs
+// far more per call than per character. An entry holds bit 31 (asked), the
+// byte count in bits 24..30 and up to three bytes below, the first highest;
+// 0: not yet asked. Threads may ask for one unit at once and store the same.
+std::atomic<std::uint32_t> gGbkOfUnit[0x10000];
+
+std::uint32_t GbkOfUnit(char16_t unit) {
+  std::uint32_t entry = gGbkOfUnit[unit].load(std::memory_order_relaxed);
+  if (entry == 0) {
+    thread_local TIconv toGbk(kGbk, kUtf16);
+    const std::string bytes =
+        toGbk.Convert(ToUtf16Le(std::u16string(1, unit)), "?", OneUtf16Character);
+    entry = 0x80000000u | static_cast<std::uint32_t>(bytes.size()) << 24;
+    for (std::size_t k = 0; k < bytes.size() && k < 3; ++k) {
+      entry |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])) << (16 - 8 * k);
+    }
+    gGbkOfUnit[unit].store(entry, std::memory_order_relaxed);
+  }
+  return entry;
+}
+
 }  // namespace
 
 std::u16string GbkToUtf16(const std::string& gbk) {
@@ -116,28 +161,38 @@ std::u16string GbkToUtf16(const std::string& gbk) {
 }
 
 std::string Utf16ToGbk(const std::u16string& text) {
-  // A page is mostly ASCII, which GBK writes as the same bytes: those are
-  // copied, and only the runs of other characters go through iconv. GBK
-  // keeps no state from one character to the next, and no run splits a
-  // surrogate pair, so this gives what one pass over the whole text gives.
-  thread_local TIconv toGbk(kGbk, kUtf16);
-  std::string gbk;
-  gbk.reserve(text.size());
+  // Written by index into room for the longest result (three bytes a unit at
+  // most, see GbkOfUnit), then cut to length.
+  const std::size_t size = text.size();
+  std::string gbk(size * 3, '\0');
+  std::size_t length = 0;
   std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t ascii = i;
-    while (i < text.size() && text[i] < 0x80) ++i;
-    gbk.append(text.begin() + ascii, text.begin() + i);
-    const std::size_t other = i;
-    while (i < text.size() && text[i] >= 0x80) ++i;
-    if (i > other) {
-      gbk += toGbk.Convert(ToUtf16Le(text.substr(other, i - other)), "?", OneUtf16Character);
+  while (i < size) {
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      gbk[length++] = static_cast<char>(unit);  // ASCII: GBK writes the same byte
+      ++i;
+    } else if (!IsSurrogate(unit)) {
+      const std::uint32_t entry = GbkOfUnit(unit);
+      const std::uint32_t count = entry >> 24 & 0x7F;
+      for (std::uint32_t k = 0; k < count; ++k) {
+        gbk[length++] = static_cast<char>(entry >> (16 - 8 * k) & 0xFF);
+      }
+      ++i;
+    } else {
+      // GBK holds nothing beyond U+FFFF: a surrogate pair is one character
+      // it lacks, and so is a surrogate alone.
+      gbk[length++] = '?';
+      i += IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1]) ? 2 : 1;
     }
   }
+  gbk.resize(length);
   return gbk;
 }
 
 std::string GbkToUtf8(const std::string& gbk) {
+  // ASCII alone (a URL, a date) reads the same in both.
+  if (IsAscii(gbk)) return gbk;
   thread_local TIconv toUtf8(kUtf8, kGbk);
   return toUtf8.Convert(gbk, kReplacementUtf8, OneByte);
 }
