@@ -8,9 +8,12 @@
 #include <functional>
 #include <string>
 
-// Registers fn as the benchmark called name.
+// Registers fn as the benchmark called name, timed (and its rates taken) in
+// real time.
 inline void RegisterBench(const std::string& name, std::function<void(benchmark::State&)> fn) {
-  benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) { fn(state); });
+  benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
+    fn(state);
+  })->UseRealTime();
 }
 
 void RegisterToolkitBenchmarks();

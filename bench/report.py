@@ -63,7 +63,7 @@ class GBench:
             if b.get("aggregate_name", "median") != "median" or b.get("error_occurred"):
                 continue
             scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-            name = b.get("run_name", b["name"]).removesuffix("_median")
+            name = b.get("run_name", b["name"]).removesuffix("_median").removesuffix("/real_time")
             self.runs[name] = (b["real_time"] * scale, b.get("bytes_per_second"))
         self.repetitions = data["benchmarks"][0].get("repetitions", 1) if data["benchmarks"] else 0
 
