@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
   RunKorvanta(argc, argv, [](TForm2& form) {
+    PrintEvent("created");  // the window is built and shown; its page is loading
     auto* once = new QObject(&form);
     QObject::connect(form.WebBrowser1, &QWebEngineView::loadFinished, once, [&form, once](bool ok) {
       delete once;  // later loads (none are expected) are not the start-up

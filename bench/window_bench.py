@@ -24,16 +24,19 @@ EDGE = 300  # the first and the last cards whose batches are compared
 
 
 def run(program, env, timeout=90):
-    """Runs program; returns (start-up seconds, [events])."""
+    """Runs program; returns (start-up seconds, [events]). The events'
+    times become seconds since the start."""
     start = time.monotonic()
     done = subprocess.run([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                           timeout=timeout, check=False)
     events = [json.loads(line) for line in done.stdout.decode().splitlines()
               if line.startswith("{")]
+    for event in events:
+        event["t"] -= start
     shown = [e for e in events if e["event"] == "shown"]
     if not shown or not shown[0]["ok"]:
         sys.exit(f"window_bench: {program} did not show the search page")
-    return shown[0]["t"] - start, events
+    return shown[0]["t"], events
 
 
 def append_summary(events):
@@ -75,13 +78,16 @@ def main():
                QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
     env.pop("KORVANTA_BENCH_CARDS", None)
     starts = {"korvanta": [], "floor": []}
+    created = {"korvanta": [], "floor": []}
     appends = {"korvanta": [], "floor": []}
     try:
         for name, program in programs.items():
             run(program, env)  # the first start of a process pays for cold caches
         for _ in range(3 if args.quick else 9):
             for name, program in programs.items():
-                starts[name].append(run(program, env)[0])
+                shown, events = run(program, env)
+                starts[name].append(shown)
+                created[name].append(next(e["t"] for e in events if e["event"] == "created"))
         with_cards = dict(env, KORVANTA_BENCH_CARDS=str(CARDS))
         for _ in range(1 if args.quick else 3):
             for name, program in programs.items():
@@ -97,6 +103,11 @@ def main():
     start_k, start_f = statistics.median(starts["korvanta"]), statistics.median(starts["floor"])
     rows.append({"what": "start-up to search page shown", "korvanta": fmt_s(start_k),
                  "floor": fmt_s(start_f), "note": f"x{start_k / start_f:.2f} the floor"})
+    made_k, made_f = statistics.median(created["korvanta"]), statistics.median(created["floor"])
+    rows.append({"what": "  of which: process start to window built and shown",
+                 "korvanta": fmt_s(made_k), "floor": fmt_s(made_f), "note": ""})
+    rows.append({"what": "  of which: window shown to page loaded", "korvanta": fmt_s(start_k - made_k),
+                 "floor": fmt_s(start_f - made_f), "note": ""})
     first_k, last_k = median_of("korvanta", lambda a: a[0]), median_of("korvanta", lambda a: a[1])
     first_f, last_f = median_of("floor", lambda a: a[0]), median_of("floor", lambda a: a[1])
     rows.append({"what": f"append one page batch, cards 1-{EDGE}", "korvanta": fmt_s(first_k),
@@ -113,7 +124,7 @@ def main():
                      "floor": f"{f:.0f} MiB", "note": f"+{k - f:.0f} MiB"})
     with open(args.out, "w", encoding="utf-8") as out:
         json.dump({"runs": len(starts["korvanta"]), "append_runs": len(appends["korvanta"]),
-                   "rows": rows, "starts": starts}, out, indent=1)
+                   "rows": rows, "starts": starts, "created": created}, out, indent=1)
 
 
 if __name__ == "__main__":

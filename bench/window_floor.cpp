@@ -40,5 +40,6 @@ int main(int argc, char** argv) {
                           QStringLiteral("text/html;charset=GBK"),
                           QUrl(QStringLiteral("http://korvanta.local/")));
   view.show();
+  PrintEvent("created");
   return QApplication::exec();
 }
