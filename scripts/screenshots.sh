@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Makes the README's pictures: the window after a search on the recorded
+# sites and the quick view of a card, headless, into docs/.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$top/scripts/setup.sh" "$top/build"
+cmake --build "$top/build" --target korvanta-screenshots >/dev/null
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
+unset http_proxy no_proxy
+xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tools/screenshots/korvanta-screenshots" "$top/docs"
