@@ -1,26 +1,37 @@
 #include "Unit2.h"
 
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "KorvantaSettings.h"
 #include "UCodePage.h"
+#include "UExportPage.h"
 #include "UGbkText.h"
 #include "UNotice.h"
 #include "UProjConst.h"
+#include "UQuickView.h"
+#include "USafeFile.h"
+#include "USavedList.h"
 #include "USearchForm.h"
 #include "UStringPlus.h"
 #include "USystem.h"
@@ -87,9 +98,39 @@ TElementQuery SearchQuery() {
   return query;
 }
 
-void ShowError(QWidget* parent, const std::exception& error) {
-  QMessageBox::critical(parent, QStringLiteral("Korvanta"), QString::fromLocal8Bit(error.what()));
+// Returns true for an http or https address: the only ones the program opens
+// when an address comes from outside (a fetched page, the notice page).
+bool IsWebAddress(const QUrl& address) {
+  return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
 }
+
+// Shows text in memo in place of the memo's own document while it lives;
+// then the own document is back, with its text, cursor and undo history
+// exactly as they were.
+class TShownInstead {
+ public:
+  TShownInstead(QPlainTextEdit* memo, const QString& text)
+      : FMemo(memo), FOwn(memo->document()), FOwnParent(FOwn->parent()) {
+    FShown.setDocumentLayout(new QPlainTextDocumentLayout(&FShown));
+    FShown.setDefaultFont(FOwn->defaultFont());
+    FShown.setPlainText(text);
+    // The memo deletes a replaced document that is its own child.
+    FOwn->setParent(nullptr);
+    FMemo->setDocument(&FShown);
+  }
+  ~TShownInstead() {
+    FMemo->setDocument(FOwn);
+    FOwn->setParent(FOwnParent);
+  }
+  TShownInstead(const TShownInstead&) = delete;
+  TShownInstead& operator=(const TShownInstead&) = delete;
+
+ private:
+  QPlainTextEdit* FMemo;
+  QTextDocument* FOwn;
+  QObject* FOwnParent;
+  QTextDocument FShown;
+};
 
 }  // namespace
 
@@ -99,6 +140,21 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   resize(890, 610);
   setWindowState(windowState() | Qt::WindowMaximized);
   BuildLayout();
+  FChooseExportFile = [this] {
+    if (SaveDialog1->exec() != QDialog::Accepted) return QString();
+    return SaveDialog1->selectedFiles().value(0);
+  };
+  FShowError = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvanta"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  };
+  FAskYesNo = [this](const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(u8"提示"), question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
   FSearchHost = new TWindowSearchHost(this);
   RunHandler([this] { FormCreate(); });
 }
@@ -202,6 +258,7 @@ void TForm2::BuildLayout() {
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setDefaultSuffix(QStringLiteral("html"));
   SaveDialog1->setNameFilter(QStringLiteral("*.html"));
+  // The dialog keeps its default of asking before it replaces a file.
 
   PageControl1->setCurrentIndex(0);
 }
@@ -231,9 +288,7 @@ bool TForm2::GetControlInfo() {
     // The address comes from outside: only web pages are shown in the
     // banner, never local files or scripts.
     const QUrl address(FromGbk(*notice.FBannerAddress));
-    if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
-      WebBrowser2->load(address);
-    }
+    if (IsWebAddress(address)) WebBrowser2->load(address);
   }
   FFooterText = notice.FFooterText;
   return true;
@@ -295,13 +350,56 @@ void TForm2::Button1Click() {
   Panel1->hide();
 }
 
-void TForm2::Button2Click() {}
+void TForm2::Button2Click() {
+  static const std::string kNothingSaved = Gbk(u8"您还未保存任何内容！");
+  const QString boxText = Memo1->toPlainText();
+  const std::string list = ToCrLf(ToGbk(boxText));
+  if (NothingToExport(list)) {
+    FSystem->ShowHint(kNothingSaved);
+    return;
+  }
+  const std::string page = ExportPageHtml(FFooterText, list);
+  QString file;
+  {
+    // While the dialog is open the tab shows the page source.
+    const TShownInstead shown(Memo1, FromGbk(ToLf(page)));
+    file = FChooseExportFile();
+  }
+  if (file.isEmpty()) return;
+  std::string reason;
+  if (!WriteFileSafely(QFile::encodeName(file).toStdString(), page, reason)) {
+    FShowError(QStringLiteral("Cannot create file \"%1\". %2")
+                   .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(reason)));
+    return;
+  }
+  FExportedList = boxText;
+}
+
+void TForm2::DoMemoText(QPlainTextEdit* memo) {
+  memo->setPlainText(FromGbk(RemoveSpaces(ToGbk(memo->toPlainText()))));
+}
+
+std::string TForm2::SavedList() const {
+  return ToCrLf(ToGbk(Memo1->toPlainText()));
+}
+
+bool TForm2::HasUnexportedList() const {
+  return !NothingToExport(SavedList()) && Memo1->toPlainText() != FExportedList;
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+  if (HasUnexportedList() && !FAskYesNo(QString::fromUtf8(u8"保存列表尚未导出，确定要关闭吗？"))) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
 
 void TForm2::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    ShowError(this, error);
+    FShowError(QString::fromLocal8Bit(error.what()));
   }
 }
 
@@ -363,8 +461,43 @@ void TForm2::CardCommand(TCommand command, const TPageSnapshot& page) {
   }
 }
 
-void TForm2::QuickView(const std::string&, const TPageSnapshot&) {}
+void TForm2::QuickView(const std::string& cardNo, const TPageSnapshot& page) {
+  const TElementState* url = FBrowserPlus->GetElement(page, "span1_" + cardNo);
+  if (url == nullptr) return;
+  Panel1->show();
+  const TElementState* source = FBrowserPlus->GetElement(page, "span2_" + cardNo);
+  if (source == nullptr) return;
+  // The fetch holds the main thread; the panel is drawn before it starts.
+  Panel1->repaint();
+  const std::optional<std::string> text =
+      QuickViewText(*FSpider, url->FInnerHtml, SiteNameOfSourceLine(source->FInnerHtml));
+  if (!text) return;
+  Memo2->setPlainText(FromGbk(ToLf(*text)));
+  DoMemoText(Memo2);
+}
 
-void TForm2::Explore(const std::string&, const TPageSnapshot&) {}
+void TForm2::Explore(const std::string& cardNo, const TPageSnapshot& page) {
+  const TElementState* url = FBrowserPlus->GetElement(page, "span1_" + cardNo);
+  if (url == nullptr) return;
+  const QString address = FromGbk(url->FInnerHtml);
+  PageControl1->setCurrentWidget(TabSheet2);
+  Edit1->setText(address);
+  // The address comes from a fetched page: a script or a local file named
+  // there is never opened.
+  if (IsWebAddress(QUrl(address))) WebBrowser3->load(QUrl(address));
+}
 
-void TForm2::SaveCard(const std::string&, const TPageSnapshot&) {}
+void TForm2::SaveCard(const std::string& cardNo, const TPageSnapshot& page) {
+  const TElementState* url = FBrowserPlus->GetElement(page, "span1_" + cardNo);
+  const TElementState* source = FBrowserPlus->GetElement(page, "span2_" + cardNo);
+  const TElementState* title = FBrowserPlus->GetElement(page, "span3_" + cardNo);
+  if (url == nullptr || source == nullptr || title == nullptr) return;
+  const std::string block = SaveBlock(url->FInnerHtml, source->FInnerHtml, title->FInnerHtml);
+  PageControl1->setCurrentWidget(TabSheet3);
+  // Appended to the box's document, so the text before it stays exactly as
+  // the user left it.
+  QTextCursor end(Memo1->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(FromGbk(ToLf(block)));
+  Memo1->setTextCursor(end);
+}

@@ -4,6 +4,7 @@
 // and result cards. Everything here runs on the main thread.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "UWebBrowserPlus.h"
 
+class QCloseEvent;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -66,11 +68,33 @@ class TForm2 : public QWidget {
   // command carried out; every other navigation goes on.
   void WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
 
-  // Hides the quick-view panel.
+  // Hides the quick-view panel; Memo2 keeps its text.
   void Button1Click();
 
-  // Exports the saved list of Memo1 as an HTML file.
+  // Exports the saved list of Memo1 as an HTML file: asks for the file with
+  // FChooseExportFile while Memo1 shows the page, writes the page's bytes
+  // (the file is replaced whole or not at all), and shows Memo1's own text
+  // again in every case. An empty list gives a message and no dialog.
   void Button2Click();
+
+  // Removes every space (0x20) from memo's text; other white space stays.
+  void DoMemoText(QPlainTextEdit* memo);
+
+  // Returns Memo1's text as the program reads it: GBK with CR LF line ends.
+  std::string SavedList() const;
+
+  // Returns true when Memo1 holds a list with something to export that
+  // differs from the list as last exported.
+  bool HasUnexportedList() const;
+
+  // The window's modal boxes, which tests replace; by default SaveDialog1
+  // and the platform's message boxes.
+  // Returns the file chosen for the export, or an empty text when cancelled.
+  std::function<QString()> FChooseExportFile;
+  // Shows an error box with text.
+  std::function<void(const QString& text)> FShowError;
+  // Asks question with Yes and No; returns true for Yes.
+  std::function<bool(const QString& question)> FAskYesNo;
 
   // Components, named as in the window layout.
   QLabel* Label1;
@@ -118,6 +142,11 @@ class TForm2 : public QWidget {
   // Emitted each time PageMsg has set the status line, with what it shows.
   void StatusShown(const QString& text);
 
+ protected:
+  // Closes the window, after asking, when the saved list has not been
+  // exported since it last changed; the list lives nowhere else.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void BuildLayout();
 
@@ -138,6 +167,8 @@ class TForm2 : public QWidget {
   void SaveCard(const std::string& cardNo, const TPageSnapshot& page);
 
   TWebPage* FPage1;
+  // Memo1's text when it was last exported.
+  QString FExportedList;
   // Never deleted: a worker may still call it after the window has gone.
   TWindowSearchHost* FSearchHost;
 };

@@ -1,0 +1,74 @@
+#include "ActionTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <stdexcept>
+
+#include "GuiTestSupport.h"
+#include "JsonReader.h"
+#include "TestFiles.h"
+#include "UScriptText.h"
+#include "Unit2.h"
+
+namespace {
+
+const TJson& RecordedSites() {
+  static const TJson kExpected =
+      TJson::Parse(ReadFileBytes(std::string(KORVANTA_FIXTURES_DIR) + "/sites/expected.json"));
+  return kExpected;
+}
+
+}  // namespace
+
+bool RunSearch(TForm2& form, const char* cityUtf8, const char* keyword,
+               const std::array<int, 5>& pages) {
+  static const char* const kSites[5] = {"51job", "Chinahr", "Zhaopin", "58", "Ganji"};
+  QString script =
+      QStringLiteral(
+          "document.getElementById('fucker').value = %1;"
+          "document.getElementById('zhiWeiGJZ').value = %2;")
+          .arg(ScriptString(QString::fromUtf8(cityUtf8)), ScriptString(QString::fromUtf8(keyword)));
+  for (int site = 0; site < 5; ++site) {
+    script += QStringLiteral(
+                  "document.getElementById('chk%1').checked = %2;"
+                  "document.getElementById('txt%1').value = '%3';")
+                  .arg(kSites[site], pages[site] > 0 ? "true" : "false")
+                  .arg(pages[site]);
+  }
+  RunScript(form.WebBrowser1, script);
+  QSignalSpy shown(&form, &TForm2::StatusShown);
+  if (!ClickElement(form.WebBrowser1,
+                    "document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")) {
+    return false;
+  }
+  return QTest::qWaitFor([&] { return shown.size() > 1 && shown.last()[0].toString().isEmpty(); },
+                         60000);
+}
+
+bool ClickCardLink(TForm2& form, const char* link, int no) {
+  return ClickElement(form.WebBrowser1,
+                      QStringLiteral("document.getElementById('%1%2')").arg(link).arg(no));
+}
+
+const TJson& FirstPageRows(const std::string& site, const std::string& city,
+                           const std::string& keyword) {
+  for (const TJson& search : RecordedSites()["searches"].Items()) {
+    if (search["site"].AsString() == site && search["city"].AsString() == city &&
+        search["keyword"].AsString() == keyword) {
+      return search["pages"].Items().at(0)["rows"];
+    }
+  }
+  throw std::runtime_error("expected.json lists no search " + site + " " + city + " " + keyword);
+}
+
+const std::vector<TJson>& ExpectedQuickViews() {
+  return RecordedSites()["quickview"].Items();
+}
+
+const std::string& ExpectedQuickView(const std::string& url) {
+  for (const TJson& view : ExpectedQuickViews()) {
+    if (view["url"].AsString() == url) return view["text"].AsString();
+  }
+  throw std::runtime_error("expected.json lists no quick view of " + url);
+}

@@ -1,0 +1,169 @@
+// Browser view and saving: a card's link "浏览器查看" opens the job page in
+// the second tab's browser (web addresses only), and its link "保存" appends
+// the card's save block to the saved list on the third tab, after whatever
+// the user typed there.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+#include <algorithm>
+
+#include "ActionTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ReplayServer.h"
+#include "UScriptText.h"
+#include "Unit2.h"
+
+namespace {
+
+// The first three rows of the 北京 / C++ search of 51job as their cards' spans
+// hold them: the browser writes "&", "<" and ">" of inner HTML as references.
+const char kUrl1[] = "http://search.51job.com/job/45104529,c.html?s=01&amp;t=0";
+const char kSource1[] = u8"来源网站：前程无忧 公司名称：北京A&amp;B软件有限公司";
+const char kTitle1[] = u8"职位名称：C++&amp;Qt开发工程师&lt;急聘&gt; 发布日期：12-15";
+const char kUrl3[] = "http://search.51job.com/job/45104543,c.html";
+const char kSource3[] = u8"来源网站：前程无忧 公司名称：上海C&amp;D贸易有限公司";
+const char kTitle3[] = u8"职位名称：C++工程师 发布日期：12-15";
+
+// The seven CR LF lines a save appends for a card (GBK).
+std::string Block(const std::string& url, const char* source, const char* title) {
+  const std::string rule = "--------------------\r\n";
+  return rule + "<a href=\"" + url + "\" target=\"_blank\">" + url + "</a>\r\n" + G(source) +
+         "\r\n" + G(title) + "\r\n" +
+         G(u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由\r\n") + "\r\n" +
+         rule;
+}
+
+// Types text as an input method commits it, the way Chinese is typed.
+void TypeWithInputMethod(QWidget* widget, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(widget, &event);
+}
+
+bool Requested(const TReplayServer& server, const std::string& url) {
+  const std::vector<std::string> log = server.RequestLog();
+  return std::find(log.begin(), log.end(), url) != log.end();
+}
+
+}  // namespace
+
+class TBrowserViewSaveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    FServer = std::make_unique<TReplayServer>(
+        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
+    FForm = OpenWindow(*FServer);
+    QVERIFY(FForm);
+    QVERIFY(RunSearch(*FForm, u8"北京", "C++", {1, 0, 0, 0, 0}));
+  }
+  void cleanupTestCase() {
+    FForm.reset();
+    FServer.reset();
+  }
+  void init() { FForm->PageControl1->setCurrentIndex(0); }
+
+  // The second tab shows the card's address in Edit1 and its job page below.
+  void explore() {
+    QSignalSpy loaded(FForm->WebBrowser3, &QWebEngineView::loadFinished);
+    QVERIFY(ClickCardLink(*FForm, "a2_", 1));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrl1), 10000);
+    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QCOMPARE(FForm->WebBrowser3->url(), QUrl(kUrl1));
+    QVERIFY(Requested(*FServer, kUrl1));
+    QVERIFY(
+        RunScript(FForm->WebBrowser3, "document.querySelector('.s_txt_jobs') !== null").toBool());
+  }
+
+  void notNavigated_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("javascript")
+        << "javascript:location.href='http://search.51job.com/job/ran.html'";
+    QTest::newRow("javascript, capitals")
+        << "JavaScript:location.href='http://search.51job.com/job/ran.html'";
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("data") << "data:text/html,ran";
+    QTest::newRow("no scheme") << "search.51job.com/job/45104543,c.html";
+  }
+
+  // An address that is no web address is shown in Edit1 but never opened:
+  // WebBrowser3 keeps its page, and the next web address it opens is the
+  // only new entry of its history.
+  void notNavigated() {
+    QFETCH(QString, address);
+    const QUrl shown = FForm->WebBrowser3->url();
+    const int entries = FForm->WebBrowser3->history()->count();
+    RunScript(FForm->WebBrowser1, QStringLiteral("document.getElementById('span1_2').textContent "
+                                                 "= %1")
+                                      .arg(ScriptString(address)));
+    QVERIFY(ClickCardLink(*FForm, "a2_", 2));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), address, 10000);
+    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
+    QCOMPARE(FForm->WebBrowser3->url(), shown);
+
+    // Card 3 or card 4, whichever is not shown, as the next web address.
+    const int next = shown == QUrl(kUrl3) ? 4 : 3;
+    const QString nextUrl =
+        RunScript(FForm->WebBrowser1,
+                  QStringLiteral("document.getElementById('span1_%1').textContent").arg(next))
+            .toString();
+    QSignalSpy loaded(FForm->WebBrowser3, &QWebEngineView::loadFinished);
+    QVERIFY(ClickCardLink(*FForm, "a2_", next));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QCOMPARE(FForm->WebBrowser3->url(), QUrl(nextUrl));
+    QCOMPARE(FForm->WebBrowser3->history()->count(), entries + 1);
+    QVERIFY(!Requested(*FServer, "http://search.51job.com/job/ran.html"));
+  }
+
+  // Saves append blocks to the list exactly as the card holds its texts;
+  // what the user typed stays, read with CR LF line ends, and a note without
+  // a final line end runs into the next block's hyphens.
+  void save() {
+    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
+    const std::string block1 = Block(kUrl1, kSource1, kTitle1);
+    QVERIFY(ClickCardLink(*FForm, "a3_", 1));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1, 10000);
+    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet3);
+
+    FForm->PageControl1->setCurrentIndex(0);
+    QVERIFY(ClickCardLink(*FForm, "a3_", 1));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1 + block1, 10000);
+    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet3);
+
+    // The user types a two-line note under the blocks, without a final Enter.
+    FForm->Memo1->setFocus();
+    FForm->Memo1->moveCursor(QTextCursor::End);
+    TypeWithInputMethod(FForm->Memo1, QString::fromUtf8(u8"理由："));
+    QTest::keyClicks(FForm->Memo1, QStringLiteral("good <b>&"));
+    QTest::keyClick(FForm->Memo1, Qt::Key_Return);
+    QTest::keyClicks(FForm->Memo1, QStringLiteral("second line"));
+    const std::string typed = G(u8"理由：good <b>&\r\nsecond line");
+    QCOMPARE(FForm->SavedList(), block1 + block1 + typed);
+
+    // A save command for a card the page does not hold changes nothing; the
+    // save after it shows that it has been carried out.
+    FForm->PageControl1->setCurrentIndex(0);
+    RunScript(FForm->WebBrowser1, "sendCommand2(999, 'save')");
+    QVERIFY(ClickCardLink(*FForm, "a3_", 3));
+    const std::string block3 = Block(kUrl3, kSource3, kTitle3);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1 + block1 + typed + block3, 10000);
+    QVERIFY(FForm->SavedList().find("second line--------------------\r\n<a href") !=
+            std::string::npos);
+  }
+
+ private:
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+};
+
+QTEST_MAIN(TBrowserViewSaveTest)
+#include "browser_view_save_test.moc"

@@ -1,0 +1,177 @@
+// Quick view: a card's link "快速查看" shows the description from the job's
+// own page in the quick-view panel, for a card of each of the five sites;
+// an empty text when the page cannot be had or has no description; nothing
+// fetched and the earlier text kept when the card names no known site.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
+
+#include "ActionTestSupport.h"
+#include "GuiTestSupport.h"
+#include "JsonReader.h"
+#include "ReplayServer.h"
+#include "TestFiles.h"
+#include "UScriptText.h"
+#include "Unit2.h"
+
+namespace {
+
+const char* const kSites[5] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
+const char kUnreachable[] = "http://www.ganji.com/jobs/unreachable.htm";
+const QString kEarlierText = QStringLiteral("earlier text\nof an earlier quick view");
+
+// Returns the number of the first card of site in a search of 北京 / java with
+// one page of every site.
+int FirstCard(const std::string& site) {
+  int card = 1;
+  for (const char* other : kSites) {
+    if (site == other) return card;
+    card += static_cast<int>(FirstPageRows(other, u8"北京", "java").Items().size());
+  }
+  return -1;
+}
+
+bool Requested(const TReplayServer& server, const std::string& url) {
+  const std::vector<std::string> log = server.RequestLog();
+  return std::find(log.begin(), log.end(), url) != log.end();
+}
+
+void SetSpanText(TForm2& form, const QString& id, const std::string& utf8) {
+  RunScript(form.WebBrowser1, QStringLiteral("document.getElementById('%1').textContent = %2")
+                                  .arg(id, ScriptString(QString::fromStdString(utf8))));
+}
+
+}  // namespace
+
+class TQuickViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    FFailing.Write("manifest.tsv", std::string(kUnreachable) + "\t200\ttext/html\t!close\n");
+    FServer = std::make_unique<TReplayServer>(
+        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites", FFailing.Path()});
+    FForm = OpenWindow(*FServer);
+    QVERIFY(FForm);
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 1, 1, 1, 1}));
+  }
+  void cleanupTestCase() {
+    FForm.reset();
+    FServer.reset();
+  }
+
+  // Each case starts with the panel closed over an earlier text.
+  void init() {
+    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
+    QVERIFY(FForm->Panel1->isHidden());
+    FForm->Memo2->setPlainText(kEarlierText);
+  }
+
+  void eachSite_data() {
+    QTest::addColumn<QString>("site");
+    for (const char* site : kSites) QTest::newRow(site) << site;
+  }
+
+  // The first card of each site: the site's fetch mode and detail marker
+  // give exactly the text its job page was built to give (nested divs cut
+  // whole, tags, TABs and spaces gone, "&nbsp;" and the full-width space
+  // kept). A wrong fetch mode gives garbled or empty text.
+  void eachSite() {
+    QFETCH(QString, site);
+    const std::string url =
+        FirstPageRows(site.toStdString(), u8"北京", "java").Items()[0]["url"].AsString();
+    const QString expected = QString::fromStdString(ExpectedQuickView(url));
+    QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard(site.toStdString())));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), expected, 20000);
+    QVERIFY(!FForm->Panel1->isHidden());
+    QVERIFY(Requested(*FServer, url));
+    const QString shown = FForm->Memo2->toPlainText();
+    QVERIFY(!shown.contains(' ') && !shown.contains('\t') && !shown.contains('<'));
+    QVERIFY(shown.contains("&nbsp;"));
+    QVERIFY(shown.contains(QChar(0x3000)));
+  }
+
+  // "关闭" hides the panel and keeps its text; the next quick view replaces it.
+  void closeKeepsText() {
+    QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard("51job")));
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->Memo2->toPlainText() != kEarlierText, 20000);
+    const QString text = FForm->Memo2->toPlainText();
+    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
+    QVERIFY(FForm->Panel1->isHidden());
+    QCOMPARE(FForm->Memo2->toPlainText(), text);
+
+    const std::string ganji = FirstPageRows("ganji", u8"北京", "java").Items()[0]["url"].AsString();
+    QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard("ganji")));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(),
+                              QString::fromStdString(ExpectedQuickView(ganji)), 20000);
+  }
+
+  void emptyText_data() {
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("url");
+    // The job pages built to fail: no detail marker, or (UTF-8 sites) a
+    // character that is no valid GBK, so the converted fetch is empty.
+    for (const TJson& view : ExpectedQuickViews()) {
+      if (!view["text"].AsString().empty()) continue;
+      const QString url = QString::fromStdString(view["url"].AsString());
+      QTest::newRow(qPrintable(url)) << QString::fromStdString(view["site"].AsString()) << url;
+    }
+    QTest::newRow("connection closed unanswered") << "ganji" << kUnreachable;
+    QTest::newRow("not recorded (404)") << "zhaopin"
+                                        << "http://www.zhaopin.com/jobs/none.htm";
+  }
+
+  // A job page that gives no description empties the text.
+  void emptyText() {
+    QFETCH(QString, site);
+    QFETCH(QString, url);
+    const int card = FirstCard(site.toStdString()) + 1;
+    SetSpanText(*FForm, QStringLiteral("span1_%1").arg(card), url.toStdString());
+    QVERIFY(ClickCardLink(*FForm, "a1_", card));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), QString(), 20000);
+    QVERIFY(!FForm->Panel1->isHidden());
+    QVERIFY(Requested(*FServer, url.toStdString()));
+  }
+
+  void nothingFetched_data() {
+    QTest::addColumn<QString>("sourceLine");  // empty: no source line at all
+    QTest::addColumn<QString>("url");         // a job page asked for by no other case
+    QTest::newRow("unknown site") << QString::fromUtf8(u8"来源网站：猎聘网 公司名称：北京某公司")
+                                  << "http://search.51job.com/job/never-1.html";
+    QTest::newRow("name not byte for byte")
+        << QString::fromUtf8(u8"来源网站：前程无忧  公司名称：北京某公司")
+        << "http://search.51job.com/job/never-2.html";
+    QTest::newRow("no source line") << QString() << "http://search.51job.com/job/never-3.html";
+  }
+
+  // A card that names none of the five sites shows the panel with the
+  // earlier text and fetches nothing.
+  void nothingFetched() {
+    QFETCH(QString, sourceLine);
+    QFETCH(QString, url);
+    const int card = FirstCard("51job") + 2;
+    SetSpanText(*FForm, QStringLiteral("span1_%1").arg(card), url.toStdString());
+    if (sourceLine.isEmpty()) {
+      RunScript(FForm->WebBrowser1,
+                QStringLiteral("document.getElementById('span2_%1').remove()").arg(card));
+    } else {
+      SetSpanText(*FForm, QStringLiteral("span2_%1").arg(card), sourceLine.toStdString());
+    }
+    QVERIFY(ClickCardLink(*FForm, "a1_", card));
+    // The panel shows before the site name is read; the command ends there.
+    QTRY_VERIFY_WITH_TIMEOUT(!FForm->Panel1->isHidden(), 10000);
+    QCOMPARE(FForm->Memo2->toPlainText(), kEarlierText);
+    QVERIFY(!Requested(*FServer, url.toStdString()));
+  }
+
+ private:
+  TTempDir FFailing;
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+};
+
+QTEST_MAIN(TQuickViewTest)
+#include "quick_view_panel_test.moc"
