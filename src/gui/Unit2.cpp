@@ -11,6 +11,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -56,6 +57,8 @@ QFont SansFont(int pixelSize) {
 QFrame* NewPanel(QWidget* parent) {
   auto* panel = new QFrame(parent);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  // Panels float over the browsers; what lies beneath must not show through.
+  panel->setAutoFillBackground(true);
   return panel;
 }
 
@@ -105,12 +108,16 @@ bool IsWebAddress(const QUrl& address) {
 }
 
 // Shows text in memo in place of the memo's own document while it lives;
-// then the own document is back, with its text, cursor and undo history
-// exactly as they were.
+// then the own document is back, with its text, undo history, cursor and
+// scroll position exactly as they were.
 class TShownInstead {
  public:
   TShownInstead(QPlainTextEdit* memo, const QString& text)
-      : FMemo(memo), FOwn(memo->document()), FOwnParent(FOwn->parent()) {
+      : FMemo(memo),
+        FOwn(memo->document()),
+        FOwnParent(FOwn->parent()),
+        FCursor(memo->textCursor()),
+        FScrolled(memo->verticalScrollBar()->value()) {
     FShown.setDocumentLayout(new QPlainTextDocumentLayout(&FShown));
     FShown.setDefaultFont(FOwn->defaultFont());
     FShown.setPlainText(text);
@@ -121,6 +128,8 @@ class TShownInstead {
   ~TShownInstead() {
     FMemo->setDocument(FOwn);
     FOwn->setParent(FOwnParent);
+    FMemo->setTextCursor(FCursor);
+    FMemo->verticalScrollBar()->setValue(FScrolled);
   }
   TShownInstead(const TShownInstead&) = delete;
   TShownInstead& operator=(const TShownInstead&) = delete;
@@ -129,6 +138,8 @@ class TShownInstead {
   QPlainTextEdit* FMemo;
   QTextDocument* FOwn;
   QObject* FOwnParent;
+  QTextCursor FCursor;
+  int FScrolled;
   QTextDocument FShown;
 };
 

@@ -1,5 +1,9 @@
 #include "ActionTestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -71,4 +75,71 @@ const std::string& ExpectedQuickView(const std::string& url) {
     if (view["url"].AsString() == url) return view["text"].AsString();
   }
   throw std::runtime_error("expected.json lists no quick view of " + url);
+}
+
+TModalDriver::TModalDriver(std::vector<TStep> steps) : FSteps(std::move(steps)) {
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+  FTimer.start(20);
+}
+
+bool TModalDriver::ActedOnIsGone() const {
+  return FActedOn.isNull() || QApplication::activeModalWidget() != FActedOn.data();
+}
+
+bool TModalDriver::Done() const {
+  return FNext == FSteps.size() || (FNext + 1 == FSteps.size() && FActed && ActedOnIsGone());
+}
+
+void TModalDriver::Tick() {
+  if (FActed) {
+    if (ActedOnIsGone()) {
+      ++FNext;
+      FActed = false;
+    } else if (FSinceAct.elapsed() < 250) {
+      return;
+    }
+  }
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || FNext >= FSteps.size() || !FSteps[FNext](modal)) return;
+  FActed = true;
+  FActedOn = modal;
+  FSinceAct.start();
+}
+
+TModalDriver::TStep ChooseFile(const std::string& folder, const QString& name) {
+  const QString path = QString::fromStdString(folder) + '/' + name;
+  return [folder, name, path](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return false;
+    if (!dialog->selectedFiles().value(0).startsWith(path)) {
+      // Typed as the user would: selectFile leaves the name box alone while
+      // it has the focus.
+      dialog->setDirectory(QString::fromStdString(folder));
+      if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        nameBox->setText(name);
+      }
+      return false;
+    }
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    return true;
+  };
+}
+
+TModalDriver::TStep CancelFile() {
+  return [](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return false;
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    return true;
+  };
+}
+
+TModalDriver::TStep Answer(QMessageBox::StandardButton button, QString* text) {
+  return [button, text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return false;
+    *text = box->text();
+    QMetaObject::invokeMethod(box->button(button), &QAbstractButton::click, Qt::QueuedConnection);
+    return true;
+  };
 }
