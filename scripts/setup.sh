@@ -26,7 +26,8 @@ if ((${#missing[@]})); then
   say "installing ${#missing[@]} Debian packages (${missing[*]}); this takes a few minutes the first time"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-    | grep --line-buffered -E '^(Unpacking|Setting up)' | awk '{ printf "\r[korvanta] %s %-60s", $1, $2 } END { print "" }' >&2
+    | grep --line-buffered -E '^(Unpacking|Setting up)' | awk '{ step = $1 == "Setting" ? "setting up" : "unpacking"; name = $1 == "Setting" ? $3 : $2
+             printf "\r[korvanta] %s %-60s", step, name } END { print "" }' >&2
 else
   say "Debian packages: all present"
 fi

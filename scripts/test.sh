@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: unit, end-to-end and
-# the window's tests (under a virtual display) in the release build, then the
-# core's unit tests again under AddressSanitizer + UBSan. Ends with one
+# the window's tests (under a virtual display) in the release build; then the
+# unit and end-to-end tests under AddressSanitizer + UBSan, the worker tests
+# under ThreadSanitizer and a few seconds of each fuzz target. Ends with one
 # summary line of passed and failed tests.
 #   scripts/test.sh                  everything
 #   scripts/test.sh [ctest args...]  only the release build's tests, e.g. -R string_plus_test
@@ -12,6 +13,8 @@ build="$top/build"
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
 "$top/scripts/setup.sh" "$build"
+# The presets are found from the source folder.
+cd "$top"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
@@ -31,19 +34,31 @@ run_ctest() {
     || status=1
 }
 
+# run_preset NAME [ctest args...]: configures and builds the preset NAME in
+# its own folder and runs its tests.
+run_preset() {
+  local name="$1"
+  shift
+  local dir="$top/build-$name"
+  mkdir -p "$dir"
+  if cmake --preset "$name" >/dev/null && cmake --build --preset "$name" >"$dir/build.log" 2>&1; then
+    run_ctest "$dir/test.log" --preset "$name" -j"$(nproc)" "$@"
+  else
+    tail -n 60 "$dir/build.log" >&2
+    say "the $name build failed"
+    status=1
+  fi
+}
+
 say "running the tests of the release build"
 run_ctest "$build/test.log" --test-dir "$build" -j"$(nproc)" "$@"
 if (($# == 0)); then
-  say "building the core's unit tests with AddressSanitizer + UBSan (build-asan)"
-  asan_log="$top/build-asan/build.log"
-  mkdir -p "$top/build-asan"
-  if (cd "$top" && cmake --preset asan >/dev/null && cmake --build --preset asan >"$asan_log" 2>&1); then
-    run_ctest "$top/build-asan/test.log" --test-dir "$top/build-asan" -L unit -j"$(nproc)"
-  else
-    tail -n 60 "$asan_log" >&2
-    say "the AddressSanitizer build failed"
-    status=1
-  fi
+  say "unit and end-to-end tests under AddressSanitizer + UBSan (build-asan)"
+  run_preset asan -L 'unit|e2e'
+  say "the worker tests under ThreadSanitizer (build-tsan)"
+  run_preset tsan
+  say "a short run of every fuzz target (build-fuzz)"
+  run_preset fuzz
 fi
 
 passed=0
