@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Makes the README's pictures: the window after a search on the recorded
-# sites and the quick view of a card, headless, into docs/.
+# Makes the README's pictures headless, into docs/: the window walked through
+# a search on the recorded sites, a quick view, the browser tab, a saved card
+# with a note and the exported list opened in a browser.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh" "$top/build"
+mkdir -p "$top/docs"
 cmake --build "$top/build" --target korvanta-screenshots >/dev/null
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"

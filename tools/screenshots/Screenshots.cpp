@@ -1,19 +1,27 @@
-// korvanta-screenshots: opens the Korvanta window on the recorded sites, runs
-// a search as a user would (form filled, "开始搜索" clicked), and saves a
-// picture of the window with its result cards, then one of the quick view of
-// the first card. Run it on a display (scripts/screenshots.sh uses Xvfb).
+// korvanta-screenshots: opens the Korvanta window on the recorded sites and
+// walks the road a user walks, taking a picture at each stop: a search (form
+// filled, "开始搜索" clicked) with its result cards, the quick view of the
+// first card, that job's page in the browser tab, the card saved with a note,
+// and the exported list opened in a browser. Run it on a display
+// (scripts/screenshots.sh uses Xvfb).
 //   korvanta-screenshots OUTPUT-DIR
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 #include <QWebEngineView>
 #include <cstdio>
 #include <memory>
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "TestFiles.h"
 #include "Unit2.h"
 
 namespace {
@@ -60,7 +68,51 @@ bool MakeScreenshots(const QString& outputDir) {
     return Fail("no card");
   if (!QTest::qWaitFor([&] { return !form->Memo2->toPlainText().isEmpty(); }, kSearchMs))
     return Fail("the quick view stayed empty");
-  return Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"));
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+  // The job's own page in the browser tab.
+  QSignalSpy jobPageLoaded(form->WebBrowser3, &QWebEngineView::loadFinished);
+  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a2_1')")))
+    return Fail("no browser link");
+  if (!jobPageLoaded.wait(kSearchMs)) return Fail("the job page did not load");
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-browser.png"))) return false;
+
+  // The card saved, with a note typed under it.
+  form->PageControl1->setCurrentWidget(form->TabSheet1);
+  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a3_1')")))
+    return Fail("no save link");
+  if (!QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->TabSheet3; },
+                       kSearchMs))
+    return Fail("the card was not saved");
+  // The note goes on the empty line above the closing hyphens (the block
+  // ends with a line end, so the last line is empty).
+  QTextCursor noteLine = form->Memo1->textCursor();
+  noteLine.movePosition(QTextCursor::End);
+  noteLine.movePosition(QTextCursor::Up, QTextCursor::MoveAnchor, 2);
+  form->Memo1->setTextCursor(noteLine);
+  form->Memo1->setFocus();
+  QTest::keyClicks(form->Memo1, QStringLiteral("Remote possible; ask about the team."));
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-saved.png"))) return false;
+
+  // The list exported, and the file opened in a browser.
+  TTempDir exportDir;
+  const QString exported = QString::fromStdString(exportDir.Path() + "/saved-jobs.html");
+  form->FChooseExportFile = [&] { return exported; };
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  if (form->HasUnexportedList()) return Fail("the list was not exported");
+  QWebEngineView reader;
+  reader.resize(1000, 600);
+  QSignalSpy exportLoaded(&reader, &QWebEngineView::loadFinished);
+  reader.load(QUrl::fromLocalFile(exported));
+  reader.show();
+  if (!exportLoaded.wait(kSearchMs) || !exportLoaded.at(0).at(0).toBool())
+    return Fail("the exported list did not open");
+  QTest::qWait(500);
+  if (!reader.grab().save(outputDir + QStringLiteral("/screenshot-export.png")))
+    return Fail("could not write a picture");
+  std::printf("%s\n", qPrintable(outputDir + QStringLiteral("/screenshot-export.png")));
+  return true;
 }
 
 }  // namespace
