@@ -1,25 +1,32 @@
 // Quick view: a card's link "快速查看" shows the description from the job's
 // own page in the quick-view panel, for a card of each of the five sites;
 // an empty text when the page cannot be had or has no description; nothing
-// fetched and the earlier text kept when the card names no known site.
+// fetched and the earlier text kept when the card names no known site; a
+// search started while a quick view waits for its page.
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <utility>
 
 #include "ActionTestSupport.h"
 #include "GuiTestSupport.h"
 #include "JsonReader.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UFetchLimits.h"
 #include "UScriptText.h"
+#include "UWebSpider.h"
 #include "Unit2.h"
 
 namespace {
 
 const char* const kSites[5] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
 const char kUnreachable[] = "http://www.ganji.com/jobs/unreachable.htm";
+const char kStalling[] = "http://sh.58.com/yewu/stalling.shtml";
 const QString kEarlierText = QStringLiteral("earlier text\nof an earlier quick view");
 
 // Returns the number of the first card of site in a search of 北京 / java with
@@ -38,6 +45,12 @@ bool Requested(const TReplayServer& server, const std::string& url) {
   return std::find(log.begin(), log.end(), url) != log.end();
 }
 
+int CardCount(TForm2& form) {
+  return RunScript(form.WebBrowser1,
+                   QStringLiteral("document.querySelectorAll('[id^=\"ctP_\"]').length"))
+      .toInt();
+}
+
 void SetSpanText(TForm2& form, const QString& id, const std::string& utf8) {
   RunScript(form.WebBrowser1, QStringLiteral("document.getElementById('%1').textContent = %2")
                                   .arg(id, ScriptString(QString::fromStdString(utf8))));
@@ -51,7 +64,8 @@ class TQuickViewTest : public QObject {
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FFailing.Write("manifest.tsv", std::string(kUnreachable) + "\t200\ttext/html\t!close\n");
+    FFailing.Write("manifest.tsv", std::string(kUnreachable) + "\t200\ttext/html\t!close\n" +
+                                       kStalling + "\t200\ttext/html\t!stall\n");
     FServer = std::make_unique<TReplayServer>(
         std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites", FFailing.Path()});
     FForm = OpenWindow(*FServer);
@@ -165,6 +179,39 @@ class TQuickViewTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!FForm->Panel1->isHidden(), 10000);
     QCOMPARE(FForm->Memo2->toPlainText(), kEarlierText);
     QVERIFY(!Requested(*FServer, url.toStdString()));
+  }
+
+  // A search started while a quick view waits for a silent job page runs
+  // once the quick view has given up on the page: nothing crashes, the panel
+  // stays with its empty text, and the search shows all its cards again.
+  void searchDuringQuickView() {
+    TFetchLimits limits;
+    limits.FLowSpeedSeconds = 2;  // the window's fetcher gives up on the page after 2 s
+    std::unique_ptr<TwebSpider> own =
+        std::exchange(FForm->FSpider, std::make_unique<TwebSpider>(limits));
+    const int cards = CardCount(*FForm);
+    QVERIFY(cards > 0);
+    const int card = FirstCard("58") + 1;
+    SetSpanText(*FForm, QStringLiteral("span1_%1").arg(card), kStalling);
+    const std::size_t requestsBefore = FServer->RequestLog().size();
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QElapsedTimer clock;
+    clock.start();
+    // Both clicks come from the page itself: the test runs on the window's
+    // thread, which the quick view's fetch holds.
+    RunScript(FForm->WebBrowser1,
+              QStringLiteral("document.getElementById('a1_%1').click();"
+                             "setTimeout(function () { sendCommand('search'); }, 300);")
+                  .arg(card));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 1 && shown.last()[0].toString().isEmpty(), 60000);
+    FForm->FSpider = std::move(own);
+    QVERIFY2(clock.elapsed() >= 2000, "the search ended before the quick view gave up");
+    QVERIFY(!FForm->Panel1->isHidden());
+    QCOMPARE(FForm->Memo2->toPlainText(), QString());
+    const std::vector<std::string> log = FServer->RequestLog();
+    QVERIFY(log.size() > requestsBefore + 5);
+    QCOMPARE(log[requestsBefore], std::string(kStalling));
+    QCOMPARE(CardCount(*FForm), cards);
   }
 
  private:
