@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "UBlockScan.h"
+#include "UByteSearch.h"
 
 TBlockReader::TBlockReader(std::string text, std::string startMarker, std::string openTag,
                            std::string closeTag)
@@ -23,7 +24,7 @@ TBlockReader::TStart TBlockReader::FindStart() const {
     const std::size_t at = joint.find(FStartMarker);
     if (at < tail) return {true, FKept.size() - tail + at};
   }
-  return {false, FText.find(FStartMarker, FNext)};
+  return {false, FindBytes(FText, FStartMarker, FNext)};
 }
 
 std::string TBlockReader::Next() {

@@ -1,5 +1,7 @@
 #include "UBlockScan.h"
 
+#include "UByteSearch.h"
+
 std::size_t FindBlockClose(const std::string& text, std::size_t from, const std::string& openTag,
                            const std::string& closeTag) {
   // Equivalent to testing the open tag, then the close tag, at every byte
@@ -7,11 +9,11 @@ std::size_t FindBlockClose(const std::string& text, std::size_t from, const std:
   const std::size_t size = text.size();
   std::size_t i = from;
   std::size_t depth = 1;
-  std::size_t nextOpen = text.find(openTag, i);
-  std::size_t nextClose = text.find(closeTag, i);
+  std::size_t nextOpen = FindBytes(text, openTag, i);
+  std::size_t nextClose = FindBytes(text, closeTag, i);
   while (i < size) {
-    if (nextOpen < i) nextOpen = text.find(openTag, i);
-    if (nextClose < i) nextClose = text.find(closeTag, i);
+    if (nextOpen < i) nextOpen = FindBytes(text, openTag, i);
+    if (nextClose < i) nextClose = FindBytes(text, closeTag, i);
     i = nextOpen < nextClose ? nextOpen : nextClose;
     if (i >= size) break;  // an empty tag "occurs" at the end, which is past the scan
     if (nextOpen == i) {

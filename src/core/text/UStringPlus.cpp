@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "UBlockScan.h"
+#include "UByteSearch.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string ReplaceWord(const std::string& text, const std::string& word,
   std::size_t copied = 0;
   std::size_t i = 0;
   while (i < limit) {
-    const std::size_t match = text.find(word, i);
+    const std::size_t match = FindBytes(text, word, i);
     if (match == std::string::npos || match + word.size() > limit) break;
     // Walk by characters up to the match to learn whether it starts on a
     // boundary; if it starts inside a character the walk steps past it.
@@ -84,9 +85,9 @@ bool IsBlank(char byte) {
 std::string TStringPlus::CutBetween(std::string& source, const std::string& startMarker,
                                     const std::string& endMarker, int mode, int deleteFlag) {
   if (startMarker.empty()) return std::string();
-  const std::size_t start = source.find(startMarker);
+  const std::size_t start = FindBytes(source, startMarker);
   if (start == std::string::npos) return std::string();
-  const std::size_t end = source.find(endMarker, start + startMarker.size());
+  const std::size_t end = FindBytes(source, endMarker, start + startMarker.size());
   if (end == std::string::npos) return std::string();
   return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), mode, deleteFlag);
 }
@@ -97,10 +98,10 @@ std::string TStringPlus::CutBackward(std::string& source, const std::string& anc
   std::size_t end;
   if (anchor.empty()) {
     if (endMarker.empty()) return std::string();
-    end = source.find(endMarker);
+    end = FindBytes(source, endMarker);
   } else {
     // The end marker must end before the anchor begins.
-    const std::size_t anchorAt = source.find(anchor);
+    const std::size_t anchorAt = FindBytes(source, anchor);
     if (anchorAt == std::string::npos || anchorAt < endMarker.size()) return std::string();
     end = source.rfind(endMarker, anchorAt - endMarker.size());
   }
@@ -115,7 +116,7 @@ std::string TStringPlus::CutBlock(std::string& source, const std::string& startM
                                   const std::string& openTag, const std::string& closeTag,
                                   int deleteFlag) {
   if (startMarker.empty()) return std::string();
-  const std::size_t start = source.find(startMarker);
+  const std::size_t start = FindBytes(source, startMarker);
   if (start == std::string::npos) return std::string();
   const std::size_t close = FindBlockClose(source, start + startMarker.size(), openTag, closeTag);
   if (close == std::string::npos) return std::string();
@@ -142,7 +143,7 @@ std::string TStringPlus::StripTags(const std::string& text) {
 }
 
 bool TStringPlus::Contains(const std::string& text, const std::string& part) {
-  return !text.empty() && !part.empty() && text.find(part) != std::string::npos;
+  return !text.empty() && !part.empty() && FindBytes(text, part) != std::string::npos;
 }
 
 std::vector<std::string> TStringPlus::SplitDelimited(const std::string& text, char delimiter) {
