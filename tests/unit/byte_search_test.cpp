@@ -1,5 +1,5 @@
 // FindBytes gives std::string::find's answer for every text, marker and start,
-// on both sides of the marker length where it switches to memmem.
+// for short markers (found by their least common byte) and long ones (memmem).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,10 @@ TEST(FindBytesTest, AnswersAsStringFind) {
       "",
       "<",
       "<tr",
+      "tr0",       // short markers are found by their least common byte,
+      "0\"><td>",  // wherever in the marker it stands
+      "\xB1",
+      "oth\">",  // short, at the very end
       "</div>",
       "<tr class=\"tr0\"",                     // long: found with memmem
       "<div class=\"bt_center clearboth\">",   // at the very end

@@ -1,7 +1,7 @@
 // Finding a marker in page bytes. Pages are markup, where "<" stands every
 // few bytes: std::string::find stops at each occurrence of a marker's first
-// byte to compare the rest, while memmem skips ahead on byte pairs, which
-// pays off once the marker is long enough to skip far.
+// byte to compare the rest. Here a long marker is found with memmem, which
+// skips ahead on byte pairs, and a short one by its least common byte.
 #pragma once
 
 #include <cstddef>
