@@ -10,7 +10,7 @@ build="${1:-$top/build}"
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev libqt6svg6 libcurl4-openssl-dev
-  libgtest-dev xvfb xauth fonts-wqy-microhei
+  libgtest-dev python3 xvfb xauth fonts-wqy-microhei
   clang clang-format libclang-rt-14-dev
 )
 
