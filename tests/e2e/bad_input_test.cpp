@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "CliSearch.h"
 #include "CurlEnvironment.h"
 #include "MeasuredProcess.h"
@@ -120,9 +121,7 @@ TEST_P(CliKeywordTest, ReachesEverySiteWholeAndEscaped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, CliKeywordTest, ::testing::ValuesIn(KeywordCases()),
-                         [](const ::testing::TestParamInfo<TKeywordCase>& info) {
-                           return info.param.FName;
-                         });
+                         TCaseName());
 
 // A city no site lists, however long, costs each site its entry page only.
 TEST(CliCityTest, TenThousandCharacterCityEndsAtTheEntryPages) {

@@ -91,7 +91,7 @@ TEST_P(Cli58Case, RequestsBatchesAndValues) {
   CheckSiteCase("58", "58同城", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cli58Case, testing::ValuesIn(kCases), TSiteCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Cli58Case, testing::ValuesIn(kCases), TCaseName());
 
 class Cli58Recorded : public testing::TestWithParam<TRecordedCase> {};
 
@@ -103,11 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Searches, Cli58Recorded, testing::ValuesIn(RecordedCase
 
 // Change-city pages on which the lookup must give up. A later anchor or one
 // outside the city list links to 北京's site: reaching it would be a fault.
-struct TEntryCase {
-  std::string FName;
-  std::string FHtml;
-};
-
 const std::vector<TEntryCase> kEntryCases = {
     {"OnlyAnchorsOutsideTheListNameTheCity",
      "<html><body><div class=\"header\"><a href=\"http://bj.58.com/\">北京招聘</a></div>"
@@ -126,8 +121,6 @@ TEST_P(Cli58CityNotFound, NothingHandedOverAndNumberingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPages, Cli58CityNotFound, testing::ValuesIn(kEntryCases),
-                         [](const testing::TestParamInfo<TEntryCase>& info) {
-                           return info.param.FName;
-                         });
+                         TCaseName());
 
 }  // namespace

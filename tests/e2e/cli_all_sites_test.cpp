@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "CliSearch.h"
 
 namespace {
@@ -79,9 +80,6 @@ TEST_P(CliAllSitesCase, MatchesExpectedJson) {
   CheckExpectedSearch(GetParam().FCity, GetParam().FKeyword, GetParam().FCounts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, CliAllSitesCase, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TAllSitesCase>& info) {
-                           return info.param.FName;
-                         });
+INSTANTIATE_TEST_SUITE_P(Searches, CliAllSitesCase, testing::ValuesIn(kCases), TCaseName());
 
 }  // namespace

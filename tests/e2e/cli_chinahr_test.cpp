@@ -98,7 +98,7 @@ TEST_P(CliChinahrCase, RequestsBatchesAndValues) {
   CheckSiteCase("chinahr", "中华英才", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliChinahrCase, testing::ValuesIn(kCases), TSiteCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CliChinahrCase, testing::ValuesIn(kCases), TCaseName());
 
 class CliChinahrRecorded : public testing::TestWithParam<TRecordedCase> {};
 
@@ -110,11 +110,6 @@ INSTANTIATE_TEST_SUITE_P(Searches, CliChinahrRecorded, testing::ValuesIn(Recorde
 
 // Entry pages on which the city lookup must give up. A later anchor or one
 // outside the city block has a code for 北京: reaching it would be a fault.
-struct TEntryCase {
-  std::string FName;
-  std::string FHtml;
-};
-
 const std::vector<TEntryCase> kEntryCases = {
     {"NoAnchorInTheBlockNamesTheCity",
      "<html><body><div class=\"fl\"><div class=\"hot\">"
@@ -136,8 +131,6 @@ TEST_P(CliChinahrCityNotFound, NothingHandedOverAndNumberingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPages, CliChinahrCityNotFound, testing::ValuesIn(kEntryCases),
-                         [](const testing::TestParamInfo<TEntryCase>& info) {
-                           return info.param.FName;
-                         });
+                         TCaseName());
 
 }  // namespace

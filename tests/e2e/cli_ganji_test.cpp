@@ -122,7 +122,7 @@ TEST_P(CliGanjiCase, RequestsBatchesAndValues) {
   CheckSiteCase("ganji", "赶集网", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliGanjiCase, testing::ValuesIn(kCases), TSiteCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CliGanjiCase, testing::ValuesIn(kCases), TCaseName());
 
 class CliGanjiRecorded : public testing::TestWithParam<TRecordedCase> {};
 
@@ -134,11 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Searches, CliGanjiRecorded, testing::ValuesIn(RecordedC
 
 // Index pages on which the lookup must give up. A later anchor or one outside
 // the city block links to 北京's site: reaching it would be a fault.
-struct TEntryCase {
-  std::string FName;
-  std::string FHtml;
-};
-
 const std::vector<TEntryCase> kEntryCases = {
     {"OnlyAnchorsOutsideTheBlockNameTheCity",
      "<html><body><div class=\"header\"><a href=\"http://bj.ganji.com/\">北京招聘</a></div>"
@@ -160,8 +155,6 @@ TEST_P(CliGanjiCityNotFound, NothingHandedOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPages, CliGanjiCityNotFound, testing::ValuesIn(kEntryCases),
-                         [](const testing::TestParamInfo<TEntryCase>& info) {
-                           return info.param.FName;
-                         });
+                         TCaseName());
 
 }  // namespace

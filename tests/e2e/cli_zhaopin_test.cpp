@@ -102,7 +102,7 @@ TEST_P(CliZhaopinCase, RequestsBatchesAndValues) {
   CheckSiteCase("zhaopin", "智联招聘", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliZhaopinCase, testing::ValuesIn(kCases), TSiteCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CliZhaopinCase, testing::ValuesIn(kCases), TCaseName());
 
 class CliZhaopinRecorded : public testing::TestWithParam<TRecordedCase> {};
 
@@ -120,11 +120,6 @@ TEST(CliZhaopinRecordedCityNotFound, NumberingGoesOnAfterTheSite) {
 
 // City maps on which the lookup must give up. A later anchor or one outside
 // the city block links to 北京's page: reaching it would be a fault.
-struct TEntryCase {
-  std::string FName;
-  std::string FHtml;
-};
-
 const std::vector<TEntryCase> kEntryCases = {
     {"OnlyAnchorsOutsideTheBlockNameTheCity",
      "<html><body><div class=\"header\"><a href=\"http://www.zhaopin.com/beijing/\">北京招聘</a>"
@@ -145,8 +140,6 @@ TEST_P(CliZhaopinCityNotFound, NothingHandedOverAndNumberingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPages, CliZhaopinCityNotFound, testing::ValuesIn(kEntryCases),
-                         [](const testing::TestParamInfo<TEntryCase>& info) {
-                           return info.param.FName;
-                         });
+                         TCaseName());
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
 #include "CliSearch.h"
 #include "MeasuredProcess.h"
 #include "ReplayServer.h"
@@ -430,9 +431,6 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
       faultyFetches, listener.Requests().size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, HostileServerTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<THostileCase>& info) {
-                           return std::string(info.param.FName);
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, HostileServerTest, ::testing::ValuesIn(kCases), TCaseName());
 
 }  // namespace

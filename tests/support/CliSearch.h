@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "CaseName.h"
 #include "JsonReader.h"
 #include "Process.h"
 
@@ -111,13 +112,6 @@ void CheckSiteCase(const std::string& site, const std::string& siteName, const T
 
 void PrintTo(const TSiteCase& c, std::ostream* out);
 
-// Names a parameterised TSiteCase test after c.FName.
-struct TSiteCaseName {
-  std::string operator()(const testing::TestParamInfo<TSiteCase>& info) const {
-    return info.param.FName;
-  }
-};
-
 // One search of expected.json with one page count.
 struct TRecordedCase {
   std::string FSite, FCity, FKeyword;
@@ -141,6 +135,12 @@ void CheckRecordedCase(const TRecordedCase& c);
 // entryHtml, served at entryUrl in place of the site's recorded folder.
 // Checks that site asks for its entry page only and hands over nothing, and
 // that the other sites run as expected.json says, numbered without a gap.
+// A change-city page, named, on which a site's city lookup must give up.
+struct TEntryCase {
+  std::string FName;
+  std::string FHtml;
+};
+
 void CheckCityNotFoundBetween(const std::string& site, const std::string& entryUrl,
                               const std::string& entryHtml, const std::string& city,
                               const std::string& keyword, const TSiteCounts& counts);

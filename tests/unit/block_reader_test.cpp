@@ -1,6 +1,7 @@
 // TBlockReader against its definition: the blocks that repeated
 // TStringPlus::CutBlock(text, start, open, close, 1) gives, in the same order,
 // ending at the same place.
+#include "CaseName.h"
 #include "UBlockReader.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<",
                                 ";",
                                 {"abc1;", "abc2;", "abc3;"}}),
-    [](const testing::TestParamInfo<TReaderCase>& info) { return info.param.FName; });
+    TCaseName());
 
 // Random texts over a few bytes that the markers are made of, so that
 // markers meet, overlap and form across the gaps left by taken blocks.

@@ -33,9 +33,9 @@ bool Fail(const char* what) {
   return false;
 }
 
-bool Shoot(TForm2& form, const QString& path) {
+bool Shoot(QWidget& window, const QString& path) {
   QTest::qWait(500);  // let the last paint reach the window
-  if (!form.grab().save(path)) return Fail("could not write a picture");
+  if (!window.grab().save(path)) return Fail("could not write a picture");
   std::printf("%s\n", qPrintable(path));
   return true;
 }
@@ -108,11 +108,7 @@ bool MakeScreenshots(const QString& outputDir) {
   reader.show();
   if (!exportLoaded.wait(kSearchMs) || !exportLoaded.at(0).at(0).toBool())
     return Fail("the exported list did not open");
-  QTest::qWait(500);
-  if (!reader.grab().save(outputDir + QStringLiteral("/screenshot-export.png")))
-    return Fail("could not write a picture");
-  std::printf("%s\n", qPrintable(outputDir + QStringLiteral("/screenshot-export.png")));
-  return true;
+  return Shoot(reader, outputDir + QStringLiteral("/screenshot-export.png"));
 }
 
 }  // namespace
