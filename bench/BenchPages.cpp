@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

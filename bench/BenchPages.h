@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "USearchHost.h"
-#include "UWebGetThread.h"
-#include "UWebSpider.h"
+#include "search/USearchHost.h"
+#include "search/UWebGetThread.h"
+#include "web/UWebSpider.h"
 
 struct TBenchPage {
   std::string FSite;   // folder name: 51job, chinahr, zhaopin, 58, ganji

@@ -7,8 +7,8 @@
 
 #include "BenchPages.h"
 #include "BenchRegistry.h"
-#include "UBlockReader.h"
-#include "UStringPlus.h"
+#include "text/UBlockReader.h"
+#include "text/UStringPlus.h"
 
 namespace {
 

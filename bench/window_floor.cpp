@@ -8,9 +8,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include "UCodePage.h"
-#include "UProjConst.h"
 #include "WindowProbe.h"
+#include "pages/UProjConst.h"
+#include "web/UCodePage.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -22,7 +22,7 @@ pages="${3:-2}"
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
-"$top/scripts/setup.sh" "$build"
+"$top/scripts/setup.sh"
 
 # korvanta-replay prints its port on its first line once it accepts.
 coproc REPLAY { exec "$build/tools/replay/korvanta-replay" --port 0 "$top/tests/fixtures/sites"; }

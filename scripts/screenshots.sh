@@ -4,7 +4,7 @@
 # with a note and the exported list opened in a browser.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$top/scripts/setup.sh" "$top/build"
+"$top/scripts/setup.sh"
 mkdir -p "$top/docs"
 cmake --build "$top/build" --target korvanta-screenshots >/dev/null
 export QTWEBENGINE_DISABLE_SANDBOX=1

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up what is missing for Korvanta on Debian 12 and builds it.
+# Sets up what is missing for Korvanta on Debian 12 and builds it with the
+# release preset (CMakePresets.json) into build/.
 # Idempotent: a second run installs nothing and rebuilds only what changed.
-#   scripts/setup.sh [build-dir]      (default: build)
+#   scripts/setup.sh
 set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$top/build}"
+build="$top/build"
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -34,11 +35,11 @@ fi
 
 if [[ ! -f "$build/build.ninja" ]]; then
   say "configuring the build in $build"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTA_WERROR=ON >/dev/null
+  (cd "$top" && cmake --preset release >/dev/null)
 fi
 say "building (only what changed)"
 log="$build/build.log"
-if ! cmake --build "$build" -- -j"$(nproc)" 2>&1 | tee "$log" \
+if ! (cd "$top" && cmake --build --preset release -- -j"$(nproc)") 2>&1 | tee "$log" \
     | awk '/^\[[0-9]+\/[0-9]+\]/ { printf "\r[korvanta] build %s   ", $1; fflush() } END { print "" }' >&2; then
   say "the build failed; its output:"
   tail -n 60 "$log" >&2

@@ -12,7 +12,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$top/build"
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
-"$top/scripts/setup.sh" "$build"
+"$top/scripts/setup.sh"
 # The presets are found from the source folder.
 cd "$top"
 

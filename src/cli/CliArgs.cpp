@@ -1,6 +1,6 @@
 #include "CliArgs.h"
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "USearchForm.h"
+#include "search/USearchForm.h"
 
 enum class TCliFormat { Table, Json, Csv, Events };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CliOutput.h"
-#include "USearchHost.h"
+#include "search/USearchHost.h"
 
 class TCliHost : public TSearchHost {
  public:

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "CliText.h"
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CliArgs.h"
-#include "USearchHost.h"
+#include "search/USearchHost.h"
 
 class TCliOutput {
  public:

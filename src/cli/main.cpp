@@ -11,9 +11,9 @@
 #include "CliArgs.h"
 #include "CliHost.h"
 #include "CliOutput.h"
-#include "UCodePage.h"
-#include "USearchForm.h"
-#include "UWebGetThread.h"
+#include "search/USearchForm.h"
+#include "search/UWebGetThread.h"
+#include "web/UCodePage.h"
 
 int main(int argc, char* argv[]) {
   TCliArgs args;

@@ -1,6 +1,6 @@
 #include "UGbkText.h"
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 QString FromGbk(const std::string& gbk) {
   const std::u16string text = GbkToUtf16(gbk);

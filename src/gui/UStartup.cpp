@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "UGbkText.h"
-#include "USystem.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "web/USystem.h"
 
 void UseProxyFromEnvironment() {
   const QUrl proxy = QUrl::fromUserInput(qEnvironmentVariable("http_proxy"));

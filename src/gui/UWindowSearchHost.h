@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "USearchHost.h"
+#include "search/USearchHost.h"
 
 class TForm2;
 

@@ -25,21 +25,21 @@
 #include <utility>
 
 #include "KorvantaSettings.h"
-#include "UCodePage.h"
-#include "UExportPage.h"
 #include "UGbkText.h"
-#include "UNotice.h"
-#include "UProjConst.h"
-#include "UQuickView.h"
-#include "USafeFile.h"
-#include "USavedList.h"
-#include "USearchForm.h"
-#include "UStringPlus.h"
-#include "USystem.h"
-#include "UWebGetThread.h"
 #include "UWebPage.h"
-#include "UWebSpider.h"
 #include "UWindowSearchHost.h"
+#include "actions/UNotice.h"
+#include "actions/UQuickView.h"
+#include "actions/USafeFile.h"
+#include "actions/USavedList.h"
+#include "pages/UExportPage.h"
+#include "pages/UProjConst.h"
+#include "search/USearchForm.h"
+#include "search/UWebGetThread.h"
+#include "text/UStringPlus.h"
+#include "web/UCodePage.h"
+#include "web/USystem.h"
+#include "web/UWebSpider.h"
 
 namespace {
 
@@ -299,7 +299,10 @@ bool TForm2::GetControlInfo() {
     // The address comes from outside: only web pages are shown in the
     // banner, never local files or scripts.
     const QUrl address(FromGbk(*notice.FBannerAddress));
-    if (IsWebAddress(address)) WebBrowser2->load(address);
+    if (IsWebAddress(address)) {
+      FBannerAddress = address;
+      WebBrowser2->load(address);
+    }
   }
   FFooterText = notice.FFooterText;
   return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -138,6 +139,11 @@ class TForm2 : public QWidget {
   // The footer written into exported pages, set by GetControlInfo.
   std::string FFooterText;
 
+  // Returns the address GetControlInfo asked WebBrowser2 to show; empty when
+  // the notice page named no web page for the banner. A load that fails later
+  // does not change it.
+  const QUrl& BannerAddress() const { return FBannerAddress; }
+
  signals:
   // Emitted each time PageMsg has set the status line, with what it shows.
   void StatusShown(const QString& text);
@@ -167,6 +173,7 @@ class TForm2 : public QWidget {
   void SaveCard(const std::string& cardNo, const TPageSnapshot& page);
 
   TWebPage* FPage1;
+  QUrl FBannerAddress;
   // Memo1's text when it was last exported.
   QString FExportedList;
   // Never deleted: a worker may still call it after the window has gone.

@@ -20,9 +20,9 @@
 #include "MeasuredProcess.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UCodePage.h"
-#include "UNotice.h"
-#include "UWebSpider.h"
+#include "actions/UNotice.h"
+#include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 namespace {
 

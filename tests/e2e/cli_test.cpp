@@ -10,7 +10,7 @@
 #include "Process.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

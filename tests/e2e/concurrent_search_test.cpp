@@ -21,8 +21,8 @@
 #include "CliSearch.h"
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
-#include "UCodePage.h"
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "MeasuredProcess.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UCodePage.h"
-#include "UFetchLimits.h"
+#include "web/UCodePage.h"
+#include "web/UFetchLimits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "UStringPlus.h"
+#include "text/UStringPlus.h"
 
 namespace {
 

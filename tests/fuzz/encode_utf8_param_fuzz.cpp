@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "UCodePage.h"
-#include "USystem.h"
+#include "web/UCodePage.h"
+#include "web/USystem.h"
 
 namespace {
 

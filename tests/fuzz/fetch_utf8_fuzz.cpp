@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "UCodePage.h"
-#include "UWebSpider.h"
+#include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 namespace {
 

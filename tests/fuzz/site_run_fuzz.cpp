@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "UCodePage.h"
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
+#include "web/UCodePage.h"
 
 #ifndef KORVANTA_FUZZ_SITE
 #error "KORVANTA_FUZZ_SITE must name the site (0 = 51job ... 4 = Ganji)"

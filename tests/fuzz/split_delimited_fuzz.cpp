@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "UIntText.h"
-#include "UNotice.h"
-#include "UStringPlus.h"
+#include "actions/UNotice.h"
+#include "text/UIntText.h"
+#include "text/UStringPlus.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "UStringPlus.h"
+#include "text/UStringPlus.h"
 
 namespace {
 

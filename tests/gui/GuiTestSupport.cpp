@@ -13,12 +13,12 @@
 
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UCodePage.h"
 #include "UScriptText.h"
 #include "UStartup.h"
-#include "USystem.h"
 #include "UWebPage.h"
 #include "Unit2.h"
+#include "web/UCodePage.h"
+#include "web/USystem.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "UScriptText.h"
-#include "USearchHost.h"
-#include "UWebGetThread.h"
 #include "Unit2.h"
+#include "search/USearchHost.h"
+#include "search/UWebGetThread.h"
 
 namespace {
 

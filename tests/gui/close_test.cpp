@@ -28,9 +28,9 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UProjConst.h"
 #include "UStartup.h"
 #include "Unit2.h"
+#include "pages/UProjConst.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UExportPage.h"
 #include "UGbkText.h"
-#include "UNotice.h"
-#include "USavedList.h"
 #include "Unit2.h"
+#include "actions/UNotice.h"
+#include "actions/USavedList.h"
+#include "pages/UExportPage.h"
 
 namespace {
 

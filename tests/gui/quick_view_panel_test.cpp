@@ -17,10 +17,10 @@
 #include "JsonReader.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UFetchLimits.h"
 #include "UScriptText.h"
-#include "UWebSpider.h"
 #include "Unit2.h"
+#include "web/UFetchLimits.h"
+#include "web/UWebSpider.h"
 
 namespace {
 

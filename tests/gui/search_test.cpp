@@ -9,9 +9,9 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
-#include "UCodePage.h"
-#include "UWebGetThread.h"
 #include "Unit2.h"
+#include "search/UWebGetThread.h"
+#include "web/UCodePage.h"
 
 namespace {
 

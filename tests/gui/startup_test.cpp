@@ -12,8 +12,8 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UNotice.h"
 #include "Unit2.h"
+#include "actions/UNotice.h"
 
 namespace {
 
@@ -146,7 +146,10 @@ class TStartupTest : public QObject {
     std::unique_ptr<TForm2> form = OpenWindow(server);
     QVERIFY(form);
     QCOMPARE(form->WebBrowser2->height(), 80);
-    QCOMPARE(form->WebBrowser2->url(), loaded ? QUrl(address) : QUrl());
+    // What the window asked for: an https load through the plain-http proxy
+    // fails, and the view's own address then depends on when it is read.
+    QCOMPARE(form->BannerAddress(), loaded ? QUrl(address) : QUrl());
+    if (!loaded) QVERIFY(form->WebBrowser2->url().isEmpty());
   }
 
   // The page arrives as GBK bytes and is read as GBK, by its declaration.

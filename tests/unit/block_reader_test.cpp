@@ -2,7 +2,7 @@
 // TStringPlus::CutBlock(text, start, open, close, 1) gives, in the same order,
 // ending at the same place.
 #include "CaseName.h"
-#include "UBlockReader.h"
+#include "text/UBlockReader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "UStringPlus.h"
+#include "text/UStringPlus.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UByteSearch.h"
+#include "text/UByteSearch.h"
 
 namespace {
 

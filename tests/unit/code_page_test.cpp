@@ -1,4 +1,4 @@
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "UExportPage.h"
+#include "pages/UExportPage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "UCodePage.h"
-#include "UNotice.h"
-#include "UProjConst.h"
+#include "actions/UNotice.h"
+#include "pages/UProjConst.h"
+#include "web/UCodePage.h"
 
 namespace {
 

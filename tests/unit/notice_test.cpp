@@ -1,4 +1,4 @@
-#include "UNotice.h"
+#include "actions/UNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "UProjConst.h"
+#include "pages/UProjConst.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UQuickView.h"
+#include "actions/UQuickView.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "UCodePage.h"
-#include "UWebSpider.h"
+#include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "USafeFile.h"
+#include "actions/USafeFile.h"
 
 #include <dirent.h>
 #include <sys/resource.h>

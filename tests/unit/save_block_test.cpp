@@ -1,10 +1,10 @@
-#include "USavedList.h"
+#include "actions/USavedList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The search form check: the tests in their order, the first failing one's
 // message, and what the request holds afterwards.
-#include "USearchForm.h"
+#include "search/USearchForm.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UStringPlus.h"
+#include "text/UStringPlus.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

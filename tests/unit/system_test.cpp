@@ -1,4 +1,4 @@
-#include "USystem.h"
+#include "web/USystem.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

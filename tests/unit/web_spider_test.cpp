@@ -16,8 +16,8 @@
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UCodePage.h"
-#include "UWebSpider.h"
+#include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "KorvantaSettings.h"
-#include "UCodePage.h"
-#include "USearchHost.h"
-#include "UWebGetThread.h"
+#include "search/USearchHost.h"
+#include "search/UWebGetThread.h"
+#include "web/UCodePage.h"
 
 namespace {
 

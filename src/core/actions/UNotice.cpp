@@ -1,11 +1,11 @@
-#include "UNotice.h"
+#include "actions/UNotice.h"
 
 #include <vector>
 
 #include "KorvantaSettings.h"
-#include "UCodePage.h"
-#include "UIntText.h"
-#include "UStringPlus.h"
+#include "text/UIntText.h"
+#include "text/UStringPlus.h"
+#include "web/UCodePage.h"
 
 std::string NoticeUrl() {
   return std::string("http://") + korvanta_settings::kNoticeHost + "/2.html";

@@ -1,10 +1,10 @@
-#include "UQuickView.h"
+#include "actions/UQuickView.h"
 
 #include <algorithm>
 
-#include "UCodePage.h"
-#include "UStringPlus.h"
-#include "UWebSpider.h"
+#include "text/UStringPlus.h"
+#include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "USafeFile.h"
+#include "actions/USafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

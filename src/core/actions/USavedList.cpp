@@ -1,8 +1,8 @@
-#include "USavedList.h"
+#include "actions/USavedList.h"
 
 #include <algorithm>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

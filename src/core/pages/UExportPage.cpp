@@ -1,6 +1,6 @@
-#include "UExportPage.h"
+#include "pages/UExportPage.h"
 
-#include "UPagePieces.h"
+#include "pages/UPagePieces.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UPagePieces.h"
+#include "pages/UPagePieces.h"
 
 namespace {
 

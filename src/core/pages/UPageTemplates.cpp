@@ -3,9 +3,9 @@
 // browser ignores).
 #include <initializer_list>
 
-#include "UCodePage.h"
-#include "UPagePieces.h"
-#include "UProjConst.h"
+#include "pages/UPagePieces.h"
+#include "pages/UProjConst.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UProjConst.h"
+#include "pages/UProjConst.h"
 
 #include "KorvantaSettings.h"
 

@@ -1,13 +1,13 @@
 // The 51job site run. 51job serves GBK: its pages are cut as fetched and the
 // keyword goes into the URL as its GBK bytes, every byte percent-encoded.
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
 
 #include <string>
 #include <utility>
 
 #include "KorvantaSettings.h"
-#include "UBlockReader.h"
-#include "UCodePage.h"
+#include "text/UBlockReader.h"
+#include "web/UCodePage.h"
 
 void TWebGetThread::Search51job() {
   static const std::string kSiteName = Gbk(u8"前程无忧");

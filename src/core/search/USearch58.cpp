@@ -1,13 +1,13 @@
 // The 58 site run. 58 serves UTF-8: its pages are converted to GBK when
 // fetched. The link of the city's own site, ending in "/", is the base of
 // every later URL of the run.
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
 
 #include <string>
 #include <utility>
 
-#include "UBlockReader.h"
-#include "UCodePage.h"
+#include "text/UBlockReader.h"
+#include "web/UCodePage.h"
 
 void TWebGetThread::Search58() {
   static const std::string kSiteName = Gbk(u8"58同城");

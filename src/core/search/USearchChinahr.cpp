@@ -1,14 +1,14 @@
 // The ChinaHR site run. ChinaHR serves UTF-8: its pages are converted to GBK
 // when fetched, the keyword stands UTF-8 encoded in the path of the search
 // URL, and the city code closes a list of thirteen hyphenated zeros.
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
 
 #include <string>
 #include <utility>
 
 #include "KorvantaSettings.h"
-#include "UBlockReader.h"
-#include "UCodePage.h"
+#include "text/UBlockReader.h"
+#include "web/UCodePage.h"
 
 void TWebGetThread::SearchChinahr() {
   static const std::string kSiteName = Gbk(u8"中华英才");

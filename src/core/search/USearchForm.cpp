@@ -1,9 +1,9 @@
-#include "USearchForm.h"
+#include "search/USearchForm.h"
 
 #include <cstdint>
 
-#include "UCodePage.h"
-#include "UIntText.h"
+#include "text/UIntText.h"
+#include "web/UCodePage.h"
 
 namespace {
 

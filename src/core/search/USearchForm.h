@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "USearchHost.h"
+#include "search/USearchHost.h"
 
 // What the search form holds: the two inputs as typed (GBK, not trimmed) and,
 // per site in the order 51job, ChinaHR, Zhaopin, 58, Ganji, its checkbox and

@@ -2,13 +2,13 @@
 // fetched. The city's link less its trailing "/" is the base of every later
 // URL, job links included. Result pages come in one of two layouts that differ
 // only in their markers.
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
 
 #include <string>
 #include <utility>
 
-#include "UBlockReader.h"
-#include "UCodePage.h"
+#include "text/UBlockReader.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The Zhaopin site run. Zhaopin serves UTF-8: its pages are converted to GBK
 // when fetched. The city lookup takes two pages: the city map links to the
 // city's own page, and that page holds the location value the search expects.
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
 
 #include <string>
 #include <utility>
 
 #include "KorvantaSettings.h"
-#include "UBlockReader.h"
-#include "UCodePage.h"
+#include "text/UBlockReader.h"
+#include "web/UCodePage.h"
 
 void TWebGetThread::SearchZhaopin() {
   static const std::string kSiteName = Gbk(u8"智联招聘");

@@ -1,10 +1,10 @@
-#include "UWebGetThread.h"
+#include "search/UWebGetThread.h"
 
 #include <iterator>
 #include <thread>
 #include <utility>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

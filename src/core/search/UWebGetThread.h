@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "UProjConst.h"
-#include "USearchHost.h"
-#include "UStringPlus.h"
-#include "USystem.h"
-#include "UWebSpider.h"
+#include "pages/UProjConst.h"
+#include "search/USearchHost.h"
+#include "text/UStringPlus.h"
+#include "web/USystem.h"
+#include "web/UWebSpider.h"
 
 class TWebGetThread {
  public:

@@ -1,10 +1,10 @@
-#include "UBlockReader.h"
+#include "text/UBlockReader.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "UBlockScan.h"
-#include "UByteSearch.h"
+#include "text/UBlockScan.h"
+#include "text/UByteSearch.h"
 
 TBlockReader::TBlockReader(std::string text, std::string startMarker, std::string openTag,
                            std::string closeTag)

@@ -1,6 +1,6 @@
-#include "UBlockScan.h"
+#include "text/UBlockScan.h"
 
-#include "UByteSearch.h"
+#include "text/UByteSearch.h"
 
 std::size_t FindBlockClose(const std::string& text, std::size_t from, const std::string& openTag,
                            const std::string& closeTag) {

@@ -1,4 +1,4 @@
-#include "UByteSearch.h"
+#include "text/UByteSearch.h"
 
 #include <string.h>
 

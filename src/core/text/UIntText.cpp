@@ -1,4 +1,4 @@
-#include "UIntText.h"
+#include "text/UIntText.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "UStringPlus.h"
+#include "text/UStringPlus.h"
 
 #include <cstddef>
 
-#include "UBlockScan.h"
-#include "UByteSearch.h"
+#include "text/UBlockScan.h"
+#include "text/UByteSearch.h"
 
 namespace {
 

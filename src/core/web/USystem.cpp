@@ -1,9 +1,9 @@
-#include "USystem.h"
+#include "web/USystem.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

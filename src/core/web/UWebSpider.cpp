@@ -1,4 +1,4 @@
-#include "UWebSpider.h"
+#include "web/UWebSpider.h"
 
 #include <curl/curl.h>
 #include <strings.h>
@@ -7,7 +7,7 @@
 #include <exception>
 #include <memory>
 
-#include "UCodePage.h"
+#include "web/UCodePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "UFetchLimits.h"
+#include "web/UFetchLimits.h"
 
 class TwebSpider {
  public:
