@@ -34,12 +34,16 @@ pages="$build/bench/pages"
 sites="$top/tests/fixtures/sites"
 mkdir -p "$results"
 
-# The peers need Debian's python3-bs4 and python3-lxml, which belong to the
-# system interpreter; a python3 earlier on PATH may lack them.
-python=""
-for candidate in /usr/bin/python3 python3; do
-  if "$candidate" -c 'import bs4, lxml.html' 2>/dev/null; then python="$candidate"; break; fi
-done
+# What the build needs (scripts/setup.sh), then what the parts asked for need.
+"$top/scripts/setup.sh" --packages-only
+bench_packages=(libbenchmark-dev)
+wants peers && bench_packages+=(python3-bs4 python3-lxml)
+wants searches && bench_packages+=(hyperfine curl)
+"$top/scripts/install-packages.sh" --for "the benchmarks" "${bench_packages[@]}"
+
+# Debian's python3-bs4 and python3-lxml belong to the system interpreter; a
+# python3 earlier on PATH may lack them.
+python=/usr/bin/python3
 
 say "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
@@ -67,18 +71,13 @@ fi
 
 # --- 2. Peers: the same rows with lxml and BeautifulSoup ----------------------
 if wants peers; then
-  if [[ -z "$python" ]]; then
-    say "no python3 with bs4 and lxml (Debian: python3-bs4 python3-lxml); peers left out"
-    rm -f "$results/peers.jsonl"
-  else
-    budget=2; ((quick)) && budget=0.3
-    : >"$results/peers.jsonl"
-    for peer in lxml bs4; do
-      say "peer $peer"
-      "$python" "$top/bench/peers/${peer}_extract.py" "$pages" "$sites/expected.json" \
-        --budget "$budget" >>"$results/peers.jsonl"
-    done
-  fi
+  budget=2; ((quick)) && budget=0.3
+  : >"$results/peers.jsonl"
+  for peer in lxml bs4; do
+    say "peer $peer"
+    "$python" "$top/bench/peers/${peer}_extract.py" "$pages" "$sites/expected.json" \
+      --budget "$budget" >>"$results/peers.jsonl"
+  done
 fi
 
 # --- 3. Whole searches against korvanta-replay, beside curl -------------------
@@ -93,7 +92,6 @@ stop_replay() {
 trap stop_replay EXIT
 
 if wants searches; then
-  command -v hyperfine >/dev/null || { say "hyperfine is missing (Debian: hyperfine)"; exit 1; }
   log="$results/replay.log"
   : >"$log"
   coproc REPLAY { exec "$build/tools/replay/korvanta-replay" --log "$log" "$sites"; }
@@ -131,7 +129,7 @@ fi
 if wants window; then
   if [[ -x "$build/bench/window-floor" && -x "$build/bench/window-bench" ]]; then
     say "window: start-up, appending batches, memory (under xvfb-run)"
-    xvfb-run -a -s "-screen 0 1280x1024x24" "${python:-python3}" "$top/bench/window_bench.py" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$python" "$top/bench/window_bench.py" \
       --build "$build" --out "$results/window.json" $( ((quick)) && echo --quick)
   else
     say "window: window-bench or window-floor not built (needs the window); left out"
@@ -140,4 +138,4 @@ if wants window; then
 fi
 
 say "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
-"${python:-python3}" "$top/bench/report.py" "$results" | tee "$results/table.txt"
+"$python" "$top/bench/report.py" "$results" | tee "$results/table.txt"

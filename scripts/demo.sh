@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and builds Korvanta, then runs it on the bundled recorded job sites:
-# korvanta-replay serves tests/fixtures/sites on loopback and the program
-# reaches it as its HTTP proxy, so nothing leaves this machine.
+# Sets up and builds Korvanta, then runs it on the bundled recorded job sites
+# (scripts/with-recorded-sites.sh), so nothing leaves this machine.
 # With a display the Korvanta window opens (the recorded sites stop when it
 # closes); without one, or with --cli, korvanta-cli searches all five sites
 # and prints the cards.
@@ -24,26 +23,14 @@ say() { printf '[korvanta] %s\n' "$*" >&2; }
 
 "$top/scripts/setup.sh"
 
-# korvanta-replay prints its port on its first line once it accepts.
-coproc REPLAY { exec "$build/tools/replay/korvanta-replay" --port 0 "$top/tests/fixtures/sites"; }
-replay_pid=$REPLAY_PID
-trap 'kill "$replay_pid" 2>/dev/null || true' EXIT
-if ! read -r -t 10 -u "${REPLAY[0]}" port || [[ ! $port =~ ^[0-9]+$ ]]; then
-  say "the recorded sites did not come up"
-  exit 1
-fi
-proxy="http://127.0.0.1:$port"
-say "recorded sites served at $proxy"
-
 if [[ $mode == window ]]; then
   say "opening the Korvanta window; try 北京, 上海 or 广州 with java or 销售"
   # Chromium refuses to run sandboxed as root.
   [[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
-  env -u no_proxy -u NO_PROXY http_proxy="$proxy" "$build/src/gui/korvanta"
-  exit
+  exec "$top/scripts/with-recorded-sites.sh" "$build/src/gui/korvanta"
 fi
 
 say "searching $city / $keyword, up to $pages pages on each of the five sites"
-env -u no_proxy -u NO_PROXY http_proxy="$proxy" \
-  "$build/src/cli/korvanta-cli" --city "$city" --keyword "$keyword" \
-  --51job "$pages" --chinahr "$pages" --zhaopin "$pages" --58 "$pages" --ganji "$pages"
+exec "$top/scripts/with-recorded-sites.sh" "$build/src/cli/korvanta-cli" --city "$city" \
+  --keyword "$keyword" --51job "$pages" --chinahr "$pages" --zhaopin "$pages" --58 "$pages" \
+  --ganji "$pages"

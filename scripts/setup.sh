@@ -2,7 +2,8 @@
 # Sets up what is missing for Korvanta on Debian 12 and builds it with the
 # release preset (CMakePresets.json) into build/.
 # Idempotent: a second run installs nothing and rebuilds only what changed.
-#   scripts/setup.sh
+#   scripts/setup.sh                   packages and the build
+#   scripts/setup.sh --packages-only   only the packages
 set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,25 +14,14 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6svg6 libcurl4-openssl-dev
   libgtest-dev python3 xvfb xauth fonts-wqy-microhei
   clang clang-format libclang-rt-14-dev
+  appstream desktop-file-utils man-db
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  say "installing ${#missing[@]} Debian packages (${missing[*]}); this takes a few minutes the first time"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-    | grep --line-buffered -E '^(Unpacking|Setting up)' | awk '{ step = $1 == "Setting" ? "setting up" : "unpacking"; name = $1 == "Setting" ? $3 : $2
-             printf "\r[korvanta] %s %-60s", step, name } END { print "" }' >&2
-else
-  say "Debian packages: all present"
-fi
+# man (the manual pages' test) needs groff's macros, which minimal images leave out.
+"$top/scripts/install-packages.sh" --keep /usr/share/groff "${packages[@]}"
+[[ ${1:-} != --packages-only ]] || exit 0
 
 if [[ ! -f "$build/build.ninja" ]]; then
   say "configuring the build in $build"

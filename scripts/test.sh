@@ -2,8 +2,9 @@
 # Sets up what is missing, builds, and runs every test: unit, end-to-end and
 # the window's tests (under a virtual display) in the release build; then the
 # unit and end-to-end tests under AddressSanitizer + UBSan, the worker tests
-# under ThreadSanitizer and a few seconds of each fuzz target. Ends with one
-# summary line of passed and failed tests.
+# under ThreadSanitizer and a few seconds of each fuzz target; last, the
+# Debian package is made, installed, tried and removed (scripts/check-package.sh).
+# Ends with one summary line of passed and failed tests.
 #   scripts/test.sh                  everything
 #   scripts/test.sh [ctest args...]  only the release build's tests, e.g. -R string_plus_test
 set -euo pipefail
@@ -59,6 +60,8 @@ if (($# == 0)); then
   run_preset tsan
   say "a short run of every fuzz target (build-fuzz)"
   run_preset fuzz
+  say "the Debian package: made, installed, run and removed again"
+  "$top/scripts/check-package.sh" || status=1
 fi
 
 passed=0

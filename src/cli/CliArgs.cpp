@@ -1,5 +1,6 @@
 #include "CliArgs.h"
 
+#include "KorvantaVersion.h"
 #include "web/UCodePage.h"
 
 namespace {
@@ -38,6 +39,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       args.FHelp = true;
       return true;
     }
+    if (option == "--version") {
+      args.FVersion = true;
+      return true;
+    }
     const int site = SiteIndex(option);
     if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
       error = "unknown argument '" + option + "'";
@@ -67,6 +72,7 @@ const std::string& CliHelpText() {
   static const std::string kHelp =
       "Usage: korvanta-cli --city CITY --keyword KW [--51job N] [--chinahr N] [--zhaopin N]\n"
       "                    [--58 N] [--ganji N] [--format table|json|csv|events]\n"
+      "       korvanta-cli --help | --version\n"
       "\n"
       "Searches the ticked job sites, in the order 51job, ChinaHR, Zhaopin, 58, Ganji, for\n"
       "jobs matching KW in CITY (both UTF-8), reading up to N result pages of each site.\n"
@@ -84,4 +90,8 @@ const std::string& CliHelpText() {
       "Pages are fetched over plain HTTP; the http_proxy setting is honoured.\n"
       "Exit status: 0 after a search (also one that found nothing), 2 for bad input.\n";
   return kHelp;
+}
+
+std::string CliVersionLine() {
+  return std::string("korvanta-cli ") + korvanta_version::kVersion + "\n";
 }

@@ -10,16 +10,21 @@ enum class TCliFormat { Table, Json, Csv, Events };
 
 struct TCliArgs {
   bool FHelp = false;
+  bool FVersion = false;
   TSearchForm FForm;  // GBK texts; a site option given ticks its site
   TCliFormat FFormat = TCliFormat::Table;
 };
 
-// Parses the arguments after the program name. CITY, KW and the counts arrive
-// in UTF-8 and are stored in GBK ("?" for a character GBK lacks). The
-// argument after a site option is always its count, so "--chinahr -1" parses.
-// Returns false with an error text (UTF-8) for an unknown option, a missing
-// value or an unknown format. The form itself is not checked here.
+// Parses the arguments after the program name; parsing stops at --help (-h)
+// or --version. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
+// ("?" for a character GBK lacks). The argument after a site option is always
+// its count, so "--chinahr -1" parses. Returns false with an error text
+// (UTF-8) for an unknown option, a missing value or an unknown format. The
+// form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 
 // Returns the text that --help prints (UTF-8).
 const std::string& CliHelpText();
+
+// Returns the line that --version prints: the program's name and version.
+std::string CliVersionLine();

@@ -22,8 +22,8 @@ int main(int argc, char* argv[]) {
     std::cerr << "korvanta-cli: " << error << "\nTry 'korvanta-cli --help'.\n";
     return 2;
   }
-  if (args.FHelp) {
-    std::cout << CliHelpText();
+  if (args.FHelp || args.FVersion) {
+    std::cout << (args.FHelp ? CliHelpText() : CliVersionLine());
     return 0;
   }
   TSearchRequest request;

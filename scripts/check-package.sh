@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Proves the Debian package: makes it (scripts/package.sh), installs it with
+# apt-get, checks that the installed programs run (both --version, and one
+# search of the recorded sites by /usr/bin/korvanta-cli that must print what
+# the build's korvanta-cli prints) and that man finds both manual pages, then
+# removes the package again. Needs root or sudo.
+#   scripts/check-package.sh
+set -euo pipefail
+
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+say() { printf '[korvanta] %s\n' "$*" >&2; }
+fail() { say "package check: $*"; exit 1; }
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+
+deb="$("$top/scripts/package.sh" | tail -n 1)"
+version="$(dpkg-deb -f "$deb" Version)"
+
+was_installed=0
+dpkg-query -W -f='${Status}' korvanta 2>/dev/null | grep -q 'install ok installed' && was_installed=1
+remove_package() {
+  if ((was_installed)); then
+    say "korvanta was installed before the check; version $version stays installed"
+  else
+    say "removing the package"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq -o DPkg::Lock::Timeout=300 korvanta \
+      >/dev/null || fail "apt-get purge korvanta failed"
+    [[ ! -e /usr/bin/korvanta-cli ]] || fail "/usr/bin/korvanta-cli is still there after the removal"
+  fi
+}
+
+# Minimal Debian images leave out manual pages; the check needs korvanta's.
+"$top/scripts/install-packages.sh" --for "the package check" --keep /usr/share/man/man1 "$deb" ||
+  fail "apt-get install $deb failed"
+trap remove_package EXIT
+
+for program in korvanta-cli korvanta; do
+  [[ $(command -v "$program") == /usr/bin/$program ]] || fail "$program is not /usr/bin/$program"
+  # Without a display: --version is answered before the window starts.
+  line="$(env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version)" ||
+    fail "$program --version failed"
+  [[ $line == "$program $version" ]] || fail "$program --version printed '$line', not '$program $version'"
+  say "$line"
+done
+
+log="$top/build/package/check.log"
+search=(--city 北京 --keyword java --51job 1 --chinahr 1 --zhaopin 1 --58 1 --ganji 1 --format csv)
+installed="$("$top/scripts/with-recorded-sites.sh" /usr/bin/korvanta-cli "${search[@]}" 2>"$log")" ||
+  { tail -n 20 "$log" >&2; fail "the installed korvanta-cli failed on the recorded sites"; }
+built="$("$top/scripts/with-recorded-sites.sh" "$top/build/src/cli/korvanta-cli" "${search[@]}" 2>"$log")" ||
+  { tail -n 20 "$log" >&2; fail "the build's korvanta-cli failed on the recorded sites"; }
+cards=$(($(wc -l <<<"$installed") - 1))
+((cards > 0)) || fail "the installed korvanta-cli found no cards on the recorded sites"
+[[ $installed == "$built" ]] || fail "the installed korvanta-cli printed other cards than the build's"
+say "the installed korvanta-cli found $cards cards on the recorded sites, as the build's does"
+
+for page in korvanta-cli korvanta; do
+  path="$(man -w "$page")" || fail "man -w $page finds no manual page"
+  [[ $path == /usr/share/man/man1/$page.1.gz ]] || fail "man -w $page gives $path"
+  say "man -w $page: $path"
+done
+say "package check: passed"

@@ -1,0 +1,14 @@
+// The window program's own options, --help (-h) and --version. They are
+// answered before Qt starts, so they work without a display; every other
+// argument is left to Qt (-platform, -style and the like).
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+// Returns nullopt when argv holds neither option. Otherwise writes the help
+// text (when --help or -h stands anywhere) or else the version line to out,
+// and returns the exit status: 0, or 1 after saying on err that out could not
+// be written.
+std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ostream& out,
+                                    std::ostream& err);
