@@ -35,7 +35,8 @@ remove_package() {
 trap remove_package EXIT
 
 for program in korvanta-cli korvanta; do
-  [[ $(command -v "$program") == /usr/bin/$program ]] || fail "$program is not /usr/bin/$program"
+  [[ $(dpkg-query -S "/usr/bin/$program" 2>/dev/null) == "korvanta: /usr/bin/$program" ]] ||
+    fail "the package did not install /usr/bin/$program"
   # Without a display: --version is answered before the window starts.
   line="$(env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version)" ||
     fail "$program --version failed"
@@ -54,9 +55,11 @@ cards=$(($(wc -l <<<"$installed") - 1))
 [[ $installed == "$built" ]] || fail "the installed korvanta-cli printed other cards than the build's"
 say "the installed korvanta-cli found $cards cards on the recorded sites, as the build's does"
 
+# man -aw lists every page of that name (an earlier cmake --install may have
+# put one under /usr/local); the package's must be among them.
 for page in korvanta-cli korvanta; do
-  path="$(man -w "$page")" || fail "man -w $page finds no manual page"
-  [[ $path == /usr/share/man/man1/$page.1.gz ]] || fail "man -w $page gives $path"
-  say "man -w $page: $path"
+  paths="$(man -aw "$page")" || fail "man -w $page finds no manual page"
+  grep -qx "/usr/share/man/man1/$page.1.gz" <<<"$paths" || fail "man -w $page gives $paths"
+  say "man -w $page: $(tr '\n' ' ' <<<"$paths")"
 done
 say "package check: passed"
