@@ -21,7 +21,7 @@ const char kHelp[] =
     "Other arguments go to Qt, for example -platform offscreen or -style fusion.\n"
     "Searches fetch pages over plain HTTP and honour http_proxy and no_proxy; the pages\n"
     "shown in the window go through http_proxy when it is set. Korvanta reads no\n"
-    "configuration; the search of the terminal is korvanta-cli.\n"
+    "configuration; korvanta-cli runs the same search in a terminal.\n"
     "Exit status: 0 when the window is closed.\n";
 
 bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::string> names) {
