@@ -175,6 +175,7 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, FLimits.FConnectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, FLimits.FLowSpeedBytesPerSecond);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FLimits.FLowSpeedSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, FLimits.FTotalSeconds);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimits.FMaxBodyBytes));
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
