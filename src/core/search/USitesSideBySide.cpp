@@ -5,6 +5,7 @@
 // records its hand-overs and they follow, in site order, once the sites
 // before it are done.
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -20,10 +21,12 @@ class TStopQueues {
   TStopQueues(const TStopQueues&) = delete;
   TStopQueues& operator=(const TStopQueues&) = delete;
   ~TStopQueues() {
-    for (const auto& queue : FQueues) queue->Stop();
+    for (const auto& queue : FQueues) {
+      if (queue) queue->Stop();
+    }
   }
 
-  std::vector<std::shared_ptr<TSiteQueue>> FQueues;
+  std::vector<std::shared_ptr<TSiteQueue>> FQueues;  // null: the site runs here in its turn
 };
 
 }  // namespace
@@ -33,7 +36,13 @@ void TWebGetThread::RunSideBySide(const std::vector<TSiteRun>& sites) {
   TStopQueues started;
   for (std::size_t i = 1; i < sites.size(); ++i) started.FQueues.push_back(StartSite(sites[i]));
   (this->*sites[0])();
-  for (const auto& queue : started.FQueues) HandOverQueued(*queue);
+  for (std::size_t i = 1; i < sites.size(); ++i) {
+    if (started.FQueues[i - 1]) {
+      HandOverQueued(*started.FQueues[i - 1]);
+    } else {
+      (this->*sites[i])();
+    }
+  }
 }
 
 std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(TSiteRun run) const {
@@ -42,20 +51,27 @@ std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(TSiteRun run) const {
   site->TakeRequest(FRequest);
   site->FQueue = queue;
   // The thread owns its site worker; the queue is shared with this worker,
-  // which may stop taking and end first.
-  std::thread([site = std::move(site), queue, run]() mutable {
-    std::exception_ptr failure;
-    try {
-      site->MakeTools();
-      ((*site).*run)();
-    } catch (const TSiteStopped&) {
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // The site's fetcher is gone before the run is reported ended.
-    site.reset();
-    queue->Finish(failure);
-  }).detach();
+  // which may stop taking and end first. Where no thread can be had, the
+  // site is read on the worker thread in its turn instead.
+  std::thread thread;
+  try {
+    thread = std::thread([site = std::move(site), queue, run]() mutable {
+      std::exception_ptr failure;
+      try {
+        site->MakeTools();
+        ((*site).*run)();
+      } catch (const TSiteStopped&) {
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      // The site's fetcher is gone before the run is reported ended.
+      site.reset();
+      queue->Finish(failure);
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  thread.detach();
   return queue;
 }
 

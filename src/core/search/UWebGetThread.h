@@ -72,7 +72,8 @@ class TWebGetThread {
   // order once the sites before it are done.
   void RunSideBySide(const std::vector<TSiteRun>& sites);
   // Starts run on a new detached thread with a site worker of its own, which
-  // records its hand-overs into the returned queue.
+  // records its hand-overs into the returned queue; returns null when no
+  // thread can be started.
   std::shared_ptr<TSiteQueue> StartSite(TSiteRun run) const;
   // Hands over what queue holds, in order, until its run has ended.
   void HandOverQueued(TSiteQueue& queue);
