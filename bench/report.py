@@ -2,12 +2,14 @@
 """Prints the one table of a bench/run.sh run from the raw results it left:
 gbench.json (korvanta-bench), peers.jsonl (the Python peers),
 search-N.json and urls-N.txt (hyperfine, the replay's request log),
-window.json (window_bench.py). Parts whose results are missing are left out.
+distance-MS.json and distance-MS.log (korvanta-distance-bench and the replay's
+log with connection numbers), window.json (window_bench.py). Parts whose results are missing are left out.
 
     report.py RESULTS_DIR
 """
 import json
 import os
+import statistics
 import sys
 
 SITES = ["51job", "chinahr", "zhaopin", "58", "ganji"]
@@ -165,12 +167,56 @@ def searches_section(results):
             table(["pages/site", "requests", "korvanta-cli", "curl", "cli / curl", "runs"], rows))
 
 
+def site_of(url):
+    host = url.split("://", 1)[-1].split("/", 1)[0].split(":", 1)[0]
+    for site in SITES:
+        domain = site + ".com"
+        if host == domain or host.endswith("." + domain):
+            return site
+    return "?"
+
+
+def distance_section(results):
+    rows = []
+    for distance in (0, 100):
+        data = load_json(os.path.join(results, f"distance-{distance}.json"))
+        if not data:
+            continue
+        searches = data["searches"]
+        per_site = {}
+        with open(os.path.join(results, f"distance-{distance}.log"), "rb") as f:
+            for line in f:
+                url = line.decode("latin-1").rstrip("\n").split("\t", 1)[1]
+                per_site[site_of(url)] = per_site.get(site_of(url), 0) + 1
+        requests = sum(per_site.values()) / searches
+        chain = max(per_site.values()) / searches
+        limit = (chain + 1) * distance / 1000
+        before = statistics.median(data["one_after_another_new_connections"])
+        kept = statistics.median(data["one_after_another"])
+        after = statistics.median(data["side_by_side"])
+        rows.append([f"{distance} ms", f"{requests:g}", f"{chain:g}", fmt_time(limit),
+                     fmt_time(before), fmt_time(kept), fmt_time(after),
+                     fmt_num(ratio(before, limit)), fmt_num(ratio(after, limit)),
+                     f"{before / after:.3g}", len(data["side_by_side"])])
+    if not rows:
+        return None
+    return ("5. A search at a distance: 广州 / 销售, five sites, 3 pages each, through\n"
+            "   korvanta-replay waiting the distance before every answer and again for every new\n"
+            "   connection; the search in-process from request to \"close\" (median), run three\n"
+            "   ways in turn in one run: before (sites one after another, a new connection per\n"
+            "   fetch), sites one after another over kept connections, and after (side by side,\n"
+            "   kept connections). Limit: the longest chain of one site (its requests x distance\n"
+            "   + one connection).\n" +
+            table(["distance", "requests", "longest chain", "limit", "before", "kept, one by one",
+                   "after", "x limit before", "x limit after", "speed-up", "runs"], rows))
+
+
 def window_section(window):
     if not window:
         return None
     rows = [[r["what"], r["korvanta"], r.get("floor", "-"), r.get("note", "")]
             for r in window["rows"]]
-    return ("5. The window (Xvfb, software rendering): window-bench is the program's own\n"
+    return ("6. The window (Xvfb, software rendering): window-bench is the program's own\n"
             "   start-up (RunKorvanta) with a hook that reports; the floor is one bare\n"
             "   QWebEngineView given the same page bytes, appending with insertAdjacentHTML.\n"
             f"   Start-up: median of {window.get('runs', '?')} runs; appends (batches of 23 to 36\n"
@@ -196,7 +242,7 @@ def main():
         with open(peers_path, encoding="utf-8") as f:
             peers = [json.loads(line) for line in f if line.strip()]
         sections.append(peers_section(g, peers))
-    for section in (searches_section(results),
+    for section in (searches_section(results), distance_section(results),
                     window_section(load_json(os.path.join(results, "window.json")))):
         if section:
             sections.append(section)

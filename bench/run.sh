@@ -2,14 +2,16 @@
 # Runs every Korvanta benchmark and prints one table: the cutting toolkit and
 # the site runs beside a memmem/memchr scan of the same bytes, the Python peers
 # (BeautifulSoup, lxml) on the same pages, whole korvanta-cli searches beside
-# curl fetching the same URLs through the same proxy, and the window beside a
-# bare Qt WebEngine window.
+# curl fetching the same URLs through the same proxy, a five-site search with
+# its sites one after another and side by side at a distance, beside the
+# longest chain of requests of one site, and the window beside a bare Qt
+# WebEngine window.
 #
 #   bench/run.sh [--build DIR] [--quick] [--skip PART]...
 #     --build DIR  Release build with -DKORVANTA_BENCH=ON (default: build-bench);
 #                  configured and brought up to date first
 #     --quick      fewer repetitions (for trying the script, not for figures)
-#     --skip PART  leave out a part: gbench, peers, searches, window
+#     --skip PART  leave out a part: gbench, peers, searches, distance, window
 # The raw results stay in DIR/bench/results/; the table is also written there.
 set -euo pipefail
 
@@ -22,7 +24,7 @@ while (($#)); do
     --build) build="$2"; shift 2 ;;
     --quick) quick=1; shift ;;
     --skip) skip+="$2 "; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--quick] [--skip gbench|peers|searches|window]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--quick] [--skip gbench|peers|searches|distance|window]..." >&2; exit 2 ;;
   esac
 done
 quote_words() { local w out=""; for w; do out+="'${w//\'/\'\\\'\'}' "; done; printf '%s' "$out"; }
@@ -51,7 +53,7 @@ say "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTA_BENCH=ON >/dev/null
 fi
-targets=(korvanta-bench korvanta-cli korvanta-replay)
+targets=(korvanta-bench korvanta-cli korvanta-distance-bench korvanta-replay)
 if wants window && [[ "$(cmake --build "$build" --target help 2>/dev/null)" == *window-floor:* ]]; then
   targets+=(window-floor window-bench)
 fi
@@ -125,7 +127,26 @@ if wants searches; then
   stop_replay
 fi
 
-# --- 4. The window ----------------------------------------------------------------
+# --- 4. A search at a distance: sites one after another and side by side -------
+# The replay waits DISTANCE ms before every answer and as long again for every
+# new connection; its log, with connection numbers, gives each site's chain.
+if wants distance; then
+  runs=9; ((quick)) && runs=3
+  for distance in 0 100; do
+    say "广州 / 销售, 3 pages per site, at $distance ms per answer and per new connection"
+    log="$results/distance-$distance.log"
+    : >"$log"
+    coproc REPLAY { exec "$build/tools/replay/korvanta-replay" --log "$log" --log-connections \
+                      --latency "$distance" --connect-latency "$distance" "$sites"; }
+    replay_pid=$REPLAY_PID
+    read -r port <&"${REPLAY[0]}"
+    env -u no_proxy -u NO_PROXY http_proxy="http://127.0.0.1:$port" \
+      "$build/bench/korvanta-distance-bench" 广州 销售 3 "$runs" >"$results/distance-$distance.json"
+    stop_replay
+  done
+fi
+
+# --- 5. The window ----------------------------------------------------------------
 if wants window; then
   if [[ -x "$build/bench/window-floor" && -x "$build/bench/window-bench" ]]; then
     say "window: start-up, appending batches, memory (under xvfb-run)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times the window beside the floor of its stack (run by bench/run.sh under
-a virtual display): start-up to the search page shown, appending page
-batches until the result panel holds 2 000 cards, and the memory then.
+a virtual display): start-up to the search page shown, also when the notice
+host accepts and never answers, appending page batches until the result
+panel holds 2 000 cards, and the memory then.
 
     window_bench.py --build DIR --out FILE [--quick]
 
@@ -16,6 +17,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -51,9 +53,9 @@ def append_summary(events):
     return statistics.median(first), statistics.median(last), memory
 
 
-def start_replay(build):
+def start_replay(build, folder=os.path.join(TOP, "tests/fixtures/sites")):
     replay = subprocess.Popen(
-        [os.path.join(build, "tools/replay/korvanta-replay"), os.path.join(TOP, "tests/fixtures/sites")],
+        [os.path.join(build, "tools/replay/korvanta-replay"), folder],
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     port = replay.stdout.readline().decode().strip()
     return replay, f"http://127.0.0.1:{port}"
@@ -96,6 +98,20 @@ def main():
         replay.terminate()
         replay.wait()
 
+    # A notice host that accepts and never answers: the window waits for the
+    # notice fetch's own limits, then starts as without a notice.
+    silent_starts = []
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "manifest.tsv"), "w", encoding="utf-8") as manifest:
+            manifest.write("http://notice.korvanta.test/2.html\t200\ttext/html\t!never\n")
+        replay, silent_proxy = start_replay(args.build, folder)
+        try:
+            for _ in range(1 if args.quick else 3):
+                silent_starts.append(run(programs["korvanta"], dict(env, http_proxy=silent_proxy))[0])
+        finally:
+            replay.terminate()
+            replay.wait()
+
     def median_of(name, pick):
         return statistics.median(pick(a) for a in appends[name])
 
@@ -108,6 +124,9 @@ def main():
                  "korvanta": fmt_s(made_k), "floor": fmt_s(made_f), "note": ""})
     rows.append({"what": "  of which: window shown to page loaded", "korvanta": fmt_s(start_k - made_k),
                  "floor": fmt_s(start_f - made_f), "note": ""})
+    silent = statistics.median(silent_starts)
+    rows.append({"what": "start-up, notice host never answers", "korvanta": fmt_s(silent),
+                 "floor": "-", "note": f"+{fmt_s(silent - start_k)} (notice limit 5 s in all)"})
     first_k, last_k = median_of("korvanta", lambda a: a[0]), median_of("korvanta", lambda a: a[1])
     first_f, last_f = median_of("floor", lambda a: a[0]), median_of("floor", lambda a: a[1])
     rows.append({"what": f"append one page batch, cards 1-{EDGE}", "korvanta": fmt_s(first_k),

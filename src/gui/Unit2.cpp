@@ -287,7 +287,7 @@ void TForm2::FormCreate() {
 bool TForm2::GetControlInfo() {
   std::string noticeText;
   try {
-    noticeText = FSpider->GetPageUtf8(NoticeUrl());
+    noticeText = FetchNoticePage();
   } catch (const std::exception&) {
     return true;
   }

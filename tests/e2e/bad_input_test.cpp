@@ -109,7 +109,7 @@ TEST_P(CliKeywordTest, ReachesEverySiteWholeAndEscaped) {
     if (!search["probe_url"].IsNull()) expected.push_back(FirstUrl(site, c));
     expected.push_back(FirstUrl(site, c));
   }
-  EXPECT_EQ(run.FRequests, expected);
+  EXPECT_EQ(RequestsBySite(run.FRequests), RequestsBySite(expected));
   for (const std::string& url : run.FRequests) {
     for (unsigned char byte : url)
       EXPECT_GT(byte, 0x20) << "a raw blank or control byte in " << url;
@@ -133,7 +133,7 @@ TEST(CliCityTest, TenThousandCharacterCityEndsAtTheEntryPages) {
     entries.push_back(
         UrlBytes(ExpectedSearch(site, "北京", "java")["lookup_urls"].Items()[0].AsString()));
   }
-  EXPECT_EQ(run.FRequests, entries);
+  EXPECT_EQ(RequestsBySite(run.FRequests), RequestsBySite(entries));
   EXPECT_EQ(run.FEvents, std::vector<std::string>{"progress:close"});
 }
 

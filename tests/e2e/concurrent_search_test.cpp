@@ -138,16 +138,22 @@ class TMainThreadHost : public TSearchHost {
   std::future<void> FClosedFuture = FClosed.get_future();
 };
 
-// The real fetcher, which tells when it is destroyed: the worker that owns
-// it is gone and no longer touches its host.
+// Tells when the last holder is gone. The factory and every fetcher of a
+// search hold it, so it tells when the worker, its site workers and all
+// their fetchers are gone and nothing of the search touches its host.
+struct TReleaseToken {
+  std::promise<void> FReleased;
+  ~TReleaseToken() { FReleased.set_value(); }
+};
+
+// The real fetcher, holding its search's release token.
 class TReleaseSignallingSpider : public TwebSpider {
  public:
-  explicit TReleaseSignallingSpider(std::shared_ptr<std::promise<void>> released)
-      : FReleased(std::move(released)) {}
-  ~TReleaseSignallingSpider() override { FReleased->set_value(); }
+  explicit TReleaseSignallingSpider(std::shared_ptr<TReleaseToken> token)
+      : FToken(std::move(token)) {}
 
  private:
-  std::shared_ptr<std::promise<void>> FReleased;
+  std::shared_ptr<TReleaseToken> FToken;
 };
 
 // One search on a detached worker, as the window starts it.
@@ -158,10 +164,10 @@ class TSearch {
   TMainThreadHost& Host() { return FHost; }
 
   void Start() {
-    auto released = std::make_shared<std::promise<void>>();
-    FReleased = released->get_future();
-    TWebGetThread::Start(
-        FHost, [released] { return std::make_unique<TReleaseSignallingSpider>(released); });
+    auto token = std::make_shared<TReleaseToken>();
+    FReleased = token->FReleased.get_future();
+    TWebGetThread::Start(FHost,
+                         [token] { return std::make_unique<TReleaseSignallingSpider>(token); });
   }
 
   // Waits until the search has handed over "close" and its worker is gone;

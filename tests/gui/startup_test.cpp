@@ -1,6 +1,7 @@
 // Start-up of the main window: the notice page read before the window shows,
 // with each of its entries, the page shown in WebBrowser1, and the window's
 // layout.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,6 +56,23 @@ class TStartupTest : public QObject {
     QVERIFY(RecordedHints().empty());
     QCOMPARE(form->WebBrowser2->height(), 150);
     QVERIFY(form->WebBrowser2->url().isEmpty());
+    QCOMPARE(form->FFooterText, DefaultFooterText());
+  }
+
+  // A notice host that accepts and never answers holds the window for the
+  // notice's own limits only (5 s), not a page fetch's (30 s and more).
+  void noticeHostSilent() {
+    TTempDir silent;
+    silent.Write("manifest.tsv", NoticeUrl() + "\t200\ttext/html\t!never\n");
+    TReplayServer server({silent.Path()});
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TForm2> form = OpenWindow(server);
+    QVERIFY(form);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(Requested(server, NoticeUrl()));
+    QCOMPARE(ShownPage(*form), QStringLiteral("search"));
+    QVERIFY(RecordedHints().empty());
     QCOMPARE(form->FFooterText, DefaultFooterText());
   }
 

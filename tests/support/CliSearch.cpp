@@ -69,6 +69,31 @@ std::string Between(const std::string& text, std::size_t& at, const std::string&
 
 }  // namespace
 
+std::string SiteOfUrl(const std::string& url) {
+  static const std::pair<const char*, const char*> kDomains[] = {{"51job.com", "51job"},
+                                                                 {"chinahr.com", "chinahr"},
+                                                                 {"zhaopin.com", "zhaopin"},
+                                                                 {"58.com", "58"},
+                                                                 {"ganji.com", "ganji"}};
+  const std::size_t start = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+  const std::string host = url.substr(start, url.find_first_of(":/?", start) - start);
+  for (const auto& [domain, site] : kDomains) {
+    const std::string dotted = std::string(".") + domain;
+    if (host == domain || (host.size() > dotted.size() &&
+                           host.compare(host.size() - dotted.size(), dotted.size(), dotted) == 0)) {
+      return site;
+    }
+  }
+  return std::string();
+}
+
+std::map<std::string, std::vector<std::string>> RequestsBySite(
+    const std::vector<std::string>& urls) {
+  std::map<std::string, std::vector<std::string>> bySite;
+  for (const std::string& url : urls) bySite[SiteOfUrl(url)].push_back(url);
+  return bySite;
+}
+
 std::string SitesDir() {
   return std::string(KORVANTA_FIXTURES_DIR) + "/sites";
 }
@@ -266,7 +291,7 @@ void CheckExpectedSearch(const std::string& city, const std::string& keyword,
   const TCliRun run = RunCliSearch(city, keyword, counts);
   ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
   const TExpectedRun expected = ExpectedRun(city, keyword, counts);
-  EXPECT_EQ(run.FRequests, expected.FRequests);
+  EXPECT_EQ(RequestsBySite(run.FRequests), RequestsBySite(expected.FRequests));
   EXPECT_EQ(run.FEvents, expected.FEvents);
 }
 
@@ -296,6 +321,6 @@ void CheckCityNotFoundBetween(const std::string& site, const std::string& entryU
 
   const TCliRun run = RunCliSearch(city, keyword, counts, dirs);
   ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
-  EXPECT_EQ(run.FRequests, expected.FRequests);
+  EXPECT_EQ(RequestsBySite(run.FRequests), RequestsBySite(expected.FRequests));
   EXPECT_EQ(run.FEvents, expected.FEvents);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,6 +21,15 @@
 
 // The folder of the recorded sites.
 std::string SitesDir();
+
+// Returns the site a URL belongs to ("51job", ..., "ganji"; by its host), or
+// an empty text for a URL of no site.
+std::string SiteOfUrl(const std::string& url);
+
+// Returns urls split by site, each site's in their order. Sites are read
+// side by side, so only the order within a site is fixed.
+std::map<std::string, std::vector<std::string>> RequestsBySite(
+    const std::vector<std::string>& urls);
 
 // The sites of one search and their page counts, in any order.
 using TSiteCounts = std::vector<std::pair<std::string, int>>;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "Process.h"
 #include "TestFiles.h"
@@ -47,9 +48,11 @@ void Stop(pid_t pid) {
 
 }  // namespace
 
-TReplayServer::TReplayServer(std::vector<std::string> dirs) {
+TReplayServer::TReplayServer(std::vector<std::string> dirs, std::vector<std::string> options) {
   FLogPath = MakeTempFile("korvanta-replay-log");
-  std::vector<std::string> argv = {KORVANTA_REPLAY_BIN, "--port", "0", "--log", FLogPath};
+  std::vector<std::string> argv = {KORVANTA_REPLAY_BIN, "--port", "0", "--log", FLogPath,
+                                   "--log-connections"};
+  argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), dirs.begin(), dirs.end());
 
   int out[2];
@@ -79,11 +82,18 @@ std::string TReplayServer::ProxyUrl() const {
 }
 
 std::vector<std::string> TReplayServer::RequestLog() const {
-  const std::string text = ReadFileBytes(FLogPath);
   std::vector<std::string> urls;
+  for (TLogged& logged : ConnectionLog()) urls.push_back(std::move(logged.FUrl));
+  return urls;
+}
+
+std::vector<TReplayServer::TLogged> TReplayServer::ConnectionLog() const {
+  const std::string text = ReadFileBytes(FLogPath);
+  std::vector<TLogged> requests;
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
        start = end + 1) {
-    urls.push_back(text.substr(start, end - start));
+    const std::size_t tab = text.find('\t', start);
+    requests.push_back({std::atol(text.c_str() + start), text.substr(tab + 1, end - tab - 1)});
   }
-  return urls;
+  return requests;
 }

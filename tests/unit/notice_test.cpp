@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "CurlEnvironment.h"
+#include "ReplayServer.h"
+#include "TestFiles.h"
 #include "web/UCodePage.h"
 
 namespace {
+
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
 struct TNoticeCase {
   const char* FName;
@@ -118,6 +125,36 @@ TEST(NoticeTest, DefaultFooterIsGbk) {
   EXPECT_EQ(DefaultFooterText(),
             Utf8ToGbk(u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!"));
   EXPECT_EQ(DefaultFooterText().substr(0, 2), "\xB1\xBE");  // 本
+}
+
+// The notice fetch through korvanta-replay. A host that accepts and never
+// answers would hold a page fetch for half a minute and more; the notice
+// gives up within seconds.
+TEST(FetchNoticeTest, ReadsTheNoticeAndGivesUpASilentHostSoon) {
+  TTempDir silent;
+  silent.Write("manifest.tsv", NoticeUrl() + "\t200\ttext/html\t!never\n");
+  const std::string recorded =
+      Gbk(ReadFileBytes(KORVANTA_FIXTURES_DIR "/sites/notice/2.html").c_str());
+  const struct {
+    const char* FName;
+    std::string FDir;
+    std::string FExpected;
+  } cases[] = {
+      {"recorded notice", KORVANTA_FIXTURES_DIR "/sites/notice", recorded},
+      {"host never answers", silent.Path(), ""},
+  };
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TReplayServer replay({c.FDir});
+    setenv("http_proxy", replay.ProxyUrl().c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FetchNoticePage(), c.FExpected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    unsetenv("http_proxy");
+  }
+  ASSERT_FALSE(recorded.empty());
 }
 
 }  // namespace

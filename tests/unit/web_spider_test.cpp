@@ -247,6 +247,47 @@ TEST_F(WebSpiderTest, ConvertsUtf8PagesToGbk) {
   EXPECT_EQ(FSpider.GetPage("http://fetch.test/emoji.html", false), Fixture("emoji.html"));
 }
 
+TEST_F(WebSpiderTest, KeepsItsConnectionBetweenFetches) {
+  // A redirect followed, a 404 and a stall that gave up all leave a kept
+  // connection or a fresh one behind, never a broken one.
+  const struct {
+    const char* url;
+    std::string body;
+    std::vector<long> connections;  // of each request the fetch makes
+  } fetches[] = {
+      {"http://fetch.test/plain.html", Fixture("plain.html"), {1}},
+      {"http://fetch.test/moved", Fixture("plain.html"), {1, 1}},
+      {"http://fetch.test/missing", Fixture("not-found.html"), {1}},
+      // A kept connection that closes without an answer may only have timed
+      // out: libcurl asks once more on a new one.
+      {"http://fetch.test/close", "", {1, 2}},
+      {"http://fetch.test/gbk.html", Fixture("gbk.html"), {3}},
+      {"http://fetch.test/stall", "", {3}},
+      {"http://fetch.test/plain.html", Fixture("plain.html"), {4}},
+  };
+  std::vector<long> expected;
+  for (const auto& fetch : fetches) {
+    SCOPED_TRACE(fetch.url);
+    EXPECT_EQ(FSpider.GetPage(fetch.url, false), fetch.body);
+    expected.insert(expected.end(), fetch.connections.begin(), fetch.connections.end());
+  }
+  std::vector<long> seen;
+  for (const auto& logged : FReplay.ConnectionLog()) seen.push_back(logged.FConnection);
+  EXPECT_EQ(seen, expected);
+  const long connections = expected.back();
+
+  // Another fetcher keeps connections of its own.
+  TwebSpider other(FastLimits());
+  other.GetPage("http://fetch.test/plain.html", false);
+  FSpider.GetPage("http://fetch.test/plain.html", false);
+  other.GetPage("http://fetch.test/plain.html", false);
+  const std::vector<TReplayServer::TLogged> log = FReplay.ConnectionLog();
+  ASSERT_EQ(log.size(), expected.size() + 3);
+  EXPECT_EQ(log[log.size() - 3].FConnection, connections + 1);
+  EXPECT_EQ(log[log.size() - 2].FConnection, connections);
+  EXPECT_EQ(log[log.size() - 1].FConnection, connections + 1);
+}
+
 TEST_F(WebSpiderTest, FetchersOnSeveralThreadsDoNotMeet) {
   std::vector<std::string> pages(4);
   std::vector<std::thread> threads;

@@ -1,16 +1,20 @@
 // The search worker with a recording host and a fetcher that answers from
 // memory: hand-overs in order, card numbering, the card template, the 51job
-// site run's city lookup and pager, host failures, and the detached thread.
+// site run's city lookup and pager, host failures, sites read side by side
+// handing over what they hand over one after another, and the detached
+// thread. Run under ThreadSanitizer by the tsan preset.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,14 +32,19 @@ using korvanta_settings::kHost58Main;
 using korvanta_settings::kHostChinahr;
 
 // A fetcher that answers from a map of URL to body (an unknown URL fails:
-// empty text) and logs every address it is asked for.
+// empty text) and logs every address it is asked for. The fetchers of one
+// search share the log, so it is written under a lock.
 class TMemorySpider : public TwebSpider {
  public:
-  TMemorySpider(std::map<std::string, std::string> pages, std::vector<std::string>& log)
-      : FPages(std::move(pages)), FLog(log) {}
+  TMemorySpider(std::map<std::string, std::string> pages, std::vector<std::string>& log,
+                std::mutex& logLock)
+      : FPages(std::move(pages)), FLog(log), FLogLock(logLock) {}
 
   std::string GetPage(const std::string& address, bool) override {
-    FLog.push_back(address);
+    {
+      std::lock_guard<std::mutex> lock(FLogLock);
+      FLog.push_back(address);
+    }
     auto found = FPages.find(address);
     return found == FPages.end() ? std::string() : found->second;
   }
@@ -43,6 +52,7 @@ class TMemorySpider : public TwebSpider {
  private:
   std::map<std::string, std::string> FPages;
   std::vector<std::string>& FLog;
+  std::mutex& FLogLock;
 };
 
 // One hand-over as the host saw it.
@@ -84,10 +94,11 @@ class TRecordingHost : public TSearchHost {
 // A search: the pages the fetcher knows, the request, what came of it.
 struct TSearchRun {
   std::map<std::string, std::string> FPages;
-  std::vector<std::string> FFetched;
+  std::vector<std::string> FFetched;  // read once the search has ended
+  std::mutex FFetchedLock;
 
   TWebGetThread::TSpiderFactory Factory() {
-    return [this] { return std::make_unique<TMemorySpider>(FPages, FFetched); };
+    return [this] { return std::make_unique<TMemorySpider>(FPages, FFetched, FFetchedLock); };
   }
 };
 
@@ -314,7 +325,8 @@ TEST(WorkerTest, HostFailureEndsTheSearchWithoutClose) {
     request.FPages58 = 1;
     TRecordingHost host(request);
     host.FFailAtCall = failAt;
-    TWebGetThread worker(host, run.Factory());
+    // One after another: sites side by side may have fetched before the failure.
+    TWebGetThread worker(host, run.Factory(), TWebGetThread::TSiteOrder::kOneAfterAnother);
     EXPECT_THROW(worker.Execute(), std::runtime_error) << failAt;
     // Every hand-over up to the failing one, and nothing after it.
     EXPECT_EQ(host.FEvents.size(), static_cast<std::size_t>(failAt)) << failAt;
@@ -325,6 +337,223 @@ TEST(WorkerTest, HostFailureEndsTheSearchWithoutClose) {
               0)
         << failAt;
   }
+}
+
+// The pages, log and gate of a search whose fetchers may outlive the test's
+// worker (a site thread ends after the search that started it has failed).
+// The fetchers share it, so nothing they touch goes away before them.
+class TSharedPages : public std::enable_shared_from_this<TSharedPages> {
+ public:
+  std::map<std::string, std::string> FPages;  // set before the search
+  std::string FHeldAddress;                   // a fetch of this address waits until Open
+  std::string FOpenWhenGone;  // Open once a fetcher that fetched this address is gone
+  std::string FThrowOn;       // a fetch of this address throws
+
+  TWebGetThread::TSpiderFactory Factory();
+
+  void Open() {
+    std::lock_guard<std::mutex> lock(FLock);
+    FOpen = true;
+    FChanged.notify_all();
+  }
+  // Returns false when a held fetch waited 10 s in vain.
+  bool HeldFetchWasOpened() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return !FHeldInVain;
+  }
+  // Waits until every fetcher made is gone; false when some outlive 10 s.
+  bool AllFetchersGone() {
+    std::unique_lock<std::mutex> lock(FLock);
+    return FChanged.wait_for(lock, std::chrono::seconds(10), [this] { return FAlive == 0; });
+  }
+  std::vector<std::string> Fetched() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FFetched;
+  }
+
+ private:
+  friend class TSharedSpider;
+
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FOpen = false;
+  bool FHeldInVain = false;
+  int FAlive = 0;
+  std::vector<std::string> FFetched;
+};
+
+class TSharedSpider : public TwebSpider {
+ public:
+  explicit TSharedSpider(std::shared_ptr<TSharedPages> pages) : FShared(std::move(pages)) {
+    std::lock_guard<std::mutex> lock(FShared->FLock);
+    ++FShared->FAlive;
+  }
+  ~TSharedSpider() override {
+    std::lock_guard<std::mutex> lock(FShared->FLock);
+    --FShared->FAlive;
+    if (FFetchedOpener) FShared->FOpen = true;
+    FShared->FChanged.notify_all();
+  }
+
+  std::string GetPage(const std::string& address, bool) override {
+    TSharedPages& shared = *FShared;
+    std::unique_lock<std::mutex> lock(shared.FLock);
+    shared.FFetched.push_back(address);
+    if (address == shared.FOpenWhenGone) FFetchedOpener = true;
+    if (address == shared.FThrowOn) throw std::runtime_error("fetch failure");
+    if (address == shared.FHeldAddress &&
+        !shared.FChanged.wait_for(lock, std::chrono::seconds(10), [&] { return shared.FOpen; })) {
+      shared.FHeldInVain = true;
+    }
+    auto found = shared.FPages.find(address);
+    return found == shared.FPages.end() ? std::string() : found->second;
+  }
+
+ private:
+  std::shared_ptr<TSharedPages> FShared;
+  bool FFetchedOpener = false;
+};
+
+TWebGetThread::TSpiderFactory TSharedPages::Factory() {
+  return [shared = shared_from_this()] { return std::make_unique<TSharedSpider>(shared); };
+}
+
+std::string Url58Entry() {
+  return std::string("http://") + kHost58Main + "/changecity.aspx";
+}
+
+// The URL of 58's result page n for 广州 and "java".
+std::string Url58Page(int n) {
+  return n == 1 ? "http://gz.58.com/job/?key=java"
+                : "http://gz.58.com/job/pn" + std::to_string(n) + "/";
+}
+
+// A 58 result page (UTF-8) of rows named after its number, with a next link
+// unless it is the last.
+std::string ResultPage58(int n, int rows, bool last) {
+  std::string html = "<div id=\"infolist\">";
+  for (int i = 1; i <= rows; ++i) {
+    const std::string id = std::to_string(n) + "-" + std::to_string(i);
+    html += "<dl logr=\"" + id + "\"><dt><a href=\"http://gz.58.com/j/" + id + ".html\">司机" + id +
+            "</a></dt><dd class=\"w271\">公司" + id + "</dd><dd class=\"w68\">今天</dd></dl>";
+  }
+  html += "</div><div class=\"pager\">";
+  if (!last) html += "<a class=\"next\" href=\"/job/pn" + std::to_string(n + 1) + "/\">下一页</a>";
+  return html + "</div>";
+}
+
+// Two sites: 51job with two pages (3 and 2 cards), 58 with pages58 pages of two cards.
+std::shared_ptr<TSharedPages> TwoSites(int pages58) {
+  auto shared = std::make_shared<TSharedPages>();
+  std::map<std::string, std::string>& pages = shared->FPages;
+  const std::string page2 = "http://search.51job.com/p2.html";
+  pages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
+  pages[Url51jobSearch("030200", "%6A%61%76%61")] = ResultPage51job(Rows("a", 3), page2);
+  pages[page2] = ResultPage51job(Rows("b", 2), "");
+  pages[Url58Entry()] =
+      "<dl id=\"clist\"><dd><a href=\"http://gz.58.com/\">广州</a></dd></dl>"
+      "<div class=\"footer\"></div>";
+  for (int n = 1; n <= pages58; ++n) pages[Url58Page(n)] = ResultPage58(n, 2, n == pages58);
+  return shared;
+}
+
+TSearchRequest TwoSitesRequest(int pages58) {
+  TSearchRequest request = Request51job(u8"广州", "java", 2);
+  request.FPages58 = pages58;
+  request.FCardNo = 7;
+  return request;
+}
+
+// Returns the hand-overs of the two sites read one after another.
+std::vector<TEvent> OneAfterAnother(int pages58) {
+  auto shared = TwoSites(pages58);
+  TRecordingHost host(TwoSitesRequest(pages58));
+  TWebGetThread(host, shared->Factory(), TWebGetThread::TSiteOrder::kOneAfterAnother).Execute();
+  return host.FEvents;
+}
+
+// Whole hand-overs: kind, text and every value of every card.
+std::vector<std::string> Everything(const std::vector<TEvent>& events) {
+  std::vector<std::string> lines;
+  for (const TEvent& event : events) {
+    std::string line = event.FKind + ":" + event.FText;
+    for (const TCard& card : event.FCards) {
+      line += "|" + std::to_string(card.FNo) + "," + card.FSite + "," + card.FUrl + "," +
+              card.FCompany + "," + card.FTitle + "," + card.FDate;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(SideBySideTest, ALaterSiteDoneFirstWaitsForTheSitesBeforeIt) {
+  // 51job's first result page comes only once 58 has read all its pages and
+  // its fetcher is gone: everything 58 hands over is then waiting.
+  auto shared = TwoSites(3);
+  shared->FHeldAddress = Url51jobSearch("030200", "%6A%61%76%61");
+  shared->FOpenWhenGone = Url58Page(3);
+  TRecordingHost host(TwoSitesRequest(3));
+  TWebGetThread(host, shared->Factory()).Execute();
+  EXPECT_TRUE(shared->HeldFetchWasOpened());
+  const std::vector<TEvent> reference = OneAfterAnother(3);
+  EXPECT_EQ(Summary(reference),
+            (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,", "P:前程无忧第2页", "R:11,12,",
+                                      "P:58同城第1页", "R:13,14,", "P:58同城第2页", "R:15,16,",
+                                      "P:58同城第3页", "R:17,18,", "P:close"}));
+  EXPECT_EQ(Everything(host.FEvents), Everything(reference));
+  EXPECT_TRUE(shared->AllFetchersGone());
+}
+
+TEST(SideBySideTest, AFailingSiteRunIsThrownInItsPlace) {
+  for (auto order :
+       {TWebGetThread::TSiteOrder::kOneAfterAnother, TWebGetThread::TSiteOrder::kSideBySide}) {
+    auto shared = TwoSites(2);
+    shared->FThrowOn = Url58Page(2);
+    TRecordingHost host(TwoSitesRequest(2));
+    EXPECT_THROW(TWebGetThread(host, shared->Factory(), order).Execute(), std::runtime_error);
+    EXPECT_EQ(Summary(host.FEvents),
+              (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,", "P:前程无忧第2页",
+                                        "R:11,12,", "P:58同城第1页", "R:13,14,", "P:58同城第2页"}));
+    EXPECT_TRUE(shared->AllFetchersGone());
+  }
+}
+
+TEST(SideBySideTest, HostFailureStopsTheSitesStillReading) {
+  const std::vector<TEvent> reference = OneAfterAnother(3);
+  // Calls: 0 ReadParams, 1-4 the 51job hand-overs, 5-10 those of 58, whose
+  // second page (batch: call 8) is held until the search has failed.
+  for (int failAt : {0, 1, 4, 5, 6, 7}) {
+    SCOPED_TRACE(failAt);
+    auto shared = TwoSites(3);
+    // 58 waits in its second page until the search has failed: it must then
+    // hand over nothing more and read no further.
+    shared->FHeldAddress = Url58Page(2);
+    TRecordingHost host(TwoSitesRequest(3));
+    host.FFailAtCall = failAt;
+    EXPECT_THROW(TWebGetThread(host, shared->Factory()).Execute(), std::runtime_error);
+    shared->Open();
+    ASSERT_LE(static_cast<std::size_t>(failAt), reference.size());
+    EXPECT_EQ(Everything(host.FEvents),
+              Everything(std::vector<TEvent>(reference.begin(), reference.begin() + failAt)));
+    ASSERT_TRUE(shared->AllFetchersGone());
+    const std::vector<std::string> fetched = shared->Fetched();
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), Url58Page(3)), 0);
+  }
+}
+
+TEST(SideBySideTest, AFailingHostEndsTheSearchWhileSitesHangInAFetch) {
+  // Closing the window mid-search: its hand-over fails while the other sites
+  // are deep in a fetch that may take the fetcher's limits to end.
+  auto shared = TwoSites(1);
+  shared->FHeldAddress = Url58Entry();
+  TRecordingHost host(TwoSitesRequest(1));
+  host.FFailAtCall = 2;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(TWebGetThread(host, shared->Factory()).Execute(), std::runtime_error);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  shared->Open();
+  EXPECT_TRUE(shared->AllFetchersGone());
+  EXPECT_EQ(Summary(host.FEvents), (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,"}));
 }
 
 // The city lookup of the 51job run: which anchor decides, and what search URL

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <strings.h>
+#include <cctype>
 #include <cerrno>
 
 namespace {
@@ -49,9 +50,9 @@ bool ParseRequestLine(const std::string& line, THttpRequest& request) {
   if (first == std::string::npos || last <= first + 1) return false;
   request.FMethod = line.substr(0, first);
   request.FTarget = line.substr(first + 1, last - first - 1);
-  const std::string version = line.substr(last + 1);
+  request.FVersion = line.substr(last + 1);
   return IsToken(request.FMethod) && IsTarget(request.FTarget) &&
-         (version == "HTTP/1.1" || version == "HTTP/1.0");
+         (request.FVersion == "HTTP/1.1" || request.FVersion == "HTTP/1.0");
 }
 
 bool ParseHeaderLine(const std::string& line, THttpRequest& request) {
@@ -80,23 +81,24 @@ bool ParseRequestHead(const std::string& head, THttpRequest& request) {
   return true;
 }
 
-TReadResult ReadRequest(int socket, THttpRequest& request) {
-  std::string head;
+TReadResult ReadRequest(int socket, std::string& buffered, THttpRequest& request) {
   char buffer[4096];
+  std::size_t searchFrom = 0;
   for (;;) {
-    ssize_t count = recv(socket, buffer, sizeof buffer, 0);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return TReadResult::kGone;
-    std::size_t searchFrom = head.size() < 3 ? 0 : head.size() - 3;
-    head.append(buffer, static_cast<std::size_t>(count));
-    std::size_t end = head.find(kHeadEnd, searchFrom);
+    std::size_t end = buffered.find(kHeadEnd, searchFrom);
     if (end != std::string::npos) {
-      head.resize(end + 4);  // a request body, if any, is never looked at
+      const std::string head = buffered.substr(0, end + 4);
+      buffered.erase(0, end + 4);
       return head.size() <= kMaxRequestHeadBytes && ParseRequestHead(head, request)
                  ? TReadResult::kOk
                  : TReadResult::kMalformed;
     }
-    if (head.size() > kMaxRequestHeadBytes) return TReadResult::kMalformed;
+    if (buffered.size() > kMaxRequestHeadBytes) return TReadResult::kMalformed;
+    searchFrom = buffered.size() < 3 ? 0 : buffered.size() - 3;
+    ssize_t count = recv(socket, buffer, sizeof buffer, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return TReadResult::kGone;
+    buffered.append(buffer, static_cast<std::size_t>(count));
   }
 }
 
@@ -105,6 +107,16 @@ std::string HeaderValue(const THttpRequest& request, const std::string& name) {
     if (strcasecmp(header.first.c_str(), name.c_str()) == 0) return header.second;
   }
   return std::string();
+}
+
+bool KeepsConnection(const THttpRequest& request) {
+  // Connection is a list of tokens, in any case; "close" among them ends it.
+  std::string connection = HeaderValue(request, "Connection");
+  for (char& c : connection) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool closeAsked = connection.find("close") != std::string::npos;
+  const bool hasBody = !HeaderValue(request, "Content-Length").empty() ||
+                       !HeaderValue(request, "Transfer-Encoding").empty();
+  return request.FVersion == "HTTP/1.1" && !closeAsked && !hasBody;
 }
 
 std::string RequestUrl(const THttpRequest& request) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "HttpRequest.h"
 
@@ -44,13 +46,16 @@ const char* ReasonPhrase(int status) {
 }
 
 // Returns the status line and header block; contentLength < 0 leaves the
-// length out (the body then ends when the connection closes).
+// length out (the body then ends when the connection closes, so such an
+// answer never keeps the connection).
 std::string ResponseHead(int status, const std::string& contentType, long contentLength,
-                         const std::vector<std::string>& extraHeaders) {
+                         const std::vector<std::string>& extraHeaders,
+                         bool keepConnection = false) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\n";
   if (!contentType.empty()) head += "Content-Type: " + contentType + "\r\n";
   if (contentLength >= 0) head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
-  head += "Connection: close\r\n";
+  head +=
+      keepConnection && contentLength >= 0 ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
   for (const std::string& header : extraHeaders) head += header + "\r\n";
   return head + "\r\n";
 }
@@ -99,13 +104,43 @@ void ResetAndClose(int socket) {
   close(socket);
 }
 
-void AnswerPlain(int socket, int status, const std::string& message) {
+// Returns the page korvanta-replay answers with when it has no recorded one.
+std::string PlainAnswer(int status, const std::string& message, bool keepConnection) {
   const std::string body = "<html><head><title>" + message + "</title></head><body><h1>" + message +
                            "</h1></body></html>\n";
-  SendAll(
-      socket,
-      ResponseHead(status, "text/html; charset=utf-8", static_cast<long>(body.size()), {}) + body);
+  return ResponseHead(status, "text/html; charset=utf-8", static_cast<long>(body.size()), {},
+                      keepConnection) +
+         body;
+}
+
+void AnswerPlainAndClose(int socket, int status, const std::string& message) {
+  SendAll(socket, PlainAnswer(status, message, false));
   FinishAndClose(socket);
+}
+
+// Returns the host of an absolute URL, without port: "a.test" of
+// "http://a.test:80/x".
+std::string HostOf(const std::string& url) {
+  std::size_t start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  const std::size_t end = url.find_first_of(":/?#", start);
+  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int AnswerDelayMs(const TReplayDistance& distance, const std::string& url) {
+  const std::string host = HostOf(url);
+  for (const auto& [name, ms] : distance.FHostAnswerMs) {
+    if (host == name || (host.size() > name.size() &&
+                         host.compare(host.size() - name.size(), name.size(), name) == 0 &&
+                         host[host.size() - name.size() - 1] == '.')) {
+      return ms;
+    }
+  }
+  return distance.FAnswerMs;
+}
+
+void Wait(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void ActOutFault(int socket, const TReplayEntry& entry) {
@@ -153,46 +188,61 @@ void ActOutFault(int socket, const TReplayEntry& entry) {
 
 }  // namespace
 
-void ServeConnection(int socket, const TReplayTable& table, TRequestLog& log) {
+void ServeConnection(int socket, long connection, const TReplayTable& table, TRequestLog& log,
+                     const TReplayDistance& distance) {
   timeval limit = {kRequestTimeoutSeconds, 0};
   setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  Wait(distance.FConnectMs);
 
-  THttpRequest request;
-  switch (ReadRequest(socket, request)) {
-    case TReadResult::kGone:
+  std::string buffered;
+  for (;;) {
+    THttpRequest request;
+    switch (ReadRequest(socket, buffered, request)) {
+      case TReadResult::kGone:
+        close(socket);
+        return;
+      case TReadResult::kMalformed:
+        Wait(distance.FAnswerMs);
+        AnswerPlainAndClose(socket, 400, "400 Bad Request");
+        return;
+      case TReadResult::kOk:
+        break;
+    }
+    const bool isConnect = request.FMethod == "CONNECT";
+    const std::string url = isConnect ? request.FTarget : RequestUrl(request);
+    if (url.empty()) {
+      Wait(distance.FAnswerMs);
+      AnswerPlainAndClose(socket, 400, "400 Bad Request");
+      return;
+    }
+    log.Append(connection, url);
+    Wait(AnswerDelayMs(distance, url));
+    const bool headOnly = request.FMethod == "HEAD";
+    if (request.FMethod != "GET" && !headOnly) {
+      AnswerPlainAndClose(socket, 405, "405 Method Not Allowed");
+      return;
+    }
+    const bool keep = KeepsConnection(request);
+    std::string answer;
+    auto found = table.find(url);
+    if (found == table.end()) {
+      answer = PlainAnswer(404, "404 Not Found", keep);
+    } else if (found->second.FFault != TReplayFault::kNormal) {
+      ActOutFault(socket, found->second);
+      return;
+    } else {
+      const TReplayEntry& entry = found->second;
+      answer = ResponseHead(entry.FStatus, entry.FContentType,
+                            static_cast<long>(entry.FBody.size()), entry.FExtraHeaders, keep);
+      if (!headOnly) answer += entry.FBody;
+    }
+    if (!SendAll(socket, answer)) {
       close(socket);
       return;
-    case TReadResult::kMalformed:
-      AnswerPlain(socket, 400, "400 Bad Request");
+    }
+    if (!keep) {
+      FinishAndClose(socket);
       return;
-    case TReadResult::kOk:
-      break;
+    }
   }
-  const bool isConnect = request.FMethod == "CONNECT";
-  const std::string url = isConnect ? request.FTarget : RequestUrl(request);
-  if (url.empty()) {
-    AnswerPlain(socket, 400, "400 Bad Request");
-    return;
-  }
-  log.Append(url);
-  const bool headOnly = request.FMethod == "HEAD";
-  if (request.FMethod != "GET" && !headOnly) {
-    AnswerPlain(socket, 405, "405 Method Not Allowed");
-    return;
-  }
-  auto found = table.find(url);
-  if (found == table.end()) {
-    AnswerPlain(socket, 404, "404 Not Found");
-    return;
-  }
-  const TReplayEntry& entry = found->second;
-  if (entry.FFault != TReplayFault::kNormal) {
-    ActOutFault(socket, entry);
-    return;
-  }
-  std::string answer = ResponseHead(entry.FStatus, entry.FContentType,
-                                    static_cast<long>(entry.FBody.size()), entry.FExtraHeaders);
-  if (!headOnly) answer += entry.FBody;
-  SendAll(socket, answer);
-  FinishAndClose(socket);
 }

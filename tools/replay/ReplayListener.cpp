@@ -37,7 +37,9 @@ int OpenListener(int port, int& boundPort, std::string& error) {
   return listener;
 }
 
-void ServeForever(int listener, const TReplayTable& table, TRequestLog& log) {
+void ServeForever(int listener, const TReplayTable& table, TRequestLog& log,
+                  const TReplayDistance& distance) {
+  long accepted = 0;
   for (;;) {
     int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) {
@@ -46,8 +48,11 @@ void ServeForever(int listener, const TReplayTable& table, TRequestLog& log) {
       if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
+    const long connection = ++accepted;
     try {
-      std::thread([client, &table, &log] { ServeConnection(client, table, log); }).detach();
+      std::thread([client, connection, &table, &log, &distance] {
+        ServeConnection(client, connection, table, log, distance);
+      }).detach();
     } catch (const std::system_error&) {
       close(client);
     }

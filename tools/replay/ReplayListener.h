@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ReplayConnection.h"
 #include "ReplayManifest.h"
 #include "RequestLog.h"
 
@@ -12,5 +13,7 @@
 int OpenListener(int port, int& boundPort, std::string& error);
 
 // Accepts connections on listener for ever and serves each on a detached
-// thread. table and log must outlive the process's threads.
-[[noreturn]] void ServeForever(int listener, const TReplayTable& table, TRequestLog& log);
+// thread, numbered 1, 2, ... in the order accepted. table, log and distance
+// must outlive the process's threads.
+[[noreturn]] void ServeForever(int listener, const TReplayTable& table, TRequestLog& log,
+                               const TReplayDistance& distance);

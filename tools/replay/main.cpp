@@ -25,10 +25,21 @@ void PrintUsage(std::FILE* out) {
                "\n"
                "  --port N    listen on port N; 0 (the default) picks a free port\n"
                "  --log FILE  append the URL of each request to FILE, one per line\n"
+               "  --log-connections\n"
+               "              begin each line of the log with the number of the connection\n"
+               "              (1, 2, ... in the order accepted) and a TAB\n"
+               "  --latency MS\n"
+               "              wait MS milliseconds before every answer\n"
+               "  --connect-latency MS\n"
+               "              wait MS milliseconds more before the first answer of a connection\n"
+               "  --host-latency HOST MS\n"
+               "              answers for HOST and the names ending in \".HOST\" wait MS instead\n"
+               "              of --latency (may be given more than once)\n"
                "  --help      show this text\n"
                "\n"
                "Once it accepts connections it prints the port on the first line of standard\n"
-               "output. SIGTERM or SIGINT end it.\n"
+               "output. SIGTERM or SIGINT end it. Connections are kept for further requests\n"
+               "(HTTP/1.1) unless the client asks to close them or an answer ends them.\n"
                "\n"
                "manifest.tsv: one entry per line, fields separated by TAB; lines starting with\n"
                "\"#\" and empty lines are ignored:\n"
@@ -53,6 +64,14 @@ bool ParsePort(const char* text, int& port) {
   return true;
 }
 
+bool ParseMs(const char* text, int& ms) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || value < 0 || value > 3600000) return false;
+  ms = static_cast<int>(value);
+  return true;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "korvanta-replay: %s\n\n", message.c_str());
   PrintUsage(stderr);
@@ -64,6 +83,10 @@ int UsageError(const std::string& message) {
 int main(int argc, char** argv) {
   int port = 0;
   std::string logPath;
+  bool logConnections = false;
+  // What the serving threads use lives until the process ends: a detached
+  // thread may still be running when a signal ends it.
+  static TReplayDistance distance;
   std::vector<std::string> dirs;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -75,6 +98,23 @@ int main(int argc, char** argv) {
     } else if (argument == "--log") {
       if (++i == argc) return UsageError("--log needs a file");
       logPath = argv[i];
+    } else if (argument == "--log-connections") {
+      logConnections = true;
+    } else if (argument == "--latency") {
+      if (++i == argc || !ParseMs(argv[i], distance.FAnswerMs)) {
+        return UsageError("--latency needs 0 to 3600000 ms");
+      }
+    } else if (argument == "--connect-latency") {
+      if (++i == argc || !ParseMs(argv[i], distance.FConnectMs)) {
+        return UsageError("--connect-latency needs 0 to 3600000 ms");
+      }
+    } else if (argument == "--host-latency") {
+      int ms = 0;
+      if (i + 2 >= argc || *argv[i + 1] == '\0' || !ParseMs(argv[i + 2], ms)) {
+        return UsageError("--host-latency needs a host and 0 to 3600000 ms");
+      }
+      distance.FHostAnswerMs.emplace_back(argv[i + 1], ms);
+      i += 2;
     } else if (argument.size() > 1 && argument[0] == '-') {
       return UsageError("unknown option " + argument);
     } else {
@@ -83,8 +123,6 @@ int main(int argc, char** argv) {
   }
   if (dirs.empty()) return UsageError("no folder given");
 
-  // What the serving threads use lives until the process ends: a detached
-  // thread may still be running when a signal ends it.
   static TReplayTable table;
   static TRequestLog log;
   std::string error;
@@ -92,7 +130,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvanta-replay: %s\n", error.c_str());
     return 2;
   }
-  if (!logPath.empty() && !log.Open(logPath)) {
+  if (!logPath.empty() && !log.Open(logPath, logConnections)) {
     std::fprintf(stderr, "korvanta-replay: cannot open log %s: %s\n", logPath.c_str(),
                  std::strerror(errno));
     return 2;
@@ -106,5 +144,5 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::printf("%d\n", boundPort);
   std::fflush(stdout);
-  ServeForever(listener, table, log);
+  ServeForever(listener, table, log, distance);
 }

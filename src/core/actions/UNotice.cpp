@@ -6,9 +6,17 @@
 #include "text/UIntText.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 std::string NoticeUrl() {
   return std::string("http://") + korvanta_settings::kNoticeHost + "/2.html";
+}
+
+std::string FetchNoticePage() {
+  TFetchLimits limits;
+  limits.FConnectTimeoutSeconds = 3;
+  limits.FTotalSeconds = 5;
+  return TwebSpider(limits).GetPageUtf8(NoticeUrl());
 }
 
 const std::string& DefaultFooterText() {

@@ -23,6 +23,12 @@ struct TNoticeInfo {
 // Returns the address of the notice page: "http://" + notice host + "/2.html".
 std::string NoticeUrl();
 
+// Returns the notice page converted to GBK, or an empty text when it cannot
+// be had. The fetch runs under limits of its own (3 s to connect, 5 s in
+// all), so that a notice host that never answers holds the start-up for
+// seconds only.
+std::string FetchNoticePage();
+
 // Returns the footer text used when the notice page gives none.
 const std::string& DefaultFooterText();
 

@@ -58,8 +58,8 @@ const std::vector<std::string>& CardPieces() {
 
 }  // namespace
 
-TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory)
-    : FHost(host), FSpiderFactory(std::move(spiderFactory)) {}
+TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory, TSiteOrder order)
+    : FHost(host), FSpiderFactory(std::move(spiderFactory)), FSiteOrder(order) {}
 
 void TWebGetThread::Start(TSearchHost& host, TSpiderFactory spiderFactory) {
   auto worker = std::make_unique<TWebGetThread>(host, std::move(spiderFactory));
@@ -73,20 +73,30 @@ void TWebGetThread::Start(TSearchHost& host, TSpiderFactory spiderFactory) {
 }
 
 void TWebGetThread::Execute() {
+  MakeTools();
+  ReadParams();
+  std::vector<TSiteRun> sites;
+  if (FPages51job > 0) sites.push_back(&TWebGetThread::Search51job);
+  if (FPagesChinahr > 0) sites.push_back(&TWebGetThread::SearchChinahr);
+  if (FPagesZhaopin > 0) sites.push_back(&TWebGetThread::SearchZhaopin);
+  if (FPages58 > 0) sites.push_back(&TWebGetThread::Search58);
+  if (FPagesGanji > 0) sites.push_back(&TWebGetThread::SearchGanji);
+
+  if (FSiteOrder == TSiteOrder::kSideBySide) {
+    RunSideBySide(sites);
+  } else {
+    for (TSiteRun run : sites) (this->*run)();
+  }
+
+  FMessage = "close";
+  ShowProgress();
+}
+
+void TWebGetThread::MakeTools() {
   FProjConst = std::make_unique<TProjConst>();
   FStringPlus = std::make_unique<TStringPlus>();
   FSystem = std::make_unique<TSystem>();
   FSpider = FSpiderFactory ? FSpiderFactory() : std::make_unique<TwebSpider>();
-
-  ReadParams();
-  if (FPages51job > 0) Search51job();
-  if (FPagesChinahr > 0) SearchChinahr();
-  if (FPagesZhaopin > 0) SearchZhaopin();
-  if (FPages58 > 0) Search58();
-  if (FPagesGanji > 0) SearchGanji();
-
-  FMessage = "close";
-  ShowProgress();
 }
 
 std::string TWebGetThread::FormatCard(const std::string& siteName, const std::string& url,
@@ -127,7 +137,11 @@ std::vector<std::string> TWebGetThread::ProvinceNames() {
 }
 
 void TWebGetThread::ReadParams() {
-  const TSearchRequest request = FHost.ReadParams();
+  TakeRequest(FHost.ReadParams());
+}
+
+void TWebGetThread::TakeRequest(const TSearchRequest& request) {
+  FRequest = request;
   FCity = request.FCity;
   FKeyword = request.FKeyword;
   FCardNo = request.FCardNo;
@@ -149,20 +163,36 @@ void TWebGetThread::ShowResults() {
 
 void TWebGetThread::HandOverProgress(const std::string& statusPrefix) {
   static const std::string kPage = Gbk(u8"页");
-  FMessage = statusPrefix + std::to_string(FPageNo) + kPage;
+  std::string status = statusPrefix + std::to_string(FPageNo) + kPage;
+  if (FQueue) {
+    FQueue->Push({TSiteHandOver::TKind::kStatus, std::move(status), {}});
+    return;
+  }
+  FMessage = std::move(status);
   ShowProgress();
 }
 
 void TWebGetThread::AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
                             const std::string& company, const std::string& title,
                             const std::string& date) {
-  ++FCardNo;
-  batch.FHtml += FormatCard(siteName, url, company, title, date);
-  batch.FCards.push_back(TCard{FCardNo, siteName, url, company, title, date});
+  batch.FCards.push_back(TCard{0, siteName, url, company, title, date});
 }
 
 void TWebGetThread::HandOverBatch(TPageBatch&& batch) {
-  FMessage = std::move(batch.FHtml);
-  FBatchCards = std::move(batch.FCards);
+  if (FQueue) {
+    FQueue->Push({TSiteHandOver::TKind::kBatch, {}, std::move(batch.FCards)});
+    return;
+  }
+  HandOverCards(std::move(batch.FCards));
+}
+
+void TWebGetThread::HandOverCards(std::vector<TCard>&& cards) {
+  std::string html;
+  for (TCard& card : cards) {
+    card.FNo = ++FCardNo;
+    html += FormatCard(card.FSite, card.FUrl, card.FCompany, card.FTitle, card.FDate);
+  }
+  FMessage = std::move(html);
+  FBatchCards = std::move(cards);
   ShowResults();
 }

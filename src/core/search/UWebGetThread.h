@@ -2,6 +2,9 @@
 // from its host, runs the ticked sites in fixed order (51job, ChinaHR,
 // Zhaopin, 58, Ganji), hands over a status text before each result page and
 // one batch of numbered result cards after it, and ends with "close".
+// The sites are read side by side, each on a thread of its own with its own
+// fetcher; the host still sees exactly what reading them one after another
+// hands over, in the same order.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "pages/UProjConst.h"
 #include "search/USearchHost.h"
+#include "search/USiteQueue.h"
 #include "text/UStringPlus.h"
 #include "web/USystem.h"
 #include "web/UWebSpider.h"
@@ -21,8 +25,14 @@ class TWebGetThread {
   // Makes the fetcher a worker uses; tests answer fetches from memory with it.
   using TSpiderFactory = std::function<std::unique_ptr<TwebSpider>()>;
 
-  // REQUIRES: host outlives the search (or the process ends first).
-  explicit TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory = nullptr);
+  // How the ticked sites are read. One after another is the reference the
+  // side-by-side run must equal; tests compare the two.
+  enum class TSiteOrder { kSideBySide, kOneAfterAnother };
+
+  // REQUIRES: host outlives the search (or the process ends first);
+  // spiderFactory may be called on several threads at once.
+  explicit TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory = nullptr,
+                         TSiteOrder order = TSiteOrder::kSideBySide);
   TWebGetThread(const TWebGetThread&) = delete;
   TWebGetThread& operator=(const TWebGetThread&) = delete;
 
@@ -31,8 +41,10 @@ class TWebGetThread {
   // from ending.
   static void Start(TSearchHost& host, TSpiderFactory spiderFactory = nullptr);
 
-  // The thread body: the whole search on the calling thread. A failure thrown
-  // by the host ends it without the closing message and is thrown on.
+  // The thread body: the whole search, handed over from the calling thread.
+  // A failure thrown by the host, or by a site run, ends it without the
+  // closing message and is thrown on; the sites still running stop at their
+  // next hand-over.
   void Execute();
 
   // Returns one result card for the current FCardNo; "<" and ">" in the four
@@ -45,11 +57,26 @@ class TWebGetThread {
   static std::vector<std::string> ProvinceNames();
 
  private:
-  // The cards of one result page, as HTML and as values.
+  // The cards of one result page, as values not yet numbered.
   struct TPageBatch {
-    std::string FHtml;
     std::vector<TCard> FCards;
   };
+  using TSiteRun = void (TWebGetThread::*)();
+
+  // Makes the fetcher, toolkit and helpers a site run uses.
+  void MakeTools();
+  // Keeps request as the search to run.
+  void TakeRequest(const TSearchRequest& request);
+  // Runs sites: the first on this thread, handing over at once, every later
+  // one on a thread of its own into its queue, which is handed over in site
+  // order once the sites before it are done.
+  void RunSideBySide(const std::vector<TSiteRun>& sites);
+  // Starts run on a new detached thread with a site worker of its own, which
+  // records its hand-overs into the returned queue; returns null when no
+  // thread can be started.
+  std::shared_ptr<TSiteQueue> StartSite(TSiteRun run) const;
+  // Hands over what queue holds, in order, until its run has ended.
+  void HandOverQueued(TSiteQueue& queue);
 
   // The three hand-overs: they call the host with FMessage (and FBatchCards).
   void ReadParams();
@@ -59,11 +86,14 @@ class TWebGetThread {
   // The pieces every site run shares, in the order of its page loop:
   // hands over statusPrefix + FPageNo + "页";
   void HandOverProgress(const std::string& statusPrefix);
-  // numbers the next card (FCardNo + 1) and appends it to batch;
+  // appends a card to batch;
   void AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
                const std::string& company, const std::string& title, const std::string& date);
-  // hands batch over, also when it holds no card.
+  // hands batch over, also when it holds no card. A site worker records
+  // these hand-overs into FQueue instead.
   void HandOverBatch(TPageBatch&& batch);
+  // Numbers cards on from FCardNo, formats them and hands them over as one batch.
+  void HandOverCards(std::vector<TCard>&& cards);
 
   void Search51job();
   void SearchChinahr();
@@ -73,6 +103,9 @@ class TWebGetThread {
 
   TSearchHost& FHost;
   TSpiderFactory FSpiderFactory;
+  TSiteOrder FSiteOrder;
+  std::shared_ptr<TSiteQueue> FQueue;  // set in a site worker: where its hand-overs go
+  TSearchRequest FRequest;
 
   std::unique_ptr<TProjConst> FProjConst;
   std::unique_ptr<TStringPlus> FStringPlus;

@@ -8,6 +8,7 @@ struct TFetchLimits {
   long FConnectTimeoutSeconds = 15;       // connecting, DNS included
   long FLowSpeedBytesPerSecond = 1;       // abort when slower than this...
   long FLowSpeedSeconds = 30;             // ...for this long
+  long FTotalSeconds = 0;                 // the whole fetch, redirects included; 0: no limit
   std::size_t FMaxBodyBytes = 32u << 20;  // a larger body fails the fetch (empty text)
   long FMaxRedirects = 10;                // http and https targets only
 };

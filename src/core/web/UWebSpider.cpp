@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "web/UCodePage.h"
 
@@ -115,7 +116,40 @@ std::string EscapeForRequestLine(const std::string& address) {
 
 }  // namespace
 
-TwebSpider::TwebSpider(TFetchLimits limits) : FLimits(limits) {}
+// libcurl's share interface holding the connection cache of one fetcher.
+// The lock keeps it whole should a fetcher ever be used from two threads.
+struct TwebSpider::TConnectionCache {
+  TConnectionCache() : FShare(curl_share_init()) {
+    if (FShare == nullptr) return;
+    curl_share_setopt(FShare, CURLSHOPT_LOCKFUNC, Lock);
+    curl_share_setopt(FShare, CURLSHOPT_UNLOCKFUNC, Unlock);
+    curl_share_setopt(FShare, CURLSHOPT_USERDATA, this);
+    if (curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK) {
+      curl_share_cleanup(FShare);
+      FShare = nullptr;
+    }
+  }
+  TConnectionCache(const TConnectionCache&) = delete;
+  TConnectionCache& operator=(const TConnectionCache&) = delete;
+  ~TConnectionCache() {
+    if (FShare != nullptr) curl_share_cleanup(FShare);
+  }
+
+  static void Lock(CURL*, curl_lock_data, curl_lock_access, void* cache) {
+    static_cast<TConnectionCache*>(cache)->FMutex.lock();
+  }
+  static void Unlock(CURL*, curl_lock_data, void* cache) {
+    static_cast<TConnectionCache*>(cache)->FMutex.unlock();
+  }
+
+  std::mutex FMutex;
+  CURLSH* FShare;  // null when libcurl could not make one: every fetch connects anew
+};
+
+TwebSpider::TwebSpider(TFetchLimits limits)
+    : FLimits(limits), FConnections(std::make_unique<TConnectionCache>()) {}
+
+TwebSpider::~TwebSpider() = default;
 
 std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders) {
   // Anything but a web address is refused before libcurl sees it, so that no
@@ -141,11 +175,13 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, FLimits.FConnectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, FLimits.FLowSpeedBytesPerSecond);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FLimits.FLowSpeedSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, FLimits.FTotalSeconds);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimits.FMaxBodyBytes));
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  if (FConnections->FShare != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, FConnections->FShare);
 
   const CURLcode code = curl_easy_perform(curl);
   handle.reset();

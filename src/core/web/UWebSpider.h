@@ -1,11 +1,14 @@
 // TwebSpider: the page fetcher. One plain HTTP GET per call, returned as a
 // byte string; every failure is an empty text. Only http and https addresses
 // are opened, redirects included. The system proxy setting (http_proxy,
-// no_proxy) is honoured.
+// no_proxy) is honoured. A fetcher keeps its connections between fetches, so
+// that later pages of a site reuse a connection where the server allows; the
+// limits hold for each fetch on its own.
 //
 // REQUIRES: curl_global_init has run once in main before any thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "web/UFetchLimits.h"
@@ -13,7 +16,10 @@
 class TwebSpider {
  public:
   explicit TwebSpider(TFetchLimits limits = TFetchLimits());
-  virtual ~TwebSpider() = default;
+  TwebSpider(const TwebSpider&) = delete;
+  TwebSpider& operator=(const TwebSpider&) = delete;
+  // Closes the connections the fetcher kept.
+  virtual ~TwebSpider();
 
   // Returns the body as the server sent it, whatever the HTTP status; with
   // includeHeaders, the status line and header lines (each ended by CR LF) and
@@ -25,5 +31,8 @@ class TwebSpider {
   std::string GetPageUtf8(const std::string& address);
 
  private:
+  struct TConnectionCache;
+
   TFetchLimits FLimits;
+  std::unique_ptr<TConnectionCache> FConnections;
 };

@@ -1,0 +1,172 @@
+// Sites read side by side, through the real fetcher and korvanta-replay on
+// the recorded sites: the host sees exactly what reading them one after
+// another hands over, a slow site does not hold the others, and each site
+// reads its pages in order over one connection. Run under ThreadSanitizer by
+// the tsan preset.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CliSearch.h"
+#include "CurlEnvironment.h"
+#include "ReplayServer.h"
+#include "search/UWebGetThread.h"
+#include "web/UCodePage.h"
+
+namespace {
+
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
+
+using TSiteOrder = TWebGetThread::TSiteOrder;
+
+const char* const kSites[] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
+
+// Records every hand-over, UTF-8, as the events of korvanta-cli: "progress:"
+// + text or "results:" + batch, the batch followed by its cards' values.
+class TRecordingHost : public TSearchHost {
+ public:
+  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
+
+  TSearchRequest ReadParams() override { return FRequest; }
+  void ShowProgress(const std::string& message) override {
+    FEvents.push_back("progress:" + GbkToUtf8(message));
+  }
+  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
+    FEvents.push_back("results:" + GbkToUtf8(batch));
+    std::string values = "cards:";
+    for (const TCard& card : cards) {
+      values += std::to_string(card.FNo) + "|" + GbkToUtf8(card.FSite) + "|" + card.FUrl + "|" +
+                GbkToUtf8(card.FCompany) + "|" + GbkToUtf8(card.FTitle) + "|" +
+                GbkToUtf8(card.FDate) + "\n";
+    }
+    FCardValues.push_back(values);
+  }
+
+  std::vector<std::string> FEvents;
+  std::vector<std::string> FCardValues;
+
+ private:
+  TSearchRequest FRequest;
+};
+
+// Runs one search over every site with pages pages each, through the
+// replay that http_proxy names.
+TRecordingHost Search(const std::string& city, const std::string& keyword, int pages,
+                      TSiteOrder order) {
+  TSearchRequest request;
+  request.FCity = Gbk(city.c_str());
+  request.FKeyword = Gbk(keyword.c_str());
+  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = pages;
+  request.FPages58 = request.FPagesGanji = pages;
+  TRecordingHost host(request);
+  TWebGetThread(host, nullptr, order).Execute();
+  return host;
+}
+
+TSiteCounts AllSites(int pages) {
+  TSiteCounts counts;
+  for (const char* site : kSites) counts.push_back({site, pages});
+  return counts;
+}
+
+// Returns each site's requests for a search, in order, as expected.json has them.
+std::map<std::string, std::vector<std::string>> ExpectedRequests(const std::string& city,
+                                                                 const std::string& keyword,
+                                                                 int pages) {
+  std::map<std::string, std::vector<std::string>> bySite;
+  for (const char* site : kSites) {
+    TExpectedRun run;
+    AppendExpectedRun(ExpectedSearch(site, city, keyword), pages, run);
+    bySite[site] = run.FRequests;
+  }
+  return bySite;
+}
+
+void UseReplay(const TReplayServer& replay) {
+  setenv("http_proxy", replay.ProxyUrl().c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+}
+
+TEST(SitesSideBySideTest, EveryRecordedSearchHandsOverWhatOneAfterAnotherDoes) {
+  TReplayServer replay({SitesDir()});
+  UseReplay(replay);
+  std::set<std::pair<std::string, std::string>> searches;
+  for (const TJson& search : ExpectedSites()["searches"].Items()) {
+    searches.insert({search["city"].AsString(), search["keyword"].AsString()});
+  }
+  const int pages = ExpectedSites()["max_pages"].AsInt();
+  std::size_t handedOver = 0;
+  for (const auto& [city, keyword] : searches) {
+    SCOPED_TRACE(city + " " + keyword);
+    const TRecordingHost alone = Search(city, keyword, pages, TSiteOrder::kOneAfterAnother);
+    const TRecordingHost sideBySide = Search(city, keyword, pages, TSiteOrder::kSideBySide);
+    handedOver += alone.FEvents.size();
+    EXPECT_EQ(sideBySide.FEvents, alone.FEvents);
+    EXPECT_EQ(sideBySide.FCardValues, alone.FCardValues);
+  }
+  // Some searches find no city anywhere and hand over "close" alone; most
+  // read many pages.
+  EXPECT_GT(handedOver, 10 * searches.size());
+}
+
+TEST(SitesSideBySideTest, EachSiteReadsItsPagesInOrderOverOneConnection) {
+  TReplayServer replay({SitesDir()});
+  UseReplay(replay);
+  const TRecordingHost host = Search("广州", "销售", 3, TSiteOrder::kSideBySide);
+  EXPECT_EQ(host.FEvents, ExpectedRun("广州", "销售", AllSites(3)).FEvents);
+
+  std::map<std::string, std::vector<std::string>> requests;
+  std::map<std::string, std::set<long>> connections;
+  std::map<long, std::set<std::string>> sitesOfConnection;
+  for (const TReplayServer::TLogged& logged : replay.ConnectionLog()) {
+    const std::string site = SiteOfUrl(logged.FUrl);
+    requests[site].push_back(logged.FUrl);
+    connections[site].insert(logged.FConnection);
+    sitesOfConnection[logged.FConnection].insert(site);
+  }
+  EXPECT_EQ(requests, ExpectedRequests("广州", "销售", 3));
+  for (const char* site : kSites) {
+    EXPECT_EQ(connections[site].size(), 1u) << site;
+  }
+  for (const auto& [connection, sites] : sitesOfConnection) {
+    EXPECT_EQ(sites.size(), 1u) << "connection " << connection;
+  }
+}
+
+TEST(SitesSideBySideTest, ASlowSiteDoesNotHoldTheOthers) {
+  // The first site and one in the middle: each answers a second late, which
+  // is ages beside the whole search of the others at loopback.
+  for (const char* slow : {"51job", "zhaopin"}) {
+    SCOPED_TRACE(slow);
+    TReplayServer replay({SitesDir()}, {"--host-latency", std::string(slow) + ".com", "1000"});
+    UseReplay(replay);
+    const TRecordingHost host = Search("广州", "销售", 2, TSiteOrder::kSideBySide);
+    EXPECT_EQ(host.FEvents, ExpectedRun("广州", "销售", AllSites(2)).FEvents);
+
+    // The slow site asks for its second page only once its first answer has
+    // come; by then every other site has asked for everything.
+    const std::vector<std::string> log = replay.RequestLog();
+    std::vector<std::size_t> slowAt;
+    std::size_t lastOther = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (SiteOfUrl(log[i]) == slow) {
+        slowAt.push_back(i);
+      } else {
+        lastOther = i;
+      }
+    }
+    ASSERT_GE(slowAt.size(), 2u);
+    EXPECT_LT(lastOther, slowAt[1]);
+    EXPECT_EQ(RequestsBySite(log),
+              RequestsBySite(ExpectedRun("广州", "销售", AllSites(2)).FRequests));
+  }
+}
+
+}  // namespace
