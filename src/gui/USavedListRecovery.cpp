@@ -69,7 +69,13 @@ void TSavedListRecovery::Start() {
   FForm.installEventFilter(this);
   // The session manager may end the process without a close.
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TSavedListRecovery::WriteNow);
-  connect(qApp, &QCoreApplication::aboutToQuit, this, &TSavedListRecovery::WriteNow);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    WriteNow();
+    // The program ends without destructors; a lock left behind would only be
+    // found stale by the next start.
+    if (FOwnership == TOwnership::Owner) FLock.unlock();
+    FOwnership = TOwnership::Off;
+  });
   if (TakeLock(true)) Restore();
 }
 
