@@ -6,11 +6,13 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QNetworkProxy>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
 #include "UGbkText.h"
+#include "USavedListRecovery.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "web/USystem.h"
@@ -49,6 +51,9 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
   TForm2 form;
   TForm1 testWindow;
   form.show();
+  TSavedListRecovery recovery(form,
+                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  recovery.Start();
   if (afterCreate) afterCreate(form);
   const int result = QApplication::exec();
 

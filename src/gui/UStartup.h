@@ -17,7 +17,8 @@ void InstallHintPresenter();
 
 // Runs the program: libcurl's global set-up, the application titled
 // "Korvanta", the hint presenter and the proxy, the main window TForm2, the
-// hidden TForm1, then the message loop until the main window is closed.
+// hidden TForm1, the recovery of the saved list in the user's data folder
+// (AppDataLocation), then the message loop until the main window is closed.
 // Then ends the process at once with the loop's result, so that searches
 // still running (fetching, or waiting to hand over) neither delay nor break
 // the end. afterCreate, when given, runs with the main window just before

@@ -387,6 +387,7 @@ void TForm2::Button2Click() {
     return;
   }
   FExportedList = boxText;
+  emit SavedListExported();
 }
 
 void TForm2::DoMemoText(QPlainTextEdit* memo) {
@@ -406,6 +407,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  emit ClosingAccepted();
   event->accept();
 }
 

@@ -147,6 +147,11 @@ class TForm2 : public QWidget {
  signals:
   // Emitted each time PageMsg has set the status line, with what it shows.
   void StatusShown(const QString& text);
+  // Emitted when Button2Click has written the saved list to a file.
+  void SavedListExported();
+  // Emitted when a close of the window goes ahead: the saved list is empty,
+  // exported, or the user has agreed to lose it.
+  void ClosingAccepted();
 
  protected:
   // Closes the window, after asking, when the saved list has not been

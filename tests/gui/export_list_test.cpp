@@ -2,8 +2,6 @@
 // again exactly as it was whatever happens, the message for an empty list,
 // write failures that leave an existing file whole, SaveDialog1 itself; and
 // the question before closing the window with a list not yet exported.
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -86,26 +84,6 @@ QStringList FilesIn(const std::string& folder) {
   return QDir(QString::fromStdString(folder))
       .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Limits the size of files this process writes while it lives; a write past
-// the limit fails with EFBIG (also for root, whom file modes do not stop).
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {bytes, FOld.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld;
-  sighandler_t FOldHandler;
-};
 
 }  // namespace
 

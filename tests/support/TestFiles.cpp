@@ -48,3 +48,15 @@ std::string TTempDir::Write(const std::string& name, const std::string& bytes) c
   if (!WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + name);
   return path.string();
 }
+
+TFileSizeLimit::TFileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &FOld);
+  FOldHandler = signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit = {bytes, FOld.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &FOld);
+  signal(SIGXFSZ, FOldHandler);
+}

@@ -1,6 +1,9 @@
 // Small file helpers for tests.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 
 // Returns the whole content of the file at path; empty when it cannot be read.
@@ -30,4 +33,18 @@ class TTempDir {
 
  private:
   std::string FPath;
+};
+
+// Limits the size of files this process writes while it lives; a write past
+// the limit fails with EFBIG (also for root, whom file modes do not stop).
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit FOld;
+  sighandler_t FOldHandler;
 };

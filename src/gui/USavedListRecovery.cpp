@@ -1,0 +1,203 @@
+#include "USavedListRecovery.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "UGbkText.h"
+#include "Unit2.h"
+#include "actions/USafeFile.h"
+#include "actions/USavedList.h"
+
+namespace {
+
+constexpr qint64 kQuietMs = 1000;
+constexpr qint64 kLongestMs = 2000;
+
+QString Native(const QString& path) {
+  return QDir::toNativeSeparators(path);
+}
+
+// Returns the system's reason why folder cannot be created, or an empty text
+// when it exists or has been created.
+QString FolderProblem(const QString& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+  return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+}  // namespace
+
+TSavedListRecovery::TSavedListRecovery(TForm2& form, const QString& folder)
+    : FWriteFile(WriteFileSafely),
+      FForm(form),
+      FList(form.Memo1->document()),
+      FFolder(folder),
+      FLock(folder + QStringLiteral("/saved-list.lock")) {
+  FPending.setSingleShot(true);
+  connect(&FPending, &QTimer::timeout, this, &TSavedListRecovery::WriteNow);
+}
+
+TSavedListRecovery::~TSavedListRecovery() = default;
+
+QString TSavedListRecovery::FilePath() const {
+  return FFolder + QStringLiteral("/saved-list.txt");
+}
+
+void TSavedListRecovery::Start() {
+  connect(FList, &QTextDocument::contentsChanged, this, &TSavedListRecovery::ListChanged);
+  connect(&FForm, &TForm2::SavedListExported, this, [this] {
+    FChangedSinceExport = false;
+    WriteNow();
+  });
+  connect(&FForm, &TForm2::ClosingAccepted, this, [this] {
+    FChangedSinceExport = false;
+    WriteNow();
+  });
+  // The close question comes after this filter: while it is open, or when it
+  // is answered "No", the file already holds the list.
+  FForm.installEventFilter(this);
+  // The session manager may end the process without a close.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TSavedListRecovery::WriteNow);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    WriteNow();
+    // The program ends without destructors; a lock left behind would only be
+    // found stale by the next start.
+    if (FOwnership == TOwnership::Owner) FLock.unlock();
+    FOwnership = TOwnership::Off;
+  });
+  if (TakeLock(true)) Restore();
+}
+
+bool TSavedListRecovery::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &FForm && event->type() == QEvent::Close) WriteNow();
+  return QObject::eventFilter(watched, event);
+}
+
+void TSavedListRecovery::ListChanged() {
+  FChangedSinceExport = true;
+  if (FOwnership == TOwnership::OtherWindow || FOwnership == TOwnership::Off) return;
+  if (!FPending.isActive()) FPendingSince.start();
+  FPending.start(std::max<qint64>(0, std::min(kQuietMs, kLongestMs - FPendingSince.elapsed())));
+}
+
+bool TSavedListRecovery::TakeLock(bool atStart) {
+  if (FOwnership != TOwnership::Unknown) return FOwnership == TOwnership::Owner;
+  const QString folderProblem = FolderProblem(FFolder);
+  if (folderProblem.isEmpty() && FLock.tryLock(0)) {
+    FOwnership = TOwnership::Owner;
+    // A file left by an earlier run was not read at the start; the list now
+    // holds other text, so the file is kept aside instead of replaced.
+    if (!atStart && QFileInfo::exists(FilePath())) {
+      MoveAside(QString::fromUtf8(u8"启动时无法访问它所在的文件夹"));
+    }
+    return FOwnership == TOwnership::Owner;
+  }
+  if (folderProblem.isEmpty() && FLock.error() == QLockFile::LockFailedError) {
+    FOwnership = TOwnership::OtherWindow;
+    FForm.PageMsg(ToGbk(QString::fromUtf8(
+        u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
+    return false;
+  }
+  WarnWriteFailed(!folderProblem.isEmpty() ? folderProblem
+                  : FLock.error() == QLockFile::PermissionError
+                      ? QString::fromLocal8Bit(std::generic_category().message(EACCES))
+                      : QString::fromUtf8(u8"无法创建锁文件"));
+  return false;
+}
+
+void TSavedListRecovery::Restore() {
+  const QString path = FilePath();
+  if (!QFileInfo::exists(path)) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    MoveAside(file.errorString());
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    MoveAside(file.errorString());
+    return;
+  }
+  // Stateless: a character cut off at the end is an error, not held back.
+  QStringDecoder fromUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = fromUtf8(QByteArray::fromStdString(ToLf(bytes.toStdString())));
+  if (fromUtf8.hasError()) {
+    MoveAside(QString::fromUtf8(u8"内容不是UTF-8文本"));
+    return;
+  }
+  if (NothingToExport(bytes.toStdString())) {
+    Remove();
+    return;
+  }
+  FWritten = bytes.toStdString();
+  FForm.Memo1->setPlainText(text);
+  FForm.PageMsg(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
+}
+
+void TSavedListRecovery::MoveAside(const QString& problem) {
+  const QString aside =
+      FFolder +
+      QStringLiteral("/saved-list.unreadable-%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+  if (QDir(FFolder).rename(FilePath(), aside)) {
+    FForm.FShowError(QString::fromUtf8(u8"上次未导出的保存列表无法读取（%1）。"
+                                       u8"该文件已改名为“%2”保留，保存列表从空白开始。")
+                         .arg(problem, Native(aside)));
+    return;
+  }
+  // Writing would replace the file that could be neither read nor kept.
+  FOwnership = TOwnership::Off;
+  FForm.FShowError(QString::fromUtf8(u8"上次未导出的保存列表“%1”无法读取（%2），也无法改名保留。"
+                                     u8"保存列表从空白开始，本次不做崩溃恢复，关闭前请导出。")
+                       .arg(Native(FilePath()), problem));
+}
+
+void TSavedListRecovery::WriteNow() {
+  FPending.stop();
+  if (!TakeLock(false)) return;
+  const std::string bytes = ToCrLf(FList->toPlainText().toStdString());
+  if (!FChangedSinceExport || NothingToExport(bytes)) {
+    Remove();
+    return;
+  }
+  if (bytes == FWritten) return;
+  std::string reason;
+  const QString folderProblem = FolderProblem(FFolder);
+  if (!folderProblem.isEmpty() ||
+      !FWriteFile(QFile::encodeName(FilePath()).toStdString(), bytes, reason)) {
+    WarnWriteFailed(folderProblem.isEmpty() ? QString::fromLocal8Bit(reason) : folderProblem);
+    return;
+  }
+  FWritten = bytes;
+  FWarned = false;
+}
+
+void TSavedListRecovery::Remove() {
+  FWritten.clear();
+  QFile file(FilePath());
+  if (!file.exists() || file.remove()) return;
+  // Left there, it would fill the list again at the next start.
+  FForm.FShowError(
+      QString::fromUtf8(u8"无法删除保存列表的恢复文件“%1”（%2），下次启动时它会被恢复。")
+          .arg(Native(FilePath()), file.errorString()));
+}
+
+void TSavedListRecovery::WarnWriteFailed(const QString& reason) {
+  if (FWarned) return;
+  FWarned = true;
+  FForm.FShowError(
+      QString::fromUtf8(u8"无法在文件夹“%1”中保存保存列表的恢复文件：%2。"
+                        u8"窗口照常工作，下次编辑时会再试；在此之前崩溃会丢失未导出的内容。")
+          .arg(Native(FFolder), reason));
+}

@@ -1,0 +1,475 @@
+// The saved list outlives a crash: the program killed with SIGKILL after the
+// user typed into the list starts again with the same text; the recovery file
+// goes away once nothing unexported is left; a file that cannot be read is
+// kept aside; a second window leaves the file to the first; a folder that
+// cannot be written is reported once and tried again; edits in quick
+// succession are written a bounded number of times.
+//
+// The crash and the lock need real processes: this test runs itself as the
+// program (RunKorvanta, which the korvanta binary's main calls, and which
+// keeps the recovery in XDG_DATA_HOME) with a hook that either types into the
+// list or reports what the list and the status line show. The other cases
+// attach a TSavedListRecovery to a window of this process, over a folder of
+// their own.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "GuiTestSupport.h"
+#include "ReplayServer.h"
+#include "TestFiles.h"
+#include "UGbkText.h"
+#include "USavedListRecovery.h"
+#include "UStartup.h"
+#include "Unit2.h"
+#include "actions/USafeFile.h"
+#include "actions/USavedList.h"
+
+namespace {
+
+const char kTypeArgument[] = "--type-into-list";
+const char kShowArgument[] = "--show-list";
+const char kRestoredUtf8[] = u8"已恢复上次未导出的保存列表";
+
+// A list as the user builds it: two save blocks as the save command appends
+// them, a note typed under the first, and a character GBK lacks.
+const char kNoteUtf8[] = u8"待遇好，离家近 <b>周三面试</b> & 带简历";
+
+// Types text into widget as an input method does: each character committed
+// on its own, the way Chinese text reaches a text box.
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar character : text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(character));
+    QApplication::sendEvent(widget, &commit);
+  }
+}
+
+// Prints a line "name hex" of text's UTF-8 bytes, the byte-exact form the
+// parent compares.
+void Report(const char* name, const QString& text) {
+  std::printf("%s %s\n", name, text.toUtf8().toHex().constData());
+  std::fflush(stdout);
+}
+
+// The child: the program, with the list typed into (or reported) once the
+// window shows; then it runs until it is killed.
+[[noreturn]] void RunChild(int argc, char** argv, bool type) {
+  RunKorvanta(argc, argv, [type](TForm2& form) {
+    if (!type) {
+      Report("list", form.Memo1->toPlainText());
+      Report("status", form.Label1->text());
+      return;
+    }
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    QTextCursor end(form.Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(FromGbk(ToLf(SaveBlock("http://search.51job.com/job/45100007,c.html",
+                                          G(u8"来源网站：前程无忧 公司名称：北京华信博远"),
+                                          G(u8"职位名称：资深Java开发 发布日期：12-15")))));
+    form.Memo1->setTextCursor(end);
+    TypeText(form.Memo1, QString::fromUtf8(kNoteUtf8));
+    end.movePosition(QTextCursor::End);
+    end.insertText(FromGbk(ToLf(SaveBlock("http://jobs.zhaopin.com/120000123.htm",
+                                          G(u8"来源网站：智联招聘 公司名称：上海启明"),
+                                          G(u8"职位名称：测试工程师 发布日期：12-16")))));
+    form.Memo1->setTextCursor(end);
+    TypeText(form.Memo1, QString::fromUtf8(u8"备注：薪资面议"));
+    form.Memo1->insertPlainText(QString::fromUtf8(u8" 😀"));
+    Report("typed", form.Memo1->toPlainText());
+  });
+}
+
+// Returns the environment of a child whose data folder is dataHome and whose
+// requests go to server.
+QProcessEnvironment ChildEnvironment(const std::string& dataHome, const TReplayServer& server) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
+  environment.insert("http_proxy", QString::fromStdString(server.ProxyUrl()));
+  return environment;
+}
+
+// Starts this test as the program with argument; returns false when it does
+// not start.
+bool StartChild(QProcess& child, const QProcessEnvironment& environment, const char* argument) {
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {argument});
+  return child.waitForStarted();
+}
+
+// Returns the text of the child's next report line "name hex"; a null text
+// when none comes within 60 s or it has another name.
+QString ReadReport(QProcess& child, const char* name) {
+  if (!QTest::qWaitFor([&] { return child.canReadLine(); }, 60000)) return QString();
+  QByteArray line = child.readLine();
+  line.chop(1);
+  const QByteArray prefix = QByteArray(name) + ' ';
+  if (!line.startsWith(prefix)) return QString();
+  return QString::fromUtf8(QByteArray::fromHex(line.mid(prefix.size())));
+}
+
+// Returns the recovery file's bytes for the list text.
+std::string FileBytes(const QString& text) {
+  return ToCrLf(text.toStdString());
+}
+
+// Returns the names in folder.
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class TSavedListRecoveryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    QApplication::setQuitOnLastWindowClosed(false);
+    FServer = std::make_unique<TReplayServer>(std::vector<std::string>{NoSitesDir()});
+    FForm = OpenWindow(*FServer);
+    QVERIFY(FForm);
+  }
+  void cleanupTestCase() {
+    FForm.reset();
+    FServer.reset();
+  }
+  void init() {
+    FRecovery.reset();
+    FForm->Memo1->clear();
+    FForm->PageMsg("close");
+    FErrors.clear();
+    FQuestions = 0;
+    FWrites = 0;
+    FForm->FShowError = [this](const QString& text) { FErrors << text; };
+    FForm->FChooseExportFile = [] { return QString(); };
+    FForm->FAskYesNo = [this](const QString&) {
+      ++FQuestions;
+      return FCloseAnswer;
+    };
+    FFolder = QString::fromStdString(FDir.Path()) + QStringLiteral("/Korvanta");
+    QDir(FFolder).removeRecursively();
+    if (!FForm->isVisible()) {
+      FForm->show();
+      QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    }
+  }
+
+  // The program killed with SIGKILL seconds after the user typed shows the
+  // same list at the next start, byte for byte, and says it was restored.
+  void killedAndRestarted() {
+    TTempDir dataHome;
+    const QProcessEnvironment environment = ChildEnvironment(dataHome.Path(), *FServer);
+    const std::string file = dataHome.Path() + "/Korvanta/saved-list.txt";
+
+    QProcess typing;
+    QVERIFY(StartChild(typing, environment, kTypeArgument));
+    const QString typed = ReadReport(typing, "typed");
+    QVERIFY(typed.contains(QString::fromUtf8(kNoteUtf8)));
+    QElapsedTimer sinceTyped;
+    sinceTyped.start();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(typed), 20000);
+    qInfo("typed %lld bytes; the recovery file held them %lld ms later",
+          static_cast<long long>(typed.toUtf8().size()),
+          static_cast<long long>(sinceTyped.elapsed()));
+    typing.kill();
+    QVERIFY(typing.waitForFinished(10000));
+    QCOMPARE(typing.exitStatus(), QProcess::CrashExit);
+    qInfo("killed with SIGKILL %lld ms after typing", static_cast<long long>(sinceTyped.elapsed()));
+
+    QProcess restarted;
+    QVERIFY(StartChild(restarted, environment, kShowArgument));
+    const QString shown = ReadReport(restarted, "list");
+    const QString status = ReadReport(restarted, "status");
+    restarted.kill();
+    restarted.waitForFinished(10000);
+    QCOMPARE(shown.toUtf8(), typed.toUtf8());
+    QCOMPARE(status, QString::fromUtf8(kRestoredUtf8));
+    qInfo("restarted: the list shows the same %lld bytes; status line: %s",
+          static_cast<long long>(shown.toUtf8().size()), qPrintable(status));
+  }
+
+  // While another window holds the lock, this one says so once, restores
+  // nothing and never writes; the other's file stays as it is.
+  void lockHeldByAnotherWindow() {
+    TTempDir dataHome;
+    QProcess other;
+    QVERIFY(StartChild(other, ChildEnvironment(dataHome.Path(), *FServer), kShowArgument));
+    QVERIFY(!ReadReport(other, "list").isNull());
+    const QString folder = QString::fromStdString(dataHome.Path()) + QStringLiteral("/Korvanta");
+    const std::string earlier = "a list the other window keeps\r\n";
+    QVERIFY(WriteFileBytes(folder.toStdString() + "/saved-list.txt", earlier));
+
+    QSignalSpy statuses(FForm.get(), &TForm2::StatusShown);
+    Attach(folder);
+    QCOMPARE(statuses.size(), 1);
+    QVERIFY2(statuses[0][0].toString().contains(QString::fromUtf8(u8"另一个Korvanta窗口")),
+             qPrintable(statuses[0][0].toString()));
+    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
+    TypeText(FForm->Memo1, QString::fromUtf8(u8"本窗口的笔记"));
+    FRecovery->WriteNow();
+    QCOMPARE(FWrites, 0);
+    QCOMPARE(statuses.size(), 1);
+    QVERIFY(FErrors.isEmpty());
+    QCOMPARE(ReadFileBytes(folder.toStdString() + "/saved-list.txt"), earlier);
+    other.kill();
+    other.waitForFinished(10000);
+  }
+
+  void endOfTheList_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("kept");  // a recovery file remains
+    QTest::newRow("exported") << "exported" << false;
+    QTest::newRow("close confirmed") << "close confirmed" << false;
+    QTest::newRow("close refused, typed just before") << "close refused" << true;
+    QTest::newRow("emptied") << "emptied" << false;
+    QTest::newRow("typed after the export") << "typed after export" << true;
+    QTest::newRow("export cancelled") << "export cancelled" << true;
+  }
+
+  // The file is there while something unexported is, and gone once the list
+  // is exported and unchanged, emptied, or given up at the close; a close
+  // that is refused writes the last keys at once. The next start shows what
+  // the file kept, and nothing when it is gone.
+  void endOfTheList() {
+    QFETCH(QString, end);
+    QFETCH(bool, kept);
+    Attach(FFolder);
+    const std::string file = FFolder.toStdString() + "/saved-list.txt";
+    FForm->PageControl1->setCurrentWidget(FForm->TabSheet3);
+    TypeText(FForm->Memo1, QString::fromUtf8(u8"北京 Java 职位"));
+    QTest::keyClick(FForm->Memo1, Qt::Key_Return);
+    TypeText(FForm->Memo1, QString::fromUtf8(u8"笔记：先投简历"));
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()), 10000);
+
+    TTempDir exportDir;
+    FForm->FChooseExportFile = [&] {
+      return end == "export cancelled" ? QString()
+                                       : QString::fromStdString(exportDir.Path() + "/list.html");
+    };
+    if (end.startsWith("export") || end == "typed after export") {
+      QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+    }
+    if (end == "typed after export") TypeText(FForm->Memo1, "!");
+    if (end == "emptied") FForm->Memo1->clear();
+    if (end.startsWith("close")) {
+      FCloseAnswer = end == "close confirmed";
+      TypeText(FForm->Memo1, QString::fromUtf8(u8"，周五前"));
+      QCOMPARE(FForm->close(), FCloseAnswer);
+      QCOMPARE(FQuestions, 1);
+      // Written before the question, not after the pause.
+      if (!FCloseAnswer) QCOMPARE(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()));
+    }
+    const QString list = FForm->Memo1->toPlainText();
+    if (kept) {
+      QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(list), 10000);
+    } else {
+      // Removal comes at once with the export and the close, after the
+      // pause for an edit.
+      QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(file)), 10000);
+    }
+    QVERIFY(FErrors.isEmpty());
+
+    // The next start.
+    FRecovery.reset();
+    FForm->Memo1->clear();
+    QSignalSpy statuses(FForm.get(), &TForm2::StatusShown);
+    Attach(FFolder);
+    QCOMPARE(FForm->Memo1->toPlainText(), kept ? list : QString());
+    QCOMPARE(statuses.size(), kept ? 1 : 0);
+    if (kept) QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
+  }
+
+  void unreadableFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not UTF-8 (GBK)")
+        << "file" << QByteArray("\xb1\xa3\xb4\xe6\xc1\xd0\xb1\xed\r\n");
+    QTest::newRow("UTF-8 cut in a character")
+        << "file" << QByteArray::fromStdString(u8"保存列表").left(10);
+    QTest::newRow("a folder in its place") << "folder" << QByteArray();
+    if (geteuid() != 0) {
+      // File modes do not stop root.
+      QTest::newRow("no read permission") << "unreadable" << QByteArray("a list\r\n");
+    }
+  }
+
+  // A recovery file that cannot be read or decoded is renamed aside, whole,
+  // with a time stamp; the list starts empty, an error box says where the
+  // file went, and the recovery goes on working.
+  void unreadableFile() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    const QString file = FFolder + QStringLiteral("/saved-list.txt");
+    QVERIFY(QDir().mkpath(FFolder));
+    if (kind == "folder") {
+      QVERIFY(QDir().mkpath(file));
+    } else {
+      QVERIFY(WriteFileBytes(file.toStdString(), bytes.toStdString()));
+      if (kind == "unreadable") QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    }
+
+    Attach(FFolder);
+    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
+    QCOMPARE(FErrors.size(), 1);
+    const QStringList names = FilesIn(FFolder).filter(QStringLiteral("saved-list.unreadable-"));
+    QCOMPARE(names.size(), 1);
+    QVERIFY2(FErrors[0].contains(QDir::toNativeSeparators(FFolder + "/" + names[0])),
+             qPrintable(FErrors[0]));
+    QVERIFY(!QFileInfo::exists(file));
+    const QString aside = FFolder + "/" + names[0];
+    if (kind == "folder") {
+      QVERIFY(QFileInfo(aside).isDir());
+    } else {
+      QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      QCOMPARE(ReadFileBytes(aside.toStdString()), bytes.toStdString());
+    }
+
+    TypeText(FForm->Memo1, QString::fromUtf8(u8"新的笔记"));
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file.toStdString()), std::string(u8"新的笔记"), 10000);
+    QCOMPARE(FErrors.size(), 1);
+  }
+
+  void writeFailure_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("error");
+    QTest::newRow("a file where the folder goes") << "file in the way" << ENOTDIR;
+    QTest::newRow("disk limit") << "size limit" << EFBIG;
+    if (geteuid() != 0) {
+      // File modes do not stop root.
+      QTest::newRow("read-only folder") << "read-only" << EACCES;
+    }
+  }
+
+  // A recovery file that cannot be written gives one error box naming the
+  // folder and the system's reason, however many edits follow; the list
+  // stays as typed, and the next edit after the cause is gone writes it.
+  void writeFailure() {
+    QFETCH(QString, cause);
+    QFETCH(int, error);
+    const QString parent = QString::fromStdString(FDir.Path()) + QStringLiteral("/share");
+    const QString folder = parent + QStringLiteral("/Korvanta");
+    QDir(parent).removeRecursively();
+    QFile::remove(parent);
+    if (cause == "file in the way") QVERIFY(WriteFileBytes(parent.toStdString(), "not a folder"));
+    if (cause == "read-only") {
+      QVERIFY(QDir().mkpath(folder));
+      QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    std::unique_ptr<TFileSizeLimit> limit;
+    if (cause == "size limit") limit = std::make_unique<TFileSizeLimit>(256);
+
+    Attach(folder);
+    const QString note = QString(40, QChar(u'记'));
+    for (int edit = 0; edit < 3; ++edit) {
+      TypeText(FForm->Memo1, note);
+      FRecovery->WriteNow();
+    }
+    QCOMPARE(FErrors.size(), 1);
+    QVERIFY2(FErrors[0].contains(QDir::toNativeSeparators(folder)), qPrintable(FErrors[0]));
+    QVERIFY2(FErrors[0].contains(QString::fromLocal8Bit(std::strerror(error))),
+             qPrintable(FErrors[0]));
+    QCOMPARE(FForm->Memo1->toPlainText(), note + note + note);
+
+    limit.reset();
+    QFile::remove(parent);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TypeText(FForm->Memo1, "!");
+    const std::string file = folder.toStdString() + "/saved-list.txt";
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()), 10000);
+    QCOMPARE(FErrors.size(), 1);
+    FRecovery.reset();
+    QDir(parent).removeRecursively();
+  }
+
+  // Keys typed one after another for 5 s, the event loop running between
+  // them, are written a bounded number of times: about once per 2 s while
+  // the typing goes on, and once shortly after it stops with the whole text.
+  void quickEditsWriteBoundedTimes() {
+    Attach(FFolder);
+    const std::string file = FFolder.toStdString() + "/saved-list.txt";
+    const QString phrase = QString::fromUtf8(u8"面试时间周三上午十点带两份简历");
+    QString keys;
+    QElapsedTimer typing;
+    typing.start();
+    int writesWhileTyping = 0;
+    while (typing.elapsed() < 5000) {
+      const QChar key = phrase[keys.size() % phrase.size()];
+      TypeText(FForm->Memo1, QString(key));
+      keys += key;
+      QTest::qWait(10);
+      writesWhileTyping = FWrites;
+    }
+    const qint64 typedMs = typing.elapsed();
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(keys), 10000);
+    const qint64 settledMs = sinceLastKey.elapsed();
+    qInfo(
+        "%lld keys in %lld ms: %d writes while typing, %d in all; the last key was on disk "
+        "after %lld ms",
+        static_cast<long long>(keys.size()), static_cast<long long>(typedMs), writesWhileTyping,
+        FWrites, static_cast<long long>(settledMs));
+    // One write per 2 s of typing and one at the end; a pause of 1 s in the
+    // typing (a loaded machine) may add one. Writing per key would give
+    // hundreds.
+    QVERIFY2(FWrites <= 2 + typedMs / 1000, qPrintable(QString::number(FWrites)));
+    QVERIFY2(keys.size() > 4 * FWrites, qPrintable(QString::number(keys.size())));
+    // Typing that goes on does not hold the writes back until it stops.
+    QVERIFY(writesWhileTyping >= 1);
+    // Written 1 s after the last key; the bound allows for a loaded machine.
+    QVERIFY(settledMs < 4 * 1000);
+  }
+
+ private:
+  // Attaches a recovery over folder to the window, counting its writes, and
+  // starts it.
+  void Attach(const QString& folder) {
+    FRecovery = std::make_unique<TSavedListRecovery>(*FForm, folder);
+    FRecovery->FWriteFile = [this](const std::string& path, const std::string& bytes,
+                                   std::string& reason) {
+      ++FWrites;
+      return WriteFileSafely(path, bytes, reason);
+    };
+    FRecovery->Start();
+  }
+
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+  std::unique_ptr<TSavedListRecovery> FRecovery;
+  TTempDir FDir;
+  QString FFolder;
+  QStringList FErrors;
+  int FQuestions = 0;
+  bool FCloseAnswer = false;
+  int FWrites = 0;
+};
+
+int main(int argc, char** argv) {
+  if (argc > 1 && qstrcmp(argv[1], kTypeArgument) == 0) RunChild(argc, argv, true);
+  if (argc > 1 && qstrcmp(argv[1], kShowArgument) == 0) RunChild(argc, argv, false);
+  QApplication application(argc, argv);
+  TSavedListRecoveryTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "saved_list_recovery_test.moc"
