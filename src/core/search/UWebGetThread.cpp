@@ -87,6 +87,7 @@ void TWebGetThread::Execute() {
 
   FMessage = "close";
   ShowProgress();
+  FHost.ShowOutcomes(FOutcomes.Finish());
 }
 
 std::string TWebGetThread::FormatCard(const std::string& siteName, const std::string& url,

@@ -12,6 +12,7 @@
 
 #include "pages/UProjConst.h"
 #include "search/USearchHost.h"
+#include "search/USiteOutcome.h"
 #include "text/UStringPlus.h"
 #include "web/USystem.h"
 #include "web/UWebSpider.h"
@@ -65,6 +66,19 @@ class TWebGetThread {
   // hands batch over, also when it holds no card.
   void HandOverBatch(TPageBatch&& batch);
 
+  // The outcome notes of the site runs (USiteOutcome.h), each on the fetch
+  // just made: a run begins (and its host is told);
+  void BeginSiteRun(const std::string& siteName);
+  // the city was not found on the city list just fetched (listRecognised:
+  // the list's markers were there);
+  void NoteCityNotFound(bool listRecognised);
+  // a lookup page was fetched (recognised: it held what the run looks for);
+  void NoteLookupPage(TSitePage page, bool recognised);
+  // the probe was fetched;
+  void NoteProbe();
+  // result page FPageNo was fetched and cut into batch.
+  void NoteResultPage(const TPageBatch& batch);
+
   void Search51job();
   void SearchChinahr();
   void SearchZhaopin();
@@ -89,4 +103,5 @@ class TWebGetThread {
   std::int32_t FPagesGanji = 0;
   std::string FMessage;
   std::vector<TCard> FBatchCards;  // the cards of FMessage when it is a page batch
+  TSiteOutcomes FOutcomes;
 };
