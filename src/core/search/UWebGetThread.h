@@ -1,7 +1,9 @@
 // TWebGetThread: one search on a thread of its own. It copies the request
 // from its host, runs the ticked sites in fixed order (51job, ChinaHR,
 // Zhaopin, 58, Ganji), hands over a status text before each result page and
-// one batch of numbered result cards after it, and ends with "close".
+// one batch of numbered result cards after it, and ends with "close". Beside
+// the hand-overs it tells the host as each site run starts and, after
+// "close", how every site run fared.
 #pragma once
 
 #include <cstdint>
