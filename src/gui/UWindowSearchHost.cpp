@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "UOutcomeSummary.h"
 #include "Unit2.h"
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
@@ -31,6 +32,14 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
 
 void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>&) {
   OnMainThread([&batch](TForm2& form) { form.PageResult(batch); });
+}
+
+void TWindowSearchHost::SiteStarting(const std::string& site) {
+  OnMainThread([&site](TForm2& form) { ShowSiteContact(form, site); });
+}
+
+void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
+  OnMainThread([&outcomes](TForm2& form) { ShowOutcomeSummary(form, outcomes); });
 }
 
 void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& call) {

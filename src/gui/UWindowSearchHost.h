@@ -25,6 +25,12 @@ class TWindowSearchHost : public TSearchHost {
   // Passes the batch to the window's PageResult.
   void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
 
+  // Shows in the status line that site is being contacted.
+  void SiteStarting(const std::string& site) override;
+
+  // Leaves a summary of the sites that could not be read in the status line.
+  void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override;
+
  private:
   // Runs call with the window on the main thread and returns when it has run.
   void OnMainThread(const std::function<void(TForm2& form)>& call);
