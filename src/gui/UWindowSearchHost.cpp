@@ -10,9 +10,15 @@
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
 
+void TWindowSearchHost::NewSearch() {
+  FNewestSearch = std::thread::id();
+}
+
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([&request](TForm2& form) {
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([this, search, &request](TForm2& form) {
+    FNewestSearch = search;
     request.FCity = form.FCity;
     request.FKeyword = form.FKeyword;
     request.FCardNo = form.FCardNo;
@@ -39,7 +45,10 @@ void TWindowSearchHost::SiteStarting(const std::string& site) {
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  OnMainThread([&outcomes](TForm2& form) { ShowOutcomeSummary(form, outcomes); });
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([this, search, &outcomes](TForm2& form) {
+    if (search == FNewestSearch) ShowOutcomeSummary(form, outcomes);
+  });
 }
 
 void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& call) {

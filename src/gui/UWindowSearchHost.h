@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <thread>
 
 #include "search/USearchHost.h"
 
@@ -15,6 +16,10 @@ class TWindowSearchHost : public TSearchHost {
   // A worker may outlive the window; the host must then outlive the worker.
   // Once the window has gone, every call throws, which ends the worker.
   explicit TWindowSearchHost(TForm2* form);
+
+  // Main thread: a search is about to start; the searches started before it
+  // leave no summary.
+  void NewSearch();
 
   // Returns the window's search request fields.
   TSearchRequest ReadParams() override;
@@ -28,7 +33,8 @@ class TWindowSearchHost : public TSearchHost {
   // Shows in the status line that site is being contacted.
   void SiteStarting(const std::string& site) override;
 
-  // Leaves a summary of the sites that could not be read in the status line.
+  // Leaves a summary of the sites that could not be read in the status line,
+  // unless a newer search has started since.
   void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override;
 
  private:
@@ -36,4 +42,7 @@ class TWindowSearchHost : public TSearchHost {
   void OnMainThread(const std::function<void(TForm2& form)>& call);
 
   QPointer<TForm2> FForm;
+  // Main thread: the thread of the newest search once it has read its
+  // request (a search calls from that thread alone); none before.
+  std::thread::id FNewestSearch;
 };

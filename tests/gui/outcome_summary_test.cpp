@@ -1,9 +1,10 @@
 // The status line's word on the sites of a search: a site that cannot be read
 // is named there when the search ends, a clean search leaves the line empty,
 // and a site whose city list is being fetched is shown as being contacted.
-// The recorded sites serve ChinaHR's city list as a 503 and never answer
-// 58's.
+// The recorded sites serve ChinaHR's city list as a 503, never answer 58's
+// and answer 赶集网 slowly.
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -28,7 +29,8 @@ class TOutcomeSummaryTest : public QObject {
     for (const char* site : {"51job", "zhaopin", "ganji"}) {
       dirs.push_back(std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + site);
     }
-    FServer = std::make_unique<TReplayServer>(dirs);
+    FServer = std::make_unique<TReplayServer>(
+        dirs, std::vector<std::string>{"--host-latency", "ganji.com", "1500"});
     FForm = OpenWindow(*FServer);
     QVERIFY(FForm);
   }
@@ -51,6 +53,34 @@ class TOutcomeSummaryTest : public QObject {
   void cleanSearchLeavesTheLineEmpty() {
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 0, 1, 0, 0}));
     // Nothing may come after the search to fill the line again.
+    QTest::qWait(1000);
+    QCOMPARE(FForm->Label1->text(), QString());
+  }
+
+  // A search that ends after a newer one has started leaves no summary over
+  // the newer search's line.
+  void staleSearchLeavesNoSummary() {
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    // ChinaHR cannot be read and 赶集网 is slow: this search ends last.
+    RunScript(FForm->WebBrowser1,
+              QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
+                                u8"document.getElementById('zhiWeiGJZ').value = 'java';"
+                                u8"['51job', 'Zhaopin', '58'].forEach(function (s) {"
+                                u8"  document.getElementById('chk' + s).checked = false; });"
+                                u8"['Chinahr', 'Ganji'].forEach(function (s) {"
+                                u8"  document.getElementById('chk' + s).checked = true;"
+                                u8"  document.getElementById('txt' + s).value = '1'; });"
+                                u8"sendCommand('search');"));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接赶集网…"), 10000);
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 0, 0, 0, 0}));
+    // Both searches have handed over "close"; the older one's summary
+    // would come right after its own.
+    auto closes = [&shown] {
+      int count = 0;
+      for (const QList<QVariant>& call : shown) count += call[0].toString().isEmpty() ? 1 : 0;
+      return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closes() >= 2, 30000);
     QTest::qWait(1000);
     QCOMPARE(FForm->Label1->text(), QString());
   }
