@@ -757,14 +757,19 @@ class TSignallingHost : public TSearchHost {
     if (FFailReading) throw std::runtime_error("no request");
     return FRequest;
   }
-  void ShowProgress(const std::string& message) override {
-    if (message == "close") FClosed.set_value();
-  }
+  void ShowProgress(const std::string& message) override { FSawClose = message == "close"; }
   void ShowResults(const std::string&, const std::vector<TCard>&) override {}
+  // The last call of a search: its outcomes, after "close".
+  void ShowOutcomes(const std::vector<TSiteOutcome>&) override {
+    if (FSawClose) FClosed.set_value();
+  }
 
   TSearchRequest FRequest;
   bool FFailReading = false;
-  std::promise<void> FClosed;
+  std::promise<void> FClosed;  // set once the search has closed and told its outcomes
+
+ private:
+  bool FSawClose = false;
 };
 
 // A fetcher that tells when it is destroyed (the worker that owns it is gone)
