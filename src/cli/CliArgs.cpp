@@ -87,8 +87,19 @@ const std::string& CliHelpText() {
       "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
       "Other formats show the status texts on standard error while the search runs.\n"
       "\n"
+      "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
+      "\n"
+      "After the search, standard error has one line per ticked site that was not plainly\n"
+      "read: the city is not in its city list, it could not be read (which page, its\n"
+      "address, what happened), or it stopped after some pages.\n"
+      "\n"
       "Pages are fetched over plain HTTP; the http_proxy setting is honoured.\n"
-      "Exit status: 0 after a search (also one that found nothing), 2 for bad input.\n";
+      "Exit status:\n"
+      "  0  the search ran and every ticked site was read (also when nothing was found,\n"
+      "     or a site does not list the city)\n"
+      "  1  the results could not be written\n"
+      "  2  bad input\n"
+      "  3  at least one ticked site could not be read or stopped early\n";
   return kHelp;
 }
 

@@ -14,3 +14,11 @@ void TCliHost::ShowProgress(const std::string& message) {
 void TCliHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
   FOutput.Results(batch, cards);
 }
+
+void TCliHost::SiteStarting(const std::string& site) {
+  FOutput.SiteStarting(site);
+}
+
+void TCliHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
+  FOutcomes = outcomes;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "CliText.h"
+#include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
 namespace {
@@ -43,6 +44,10 @@ class TCollectingOutput : public TCliOutput {
 class TTableOutput : public TCollectingOutput {
  public:
   using TCollectingOutput::TCollectingOutput;
+
+  void SiteStarting(const std::string& site) override {
+    FProgressStream << GbkToUtf8(ContactText(site)) << std::endl;
+  }
 
   void Finish() override {
     if (FRows.empty()) {

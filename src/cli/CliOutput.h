@@ -20,6 +20,9 @@ class TCliOutput {
   // Receives one page batch, as HTML and as the values of its cards.
   virtual void Results(const std::string& batch, const std::vector<TCard>& cards) = 0;
 
+  // Receives the name of a site whose city list is fetched next.
+  virtual void SiteStarting(const std::string& /*site*/) {}
+
   // Writes what is left once the search has ended.
   virtual void Finish() = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "CliArgs.h"
 #include "CliHost.h"
+#include "CliOutcome.h"
 #include "CliOutput.h"
 #include "search/USearchForm.h"
 #include "search/UWebGetThread.h"
@@ -43,10 +44,14 @@ int main(int argc, char* argv[]) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;
   }
+  for (const TSiteOutcome& outcome : host.Outcomes()) {
+    const std::string line = OutcomeLine(outcome, request.FCity);
+    if (!line.empty()) std::cerr << line << '\n';
+  }
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "korvanta-cli: cannot write the results\n";
     return 1;
   }
-  return 0;
+  return OutcomeExitStatus(host.Outcomes());
 }

@@ -5,13 +5,20 @@
 #include <exception>
 #include <stdexcept>
 
+#include "UOutcomeSummary.h"
 #include "Unit2.h"
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
 
+void TWindowSearchHost::NewSearch() {
+  FNewestSearch = std::thread::id();
+}
+
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([&request](TForm2& form) {
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([this, search, &request](TForm2& form) {
+    FNewestSearch = search;
     request.FCity = form.FCity;
     request.FKeyword = form.FKeyword;
     request.FCardNo = form.FCardNo;
@@ -31,6 +38,17 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
 
 void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>&) {
   OnMainThread([&batch](TForm2& form) { form.PageResult(batch); });
+}
+
+void TWindowSearchHost::SiteStarting(const std::string& site) {
+  OnMainThread([&site](TForm2& form) { ShowSiteContact(form, site); });
+}
+
+void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([this, search, &outcomes](TForm2& form) {
+    if (search == FNewestSearch) ShowOutcomeSummary(form, outcomes);
+  });
 }
 
 void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& call) {

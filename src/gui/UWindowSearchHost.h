@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <thread>
 
 #include "search/USearchHost.h"
 
@@ -16,6 +17,10 @@ class TWindowSearchHost : public TSearchHost {
   // Once the window has gone, every call throws, which ends the worker.
   explicit TWindowSearchHost(TForm2* form);
 
+  // Main thread: a search is about to start; the searches started before it
+  // leave no summary.
+  void NewSearch();
+
   // Returns the window's search request fields.
   TSearchRequest ReadParams() override;
 
@@ -25,9 +30,19 @@ class TWindowSearchHost : public TSearchHost {
   // Passes the batch to the window's PageResult.
   void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
 
+  // Shows in the status line that site is being contacted.
+  void SiteStarting(const std::string& site) override;
+
+  // Leaves a summary of the sites that could not be read in the status line,
+  // unless a newer search has started since.
+  void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override;
+
  private:
   // Runs call with the window on the main thread and returns when it has run.
   void OnMainThread(const std::function<void(TForm2& form)>& call);
 
   QPointer<TForm2> FForm;
+  // Main thread: the thread of the newest search once it has read its
+  // request (a search calls from that thread alone); none before.
+  std::thread::id FNewestSearch;
 };

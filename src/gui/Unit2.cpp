@@ -448,6 +448,7 @@ void TForm2::Search(const TPageSnapshot& page) {
   FCardNo = 0;
   FPageNo = 0;
   FBrowserPlus->SetInnerHtml(kResultPanelId, "<div style=\"height:5px;\">&nbsp;</div>");
+  FSearchHost->NewSearch();
   TWebGetThread::Start(*FSearchHost);
 }
 

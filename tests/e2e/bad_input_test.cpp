@@ -99,7 +99,9 @@ TEST_P(CliKeywordTest, ReachesEverySiteWholeAndEscaped) {
   TSiteCounts counts;
   for (const std::string& site : sites) counts.push_back({site, 1});
   const TCliRun run = RunCliSearch("北京", c.FKeyword, counts);
-  ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
+  // The recorded sites know no such search: each answers its first page with
+  // a 404, which leaves every site unread.
+  ASSERT_EQ(run.FResult.FStatus, 3) << run.FResult.FStderr.substr(0, 2000);
 
   std::vector<std::string> expected;
   for (const std::string& site : sites) {
@@ -114,8 +116,7 @@ TEST_P(CliKeywordTest, ReachesEverySiteWholeAndEscaped) {
     for (unsigned char byte : url)
       EXPECT_GT(byte, 0x20) << "a raw blank or control byte in " << url;
   }
-  // The recorded sites know no such search: each site shows its first page,
-  // empty, and the search ends.
+  // Each site shows its first page, empty, and the search ends.
   EXPECT_EQ(run.FEvents.size(), 2 * sites.size() + 1);
   EXPECT_EQ(run.FEvents.back(), "progress:close");
 }

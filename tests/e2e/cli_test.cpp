@@ -145,7 +145,8 @@ TEST(CliArgsTest, TextsAreConvertedToGbkWithQuestionMarks) {
   // "한" and "😀" have no GBK form; "开" is BF AA in GBK.
   const TProcessResult result =
       site.Run({"--city", "上海", "--keyword", "开한😀", "--51job", "1", "--format", "events"});
-  EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+  // The site records no page for this keyword: its 404 leaves 51job unread.
+  EXPECT_EQ(result.FStatus, 3) << result.FStderr;
   const std::vector<std::string> log = site.RequestLog();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1], SearchUrl("%BF%AA%3F%3F"));
@@ -266,7 +267,7 @@ TEST(CliFormatTest, TableAlignsCardsOnePerLine) {
   TCliSite site;
   const TProcessResult result = site.Run({"--city", "上海", "--keyword", "java", "--51job", "1"});
   ASSERT_EQ(result.FStatus, 0) << result.FStderr;
-  EXPECT_EQ(result.FStderr, "前程无忧第1页\n");
+  EXPECT_EQ(result.FStderr, "正在连接前程无忧…\n前程无忧第1页\n");
   const std::vector<std::string> lines = SplitLines(result.FStdout);
   ASSERT_EQ(lines.size(), Rows().size() + 1) << result.FStdout;
   // Every line's URL (or header) starts in the same terminal column.

@@ -4,7 +4,9 @@
 // a copy of its folder whose manifest answers that page with a fault. Each
 // case checks that the search finishes within the fetcher's limits, that the
 // other sites give every card they give on a good day, that the process stays
-// under a memory bound, and that nothing but http is opened: the replay's
+// under a memory bound, that standard error names the faulty site with its
+// page, address and what happened (and the exit status is 3) unless the page
+// was read after all, and that nothing but http is opened: the replay's
 // request log, a file: target watched with inotify, an ftp: target that no
 // one may connect to. A line per case on standard output gives the figures.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -234,6 +237,10 @@ struct THostileCase {
   // low-speed limit ends them (Ganji fetches its first page twice).
   int FHeldFetches;
   long FMaxRssMb;
+  // What korvanta-cli says of the faulty site on standard error after the
+  // page's address (nullptr: nothing, the site was read), and its exit status.
+  const char* FOutcome;
+  int FExitStatus;
 };
 
 void PrintTo(const THostileCase& c, std::ostream* out) {
@@ -252,45 +259,46 @@ std::string RowsPage58(int rows) {
 
 const THostileCase kCases[] = {
     {"NeverAnswers", "chinahr", [](const TCaseSetup&) { return Fault("!never"); },
-     ExpectNothingFromThePage, 1, 64},
+     ExpectNothingFromThePage, 1, 64, ": no answer within 30 s (", 3},
     {"HeadersThenStall", "51job", [](const TCaseSetup&) { return Fault("!stall"); },
-     ExpectNothingFromThePage, 1, 64},
+     ExpectNothingFromThePage, 1, 64, ": no answer within 30 s (", 3},
     {"TrickleOneByteEveryTwoSeconds", "zhaopin",
-     [](const TCaseSetup&) { return Fault("!trickle"); }, ExpectNothingFromThePage, 1, 64},
+     [](const TCaseSetup&) { return Fault("!trickle"); }, ExpectNothingFromThePage, 1, 64,
+     ": no answer within 30 s (", 3},
     {"EndlessBody", "58", [](const TCaseSetup&) { return Fault("!endless"); },
-     ExpectNothingFromThePage, 0, 160},
+     ExpectNothingFromThePage, 0, 160, ": page over the size cap (", 3},
     {"ResetMidBody", "ganji", [](const TCaseSetup&) { return Fault("!reset"); },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": connection broken before the page was whole (", 3},
     {"CloseWithoutAByte", "51job", [](const TCaseSetup&) { return Fault("!close"); },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": connection broken before the page was whole (", 3},
     {"RedirectLoop", "chinahr", [](const TCaseSetup& s) { return Redirect(UrlBytes(s.FUrl)); },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": fetch failed (Maximum (10) redirects followed)", 3},
     {"RedirectToFile", "zhaopin",
      [](const TCaseSetup& s) { return Redirect("file://" + s.FCanaryPath); },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": address refused (only http and https are opened) (", 3},
     {"RedirectToFtp", "58",
      [](const TCaseSetup& s) {
        return Redirect("ftp://127.0.0.1:" + std::to_string(s.FListenerPort) + "/jobs.html");
      },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": address refused (only http and https are opened) (", 3},
     {"RedirectToLoopbackPort", "51job",
      [](const TCaseSetup& s) {
        return Redirect("http://127.0.0.1:" + std::to_string(s.FListenerPort) + "/jobs.html");
      },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": fetch failed (", 3},
     {"InvalidUtf8", "chinahr",
      [](const TCaseSetup& s) { return Page(InsertInMiddle(s.FRecordedPage, "\xFF")); },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": not UTF-8 text", 3},
     {"LoneFourByteForm", "zhaopin",
      [](const TCaseSetup& s) { return Page(InsertInMiddle(s.FRecordedPage, "\xF0\x9F\x98\x80")); },
-     ExpectNothingFromThePage, 0, 64},
+     ExpectNothingFromThePage, 0, 64, ": not UTF-8 text", 3},
     {"TenMegabytesOfUnclosedDivs", "51job",
      [](const TCaseSetup&) {
        std::string page = "<html><body><div class=\"resultListDiv\">";
        while (page.size() < (10u << 20)) page += "<div>";
        return Page(page);
      },
-     ExpectNothingFromThePage, 0, 128},
+     ExpectNothingFromThePage, 0, 128, nullptr, 0},
     {"HundredThousandRows", "58", [](const TCaseSetup&) { return Page(RowsPage58(100000)); },
      [](const TSearchOutcome& outcome, const std::string& siteName, const TCaseSetup&) {
        EXPECT_EQ(outcome.FStatusTexts.at(siteName), std::vector<std::string>{siteName + "第1页"});
@@ -301,7 +309,7 @@ const THostileCase kCases[] = {
        EXPECT_EQ(cards.back().FCompany, "公司99999");
        EXPECT_EQ(cards.back().FUrl, "http://bj.58.com/job/99999.shtml");
      },
-     0, 1024},
+     0, 1024, nullptr, 0},
     {"ZeroByteInATitle", "ganji",
      [](const TCaseSetup& s) {
        // The zero goes after the first character of the middle row's title.
@@ -322,7 +330,7 @@ const THostileCase kCases[] = {
        EXPECT_EQ(outcome.FStatusTexts.at(siteName), expected.FStatusTexts);
        ExpectSameCards(outcome.FCards.at(siteName), expected.FCards, siteName);
      },
-     0, 64},
+     0, 64, nullptr, 0},
 };
 
 class HostileServerTest : public ::testing::TestWithParam<THostileCase> {};
@@ -384,7 +392,7 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
   const TMeasuredResult run = RunMeasured(
       argv, {"http_proxy=" + replay.ProxyUrl(), "no_proxy=127.0.0.1", "NO_PROXY"}, maxSeconds + 60);
 
-  ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
+  ASSERT_EQ(run.FResult.FStatus, c.FExitStatus) << run.FResult.FStderr;
   EXPECT_LT(run.FSeconds, maxSeconds);
   EXPECT_LT(run.FPeakRssKb, (c.FMaxRssMb * kSanitizerFactor + kSanitizerExtraMb) * 1024)
       << "peak RSS in kB";
@@ -406,6 +414,20 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
     for (const TCardText& card : outcome.FCards.at(name)) EXPECT_EQ(card.FNo, ++cardNo);
   }
   c.FCheckFaultySite(outcome, faultyName, setup);
+
+  // One line on standard error, for the faulty site: its first failed page
+  // (Ganji's is the probe of that page), the address and what happened.
+  if (c.FOutcome == nullptr) {
+    EXPECT_EQ(run.FResult.FStderr, "");
+  } else {
+    const std::string page =
+        std::string(c.FSite) == "ganji" ? "the probe of result page 1" : "result page 1";
+    const std::string expected =
+        faultyName + ": could not be read: " + page + " " + UrlBytes(setup.FUrl) + c.FOutcome;
+    EXPECT_EQ(run.FResult.FStderr.rfind(expected, 0), 0u) << run.FResult.FStderr;
+    EXPECT_EQ(std::count(run.FResult.FStderr.begin(), run.FResult.FStderr.end(), '\n'), 1)
+        << run.FResult.FStderr;
+  }
 
   // Only http was asked for: of the replay, of the listener (the loopback
   // redirect only), and no file was opened.

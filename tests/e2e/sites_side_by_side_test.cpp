@@ -1,6 +1,7 @@
 // Sites read side by side, through the real fetcher and korvanta-replay on
 // the recorded sites: the host sees exactly what reading them one after
-// another hands over, a slow site does not hold the others, and each site
+// another hands over and tells (each site run's start in its place, every
+// outcome in site order), a slow site does not hold the others, and each site
 // reads its pages in order over one connection. Run under ThreadSanitizer by
 // the tsan preset.
 #include <gtest/gtest.h>
@@ -27,8 +28,30 @@ using TSiteOrder = TWebGetThread::TSiteOrder;
 
 const char* const kSites[] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
 
+const char* StateName(TSiteState state) {
+  switch (state) {
+    case TSiteState::Read:
+      return "read";
+    case TSiteState::CityNotListed:
+      return "city not listed";
+    case TSiteState::NotRead:
+      return "not read";
+    case TSiteState::StoppedEarly:
+      break;
+  }
+  return "stopped early";
+}
+
+// Returns "outcome:" + site, state, result pages read and cards.
+std::string OutcomeCall(const std::string& site, const char* state, int pagesRead, int cards) {
+  return "outcome:" + site + "|" + state + "|" + std::to_string(pagesRead) + "|" +
+         std::to_string(cards);
+}
+
 // Records every hand-over, UTF-8, as the events of korvanta-cli: "progress:"
-// + text or "results:" + batch, the batch followed by its cards' values.
+// + text or "results:" + batch, the batch followed by its cards' values; and
+// every call in order, the hand-overs with "starting:" + site and, for each
+// outcome, its OutcomeCall and then its first failure.
 class TRecordingHost : public TSearchHost {
  public:
   explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
@@ -36,9 +59,11 @@ class TRecordingHost : public TSearchHost {
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string& message) override {
     FEvents.push_back("progress:" + GbkToUtf8(message));
+    FCalls.push_back(FEvents.back());
   }
   void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
     FEvents.push_back("results:" + GbkToUtf8(batch));
+    FCalls.push_back(FEvents.back());
     std::string values = "cards:";
     for (const TCard& card : cards) {
       values += std::to_string(card.FNo) + "|" + GbkToUtf8(card.FSite) + "|" + card.FUrl + "|" +
@@ -47,9 +72,23 @@ class TRecordingHost : public TSearchHost {
     }
     FCardValues.push_back(values);
   }
+  void SiteStarting(const std::string& site) override {
+    FCalls.push_back("starting:" + GbkToUtf8(site));
+  }
+  void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override {
+    for (const TSiteOutcome& outcome : outcomes) {
+      FCalls.push_back(OutcomeCall(GbkToUtf8(outcome.FSite), StateName(outcome.FState),
+                                   outcome.FPagesRead, outcome.FCards));
+      FFailures.push_back(outcome.Failed() ? GbkToUtf8(FailureReason(outcome.FFailure)) + " " +
+                                                 outcome.FFailure.FFetch.FAddress
+                                           : std::string());
+    }
+  }
 
   std::vector<std::string> FEvents;
   std::vector<std::string> FCardValues;
+  std::vector<std::string> FCalls;
+  std::vector<std::string> FFailures;  // of each outcome: why and where, or empty
 
  private:
   TSearchRequest FRequest;
@@ -88,6 +127,40 @@ std::map<std::string, std::vector<std::string>> ExpectedRequests(const std::stri
   return bySite;
 }
 
+// Returns the calls of a search over every site with pages pages each, as
+// expected.json has them: each site run's start and hand-overs, "close", then
+// the outcome of every site run. An unreadable page ends its run.
+std::vector<std::string> ExpectedCalls(const std::string& city, const std::string& keyword,
+                                       int pages) {
+  TExpectedRun run;
+  std::vector<std::string> outcomes;
+  for (const char* site : kSites) {
+    const TJson& search = ExpectedSearch(site, city, keyword);
+    const std::string siteName = search["site_name"].AsString();
+    run.FEvents.push_back("starting:" + siteName);
+    const int cardsBefore = run.FCardNo;
+    AppendExpectedRun(search, pages, run);
+    const int cards = run.FCardNo - cardsBefore;
+    const std::vector<TJson>& listed = search["pages"].Items();
+    const int read = std::min(pages, static_cast<int>(listed.size()));
+    int failed = -1;
+    for (int p = 0; p < read && failed < 0; ++p) {
+      if (listed[p]["unreadable"].AsBool()) failed = p;
+    }
+    if (!search["found"].AsBool()) {
+      outcomes.push_back(OutcomeCall(siteName, "city not listed", 0, 0));
+    } else if (failed < 0) {
+      outcomes.push_back(OutcomeCall(siteName, "read", read, cards));
+    } else {
+      outcomes.push_back(
+          OutcomeCall(siteName, cards > 0 ? "stopped early" : "not read", failed, cards));
+    }
+  }
+  run.FEvents.push_back("progress:close");
+  run.FEvents.insert(run.FEvents.end(), outcomes.begin(), outcomes.end());
+  return run.FEvents;
+}
+
 void UseReplay(const TReplayServer& replay) {
   setenv("http_proxy", replay.ProxyUrl().c_str(), 1);
   unsetenv("no_proxy");
@@ -110,6 +183,11 @@ TEST(SitesSideBySideTest, EveryRecordedSearchHandsOverWhatOneAfterAnotherDoes) {
     handedOver += alone.FEvents.size();
     EXPECT_EQ(sideBySide.FEvents, alone.FEvents);
     EXPECT_EQ(sideBySide.FCardValues, alone.FCardValues);
+    // Each site run's start and outcome come where reading the sites one
+    // after another puts them, and say what the recordings call for.
+    EXPECT_EQ(alone.FCalls, ExpectedCalls(city, keyword, pages));
+    EXPECT_EQ(sideBySide.FCalls, alone.FCalls);
+    EXPECT_EQ(sideBySide.FFailures, alone.FFailures);
   }
   // Some searches find no city anywhere and hand over "close" alone; most
   // read many pages.
@@ -121,6 +199,7 @@ TEST(SitesSideBySideTest, EachSiteReadsItsPagesInOrderOverOneConnection) {
   UseReplay(replay);
   const TRecordingHost host = Search("广州", "销售", 3, TSiteOrder::kSideBySide);
   EXPECT_EQ(host.FEvents, ExpectedRun("广州", "销售", AllSites(3)).FEvents);
+  EXPECT_EQ(host.FCalls, ExpectedCalls("广州", "销售", 3));
 
   std::map<std::string, std::vector<std::string>> requests;
   std::map<std::string, std::set<long>> connections;
@@ -149,6 +228,7 @@ TEST(SitesSideBySideTest, ASlowSiteDoesNotHoldTheOthers) {
     UseReplay(replay);
     const TRecordingHost host = Search("广州", "销售", 2, TSiteOrder::kSideBySide);
     EXPECT_EQ(host.FEvents, ExpectedRun("广州", "销售", AllSites(2)).FEvents);
+    EXPECT_EQ(host.FCalls, ExpectedCalls("广州", "销售", 2));
 
     // The slow site asks for its second page only once its first answer has
     // come; by then every other site has asked for everything.

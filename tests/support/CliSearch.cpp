@@ -211,16 +211,28 @@ void AppendExpectedRun(const TJson& search, int count, TExpectedRun& run) {
   for (const TJson& url : search["lookup_urls"].Items()) {
     run.FRequests.push_back(UrlBytes(url.AsString()));
   }
-  if (!search["found"].AsBool()) return;
+  const std::string siteName = search["site_name"].AsString();
+  if (!search["found"].AsBool()) {
+    run.FOutcomeText += siteName + ": " + search["city"].AsString() + " is not in its city list\n";
+    return;
+  }
   if (!search["probe_url"].IsNull()) {
     run.FRequests.push_back(UrlBytes(search["probe_url"].AsString()));
   }
   const std::vector<TJson>& pages = search["pages"].Items();
   // A count beyond the listed pages of a cycling pager is not described.
   EXPECT_TRUE(count <= static_cast<int>(pages.size()) || search["ends"].AsBool());
-  const std::string siteName = search["site_name"].AsString();
   for (int p = 0; p < count && p < static_cast<int>(pages.size()); ++p) {
     run.FRequests.push_back(UrlBytes(pages[p]["url"].AsString()));
+    // An unreadable page has no rows and ends the run.
+    if (pages[p]["unreadable"].AsBool()) {
+      run.FOutcomeText +=
+          siteName + ": " +
+          (p > 0 ? "stopped after page " + std::to_string(p) : "could not be read") +
+          ": result page " + std::to_string(p + 1) + " " + pages[p]["url"].AsString() +
+          ": not UTF-8 text\n";
+      run.FExitStatus = 3;
+    }
     run.FEvents.push_back("progress:" + siteName + "第" + std::to_string(p + 1) + "页");
     std::string batch;
     for (const TJson& row : pages[p]["rows"].Items()) {
@@ -243,7 +255,10 @@ TExpectedRun ExpectedRun(const std::string& city, const std::string& keyword,
 
 void CheckSiteCase(const std::string& site, const std::string& siteName, const TSiteCase& c) {
   const TCliRun run = RunCliSearch(c.FCity, c.FKeyword, {{site, c.FCount}});
-  ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
+  // What standard error says of the site is that of the recorded search.
+  const TExpectedRun expected = ExpectedRun(c.FCity, c.FKeyword, {{site, c.FCount}});
+  ASSERT_EQ(run.FResult.FStatus, expected.FExitStatus) << run.FResult.FStderr;
+  EXPECT_EQ(run.FResult.FStderr, expected.FOutcomeText);
   EXPECT_EQ(run.FRequests, c.FRequests);
 
   ASSERT_EQ(run.FEvents.size(), 2 * c.FBatchSizes.size() + 1);
@@ -289,8 +304,9 @@ std::vector<TRecordedCase> RecordedCases(const std::string& site) {
 void CheckExpectedSearch(const std::string& city, const std::string& keyword,
                          const TSiteCounts& counts) {
   const TCliRun run = RunCliSearch(city, keyword, counts);
-  ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
   const TExpectedRun expected = ExpectedRun(city, keyword, counts);
+  ASSERT_EQ(run.FResult.FStatus, expected.FExitStatus) << run.FResult.FStderr;
+  EXPECT_EQ(run.FResult.FStderr, expected.FOutcomeText);
   EXPECT_EQ(RequestsBySite(run.FRequests), RequestsBySite(expected.FRequests));
   EXPECT_EQ(run.FEvents, expected.FEvents);
 }
@@ -313,6 +329,8 @@ void CheckCityNotFoundBetween(const std::string& site, const std::string& entryU
     if (count <= 0) continue;
     if (name == site) {
       expected.FRequests.push_back(entryUrl);
+      expected.FOutcomeText += ExpectedSearch(site, city, keyword)["site_name"].AsString() + ": " +
+                               city + " is not in its city list\n";
     } else {
       AppendExpectedRun(ExpectedSearch(name, city, keyword), count, expected);
     }
@@ -320,7 +338,8 @@ void CheckCityNotFoundBetween(const std::string& site, const std::string& entryU
   expected.FEvents.push_back("progress:close");
 
   const TCliRun run = RunCliSearch(city, keyword, counts, dirs);
-  ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
+  ASSERT_EQ(run.FResult.FStatus, expected.FExitStatus) << run.FResult.FStderr;
+  EXPECT_EQ(run.FResult.FStderr, expected.FOutcomeText);
   EXPECT_EQ(RequestsBySite(run.FRequests), RequestsBySite(expected.FRequests));
   EXPECT_EQ(run.FEvents, expected.FEvents);
 }

@@ -82,15 +82,18 @@ const TJson& ExpectedSearch(const std::string& site, const std::string& city,
 // Returns the card korvanta formats for one row of expected.json.
 std::string ExpectedCard(int no, const std::string& siteName, const TJson& row);
 
-// What a search must ask for and hand over, built from expected.json.
+// What a search must ask for and hand over, built from expected.json, and
+// what korvanta-cli then says about the sites on standard error.
 struct TExpectedRun {
   std::vector<std::string> FRequests;
   std::vector<std::string> FEvents;
-  int FCardNo = 0;  // number of the last card so far
+  int FCardNo = 0;           // number of the last card so far
+  std::string FOutcomeText;  // the lines about sites not plainly read
+  int FExitStatus = 0;
 };
 
-// Appends the requests and events of one site run of search with page count
-// count to run, numbering its cards on from run.FCardNo.
+// Appends the requests, events and outcome line of one site run of search
+// with page count count to run, numbering its cards on from run.FCardNo.
 void AppendExpectedRun(const TJson& search, int count, TExpectedRun& run);
 
 // Returns the whole expected run of one search over sites (in search order,
@@ -117,7 +120,8 @@ struct TSiteCase {
 
 // Runs c with site as the only site and checks requests, status texts
 // (siteName + "第N页"), batch sizes, numbering from 1, the site name of every
-// card, the chosen values, and the closing message.
+// card, the chosen values, the closing message, and what standard error and
+// the exit status say of the site (as for the search in expected.json).
 void CheckSiteCase(const std::string& site, const std::string& siteName, const TSiteCase& c);
 
 void PrintTo(const TSiteCase& c, std::ostream* out);
@@ -133,8 +137,9 @@ void PrintTo(const TRecordedCase& c, std::ostream* out);
 // and expected.json's max_pages.
 std::vector<TRecordedCase> RecordedCases(const std::string& site);
 
-// Runs one search over counts and checks that the requests and the events
-// are exactly those that expected.json calls for.
+// Runs one search over counts and checks that the requests, the events, the
+// lines about the sites and the exit status are exactly those that
+// expected.json calls for.
 void CheckExpectedSearch(const std::string& city, const std::string& keyword,
                          const TSiteCounts& counts);
 

@@ -12,11 +12,11 @@
 namespace {
 
 TSiteHandOver Status(const std::string& text) {
-  return {TSiteHandOver::TKind::kStatus, text, {}};
+  return {TSiteHandOver::TKind::kStatus, text, {}, {}};
 }
 
 TSiteHandOver Batch(const std::string& url) {
-  return {TSiteHandOver::TKind::kBatch, {}, {TCard{0, "S", url, "C", "T", "D"}}};
+  return {TSiteHandOver::TKind::kBatch, {}, {TCard{0, "S", url, "C", "T", "D"}}, {}};
 }
 
 // Returns what Take hands out until the run has ended, as "s:text" and "b:url".

@@ -368,4 +368,116 @@ TEST(WebSpiderRequestTest, SendsAPlainGetWithTheUserAgent) {
   EXPECT_EQ(head.find("Accept-Encoding"), std::string::npos) << head;
 }
 
+// The outcome kept beside the text: the address, the status of an answer
+// that came whole, and for a failure its kind with libcurl's message.
+TEST_F(WebSpiderTest, KeepsTheOutcomeOfItsLastFetch) {
+  // A bound socket that does not listen refuses connections.
+  const int closedPort = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+  const struct {
+    std::string address;
+    bool utf8;    // GetPageUtf8 rather than GetPage
+    bool direct;  // without the proxy
+    TFetchKind kind;
+    long status;
+  } cases[] = {
+      {"http://fetch.test/plain.html", false, false, TFetchKind::Ok, 200},
+      {"http://fetch.test/missing", false, false, TFetchKind::Ok, 404},
+      {"http://fetch.test/moved", false, false, TFetchKind::Ok, 200},
+      {"http://fetch.test/emoji.html", false, false, TFetchKind::Ok, 200},
+      {"http://fetch.test/emoji.html", true, false, TFetchKind::NotUtf8, 200},
+      {"http://fetch.test/gbk.html", true, false, TFetchKind::NotUtf8, 200},
+      {"http://fetch.test/never", false, false, TFetchKind::NoAnswer, 0},
+      {"http://fetch.test/never", true, false, TFetchKind::NoAnswer, 0},
+      {"http://fetch.test/stall", false, false, TFetchKind::NoAnswer, 200},
+      {"http://fetch.test/endless", false, false, TFetchKind::BodyTooLarge, 200},
+      {"http://fetch.test/reset", true, false, TFetchKind::ConnectionBroken, 200},
+      {"http://fetch.test/close", false, false, TFetchKind::ConnectionBroken, 0},
+      {"http://fetch.test/to-file", false, false, TFetchKind::AddressRefused, 302},
+      {"http://fetch.test/to-ftp", false, false, TFetchKind::AddressRefused, 302},
+      {"http://fetch.test/loop-a", false, false, TFetchKind::Failed, 302},
+      {"file:///etc/passwd", false, false, TFetchKind::AddressRefused, 0},
+      {"http://no-such-host.invalid/page.html", false, true, TFetchKind::HostNotResolved, 0},
+      {refused, true, true, TFetchKind::ConnectionRefused, 0},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.address + (test.utf8 ? " (UTF-8)" : ""));
+    UseProxy(test.direct ? "" : FReplay.ProxyUrl());
+    if (test.utf8) {
+      FSpider.GetPageUtf8(test.address);
+    } else {
+      FSpider.GetPage(test.address, false);
+    }
+    const TFetchOutcome& outcome = FSpider.LastOutcome();
+    EXPECT_EQ(outcome.FAddress, test.address);
+    EXPECT_EQ(outcome.FKind, test.kind);
+    EXPECT_EQ(outcome.FHttpStatus, test.status);
+    // libcurl explains its own failures; the fetcher's own checks need no words.
+    const bool curlFailure = test.kind != TFetchKind::Ok && test.kind != TFetchKind::NotUtf8 &&
+                             test.address.rfind("file:", 0) != 0;
+    EXPECT_EQ(outcome.FMessage.empty(), !curlFailure) << outcome.FMessage;
+    if (test.kind == TFetchKind::NoAnswer) {
+      // The connection to the proxy was made; the low-speed limit ended the fetch.
+      EXPECT_TRUE(outcome.FConnected);
+      EXPECT_EQ(outcome.FLimitSeconds, FastLimits().FLowSpeedSeconds);
+    }
+  }
+  close(closedPort);
+}
+
+// A fetch that got no answer names the limit that ended it, also on a kept
+// connection (which has no connect time of its own) and under a limit on the
+// whole fetch, as the notice fetch has.
+TEST_F(WebSpiderTest, NamesTheTimeLimitThatEndedAFetch) {
+  TFetchLimits wholeFetch = FastLimits();
+  wholeFetch.FConnectTimeoutSeconds = 3;
+  wholeFetch.FLowSpeedSeconds = 4;
+  wholeFetch.FTotalSeconds = 2;
+  TFetchLimits wholeFetchLonger = FastLimits();
+  wholeFetchLonger.FTotalSeconds = 4;
+  const struct {
+    const char* name;
+    TFetchLimits limits;
+    bool keptConnection;  // a page is fetched first and its connection kept
+    const char* url;
+    long status;
+    long limit;
+  } cases[] = {
+      {"new connection", FastLimits(), false, "http://fetch.test/never", 0, 1},
+      {"kept connection", FastLimits(), true, "http://fetch.test/never", 0, 1},
+      {"whole fetch", wholeFetch, false, "http://fetch.test/never", 0, 2},
+      {"whole fetch, kept connection, headers then nothing", wholeFetch, true,
+       "http://fetch.test/stall", 200, 2},
+      {"too slow before the whole fetch's limit", wholeFetchLonger, true, "http://fetch.test/never",
+       0, 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    TwebSpider spider(test.limits);
+    if (test.keptConnection) {
+      ASSERT_EQ(spider.GetPage("http://fetch.test/plain.html", false), Fixture("plain.html"));
+    }
+    const std::size_t logged = FReplay.ConnectionLog().size();
+    EXPECT_EQ(spider.GetPage(test.url, false), "");
+    const TFetchOutcome& outcome = spider.LastOutcome();
+    EXPECT_EQ(outcome.FKind, TFetchKind::NoAnswer);
+    EXPECT_EQ(outcome.FHttpStatus, test.status);
+    EXPECT_TRUE(outcome.FConnected);
+    EXPECT_EQ(outcome.FLimitSeconds, test.limit);
+    // The fetch went out on the connection it was meant to.
+    const std::vector<TReplayServer::TLogged> log = FReplay.ConnectionLog();
+    ASSERT_EQ(log.size(), logged + 1);
+    if (test.keptConnection) {
+      EXPECT_EQ(log.back().FConnection, log[log.size() - 2].FConnection);
+    }
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The search worker with a recording host and a fetcher that answers from
 // memory: hand-overs in order, card numbering, the card template, the 51job
 // site run's city lookup and pager, host failures, sites read side by side
-// handing over what they hand over one after another, and the detached
+// handing over and telling what they do one after another, and the detached
 // thread. Run under ThreadSanitizer by the tsan preset.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,13 +79,35 @@ class TRecordingHost : public TSearchHost {
     FEvents.push_back({"results", batch, cards});
     Step();
   }
+  void SiteStarting(const std::string& site) override {
+    Tell("starting " + GbkToUtf8(site));
+    if (site == FFailOnStart) throw std::runtime_error("host failure");
+  }
+  void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override {
+    for (const TSiteOutcome& outcome : outcomes) {
+      Tell(GbkToUtf8(outcome.FSite) + " pages " + std::to_string(outcome.FPagesRead) + " cards " +
+           std::to_string(outcome.FCards) +
+           (outcome.Failed() ? " failed at " + outcome.FFailure.FFetch.FAddress : ""));
+    }
+    Tell(GbkToUtf8(FailureSummary(outcomes)));
+  }
 
   std::vector<TEvent> FEvents;
   int FFailAtCall = -1;  // the call (0 = ReadParams) that throws, or -1
+  // What the host was told beside the hand-overs, each text after the number
+  // of hand-overs made before it.
+  std::vector<std::string> FTold;
+  std::string FFailOnStart;            // SiteStarting for this site (GBK) throws
+  std::set<std::thread::id> FThreads;  // the threads that called the host
 
  private:
   void Step() {
+    FThreads.insert(std::this_thread::get_id());
     if (FCalls++ == FFailAtCall) throw std::runtime_error("host failure");
+  }
+  void Tell(const std::string& text) {
+    FThreads.insert(std::this_thread::get_id());
+    FTold.push_back(std::to_string(FEvents.size()) + " " + text);
   }
 
   TSearchRequest FRequest;
@@ -406,7 +429,15 @@ class TSharedSpider : public TwebSpider {
       shared.FHeldInVain = true;
     }
     auto found = shared.FPages.find(address);
-    return found == shared.FPages.end() ? std::string() : found->second;
+    // An address it does not know is refused, as by a site that is down.
+    FLastOutcome = TFetchOutcome();
+    FLastOutcome.FAddress = address;
+    if (found == shared.FPages.end()) {
+      FLastOutcome.FKind = TFetchKind::ConnectionRefused;
+      return std::string();
+    }
+    FLastOutcome.FHttpStatus = 200;
+    return found->second;
   }
 
  private:
@@ -556,6 +587,59 @@ TEST(SideBySideTest, AFailingHostEndsTheSearchWhileSitesHangInAFetch) {
   EXPECT_EQ(Summary(host.FEvents), (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,"}));
 }
 
+TEST(SideBySideTest, TellsOfEachSiteRunInItsPlaceFromOneThread) {
+  // 51job's second page and 58's third cannot be read, nor ChinaHR's city
+  // list. Side by side, 58 has read all its pages before 51job its first.
+  for (auto order :
+       {TWebGetThread::TSiteOrder::kOneAfterAnother, TWebGetThread::TSiteOrder::kSideBySide}) {
+    SCOPED_TRACE(order == TWebGetThread::TSiteOrder::kSideBySide);
+    auto shared = TwoSites(3);
+    shared->FPages.erase("http://search.51job.com/p2.html");
+    shared->FPages.erase(Url58Page(3));
+    if (order == TWebGetThread::TSiteOrder::kSideBySide) {
+      shared->FHeldAddress = Url51jobSearch("030200", "%6A%61%76%61");
+      shared->FOpenWhenGone = Url58Page(3);
+    }
+    TSearchRequest request = TwoSitesRequest(3);
+    request.FPagesChinahr = 1;
+    TRecordingHost host(request);
+    TWebGetThread(host, shared->Factory(), order).Execute();
+    EXPECT_TRUE(shared->HeldFetchWasOpened());
+    EXPECT_EQ(Summary(host.FEvents),
+              (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,", "P:前程无忧第2页",
+                                        "R:", "P:58同城第1页", "R:11,12,", "P:58同城第2页",
+                                        "R:13,14,", "P:58同城第3页", "R:", "P:close"}));
+    EXPECT_EQ(host.FTold,
+              (std::vector<std::string>{
+                  "0 starting 前程无忧", "4 starting 中华英才", "4 starting 58同城",
+                  "11 前程无忧 pages 1 cards 3 failed at http://search.51job.com/p2.html",
+                  "11 中华英才 pages 0 cards 0 failed at http://" + std::string(kHostChinahr) + "/",
+                  "11 58同城 pages 2 cards 4 failed at " + Url58Page(3),
+                  "11 未能读取：前程无忧（第2页起连接被拒绝）；中华英才（连接被拒绝）；"
+                  "58同城（第3页起连接被拒绝）"}));
+    // However the sites were read, the host hears of them on one thread.
+    EXPECT_EQ(host.FThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_TRUE(shared->AllFetchersGone());
+  }
+}
+
+TEST(SideBySideTest, HostFailureAtASiteRunsStartEndsTheSearch) {
+  // 58's start is told after 51job's four hand-overs; failing there, the
+  // search hands over nothing more and tells no outcome.
+  for (auto order :
+       {TWebGetThread::TSiteOrder::kOneAfterAnother, TWebGetThread::TSiteOrder::kSideBySide}) {
+    SCOPED_TRACE(order == TWebGetThread::TSiteOrder::kSideBySide);
+    auto shared = TwoSites(2);
+    TRecordingHost host(TwoSitesRequest(2));
+    host.FFailOnStart = Gbk(u8"58同城");
+    EXPECT_THROW(TWebGetThread(host, shared->Factory(), order).Execute(), std::runtime_error);
+    EXPECT_EQ(Summary(host.FEvents), (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,",
+                                                               "P:前程无忧第2页", "R:11,12,"}));
+    EXPECT_EQ(host.FTold, (std::vector<std::string>{"0 starting 前程无忧", "4 starting 58同城"}));
+    EXPECT_TRUE(shared->AllFetchersGone());
+  }
+}
+
 // The city lookup of the 51job run: which anchor decides, and what search URL
 // (if any) follows.
 TEST(Search51jobTest, CityLookup) {
@@ -673,14 +757,19 @@ class TSignallingHost : public TSearchHost {
     if (FFailReading) throw std::runtime_error("no request");
     return FRequest;
   }
-  void ShowProgress(const std::string& message) override {
-    if (message == "close") FClosed.set_value();
-  }
+  void ShowProgress(const std::string& message) override { FSawClose = message == "close"; }
   void ShowResults(const std::string&, const std::vector<TCard>&) override {}
+  // The last call of a search: its outcomes, after "close".
+  void ShowOutcomes(const std::vector<TSiteOutcome>&) override {
+    if (FSawClose) FClosed.set_value();
+  }
 
   TSearchRequest FRequest;
   bool FFailReading = false;
-  std::promise<void> FClosed;
+  std::promise<void> FClosed;  // set once the search has closed and told its outcomes
+
+ private:
+  bool FSawClose = false;
 };
 
 // A fetcher that tells when it is destroyed (the worker that owns it is gone)

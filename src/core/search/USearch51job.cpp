@@ -13,6 +13,7 @@ void TWebGetThread::Search51job() {
   static const std::string kSiteName = Gbk(u8"前程无忧");
   static const std::string kStatusPrefix = Gbk(u8"前程无忧第");
   TStringPlus& cut = *FStringPlus;
+  BeginSiteRun(kSiteName);
 
   // City lookup. A province name in an anchor's text gets a "</a>" right
   // after it, so an anchor ends there: "广东省广州" can no longer match 广州.
@@ -20,6 +21,7 @@ void TWebGetThread::Search51job() {
   std::string cityBlock =
       cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
   cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
+  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   std::string areaCode;
   std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   while (!anchor.empty()) {
@@ -29,7 +31,7 @@ void TWebGetThread::Search51job() {
     }
     anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
-  if (areaCode.empty()) return;
+  if (areaCode.empty()) return NoteCityNotFound(listRecognised);
 
   // The city link carries the separator after the code encoded twice
   // ("%252C00"), the search URL once ("%2C00").
@@ -60,6 +62,7 @@ void TWebGetThread::Search51job() {
       AddCard(batch, kSiteName, url, company, title, date);
       row = rows.Next();
     }
+    NoteResultPage(batch);
     HandOverBatch(std::move(batch));
     ++FPageNo;
 

@@ -13,11 +13,13 @@ void TWebGetThread::Search58() {
   static const std::string kSiteName = Gbk(u8"58同城");
   static const std::string kStatusPrefix = Gbk(u8"58同城第");
   TStringPlus& cut = *FStringPlus;
+  BeginSiteRun(kSiteName);
 
   // City lookup: the city list's anchor links to the city's own site.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrl58);
   std::string cityBlock =
       cut.CutBetween(entryPage, "<dl id=\"clist\">", "<div class=\"footer\">", 0, 0);
+  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   std::string cityUrl;
   std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   while (!anchor.empty()) {
@@ -27,7 +29,7 @@ void TWebGetThread::Search58() {
     }
     anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
-  if (cityUrl.empty()) return;
+  if (cityUrl.empty()) return NoteCityNotFound(listRecognised);
 
   std::string searchUrl = cityUrl + "job/?key=" + FSystem->EncodeUtf8Param(FKeyword);
   FPageNo = 1;
@@ -56,6 +58,7 @@ void TWebGetThread::Search58() {
       AddCard(batch, kSiteName, url, company, title, date);
       row = rows.Next();
     }
+    NoteResultPage(batch);
     HandOverBatch(std::move(batch));
     ++FPageNo;
 

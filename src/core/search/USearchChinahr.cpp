@@ -15,11 +15,13 @@ void TWebGetThread::SearchChinahr() {
   static const std::string kStatusPrefix = Gbk(u8"中华英才第");
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = *FStringPlus;
+  BeginSiteRun(kSiteName);
   const std::string siteRoot = std::string("http://") + korvanta_settings::kHostChinahr;
 
   // City lookup: the city chooser's anchors call selectCity with the code.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlChinahr);
   std::string cityBlock = cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
+  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   std::string cityCode;
   std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   while (!anchor.empty()) {
@@ -29,7 +31,7 @@ void TWebGetThread::SearchChinahr() {
     }
     anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
-  if (cityCode.empty()) return;
+  if (cityCode.empty()) return NoteCityNotFound(listRecognised);
 
   std::string searchUrl = siteRoot + "/so/" + FSystem->EncodeUtf8Param(FKeyword) +
                           "/0-0-0-0-0-0-0-0-0-0-0-0-0-" + cityCode + "/p0";
@@ -61,6 +63,7 @@ void TWebGetThread::SearchChinahr() {
       AddCard(batch, kSiteName, url, company, title, date);
       row = rows.Next();
     }
+    NoteResultPage(batch);
     HandOverBatch(std::move(batch));
     ++FPageNo;
 

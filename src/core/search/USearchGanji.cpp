@@ -54,11 +54,13 @@ void TWebGetThread::SearchGanji() {
   auto cutBlock = [&cut](std::string& source, const TBlockMarkers& markers) {
     return cut.CutBlock(source, markers.FStart, markers.FOpen, markers.FClose, 1);
   };
+  BeginSiteRun(kSiteName);
 
   // City lookup: the index page's anchor links to the city's own site.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlGanji);
   std::string cityBlock =
       cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
+  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   std::string cityLink;
   std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   while (!anchor.empty()) {
@@ -68,7 +70,7 @@ void TWebGetThread::SearchGanji() {
     }
     anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
-  if (cityLink.empty()) return;
+  if (cityLink.empty()) return NoteCityNotFound(listRecognised);
   // The link ends with the "/" of the city site's root; every path appended
   // later brings its own leading "/".
   const std::string cityBase = cityLink.substr(0, cityLink.size() - 1);
@@ -84,6 +86,7 @@ void TWebGetThread::SearchGanji() {
   // empty probe means layout B.
   const TGanjiLayout& layout =
       cut.Contains(FSpider->GetPageUtf8(searchUrl), "class=\"list-sty1-bg") ? kLayoutA : kLayoutB;
+  NoteProbe();
 
   while (FPageNo <= FPagesGanji) {
     HandOverProgress(kStatusPrefix);
@@ -110,6 +113,7 @@ void TWebGetThread::SearchGanji() {
       AddCard(batch, kSiteName, url, company, title, date);
       row = rows.Next();
     }
+    NoteResultPage(batch);
     HandOverBatch(std::move(batch));
     ++FPageNo;
 

@@ -1,11 +1,15 @@
-// What a search worker needs of the front end that runs it. The three calls
-// run on the host's own thread while the worker waits; an exception thrown by
-// one of them is carried back and thrown again in the worker.
+// What a search worker needs of the front end that runs it. One search makes
+// all its calls from one thread, the one that read the request, however many
+// threads read its sites. The calls run on the host's own thread while the
+// worker waits; an exception thrown by one of them is carried back and thrown
+// again in the worker.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "search/USiteOutcome.h"
 
 // The search request, as the search form stored it (GBK texts, not trimmed).
 struct TSearchRequest {
@@ -42,4 +46,13 @@ class TSearchHost {
 
   // Appends one page batch (the cards of one result page, possibly none).
   virtual void ShowResults(const std::string& batch, const std::vector<TCard>& cards) = 0;
+
+  // The two calls below are no hand-overs: they tell a front end how the
+  // sites fared, and one that ignores them sees the search as before.
+
+  // Tells that the run of site (GBK) starts: its city list is fetched next.
+  virtual void SiteStarting(const std::string& /*site*/) {}
+
+  // Gives the outcome of every site run, in search order, after "close".
+  virtual void ShowOutcomes(const std::vector<TSiteOutcome>& /*outcomes*/) {}
 };

@@ -14,11 +14,13 @@ void TWebGetThread::SearchZhaopin() {
   static const std::string kSiteName = Gbk(u8"智联招聘");
   static const std::string kStatusPrefix = Gbk(u8"智联招聘第");
   TStringPlus& cut = *FStringPlus;
+  BeginSiteRun(kSiteName);
 
   // City lookup: the city map's anchor links to the city's page, whose
   // JobLocation element carries the location value.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlZhaopin);
   std::string cityBlock = cut.CutBlock(entryPage, "class=\"tab-content\"", "<div", "</div>", 1);
+  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   std::string cityPageUrl;
   std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   while (!anchor.empty()) {
@@ -28,10 +30,11 @@ void TWebGetThread::SearchZhaopin() {
     }
     anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
-  if (cityPageUrl.empty()) return;
+  if (cityPageUrl.empty()) return NoteCityNotFound(listRecognised);
   std::string cityPage = FSpider->GetPageUtf8(cityPageUrl);
   std::string locationElement = cut.CutBetween(cityPage, "JobLocation", "/>", 0, 0);
   const std::string location = cut.CutBetween(locationElement, "value=\"", "\"", 3, 0);
+  NoteLookupPage(TSitePage::CityPage, !locationElement.empty());
 
   // The location value goes in as it stands, unencoded, GBK bytes and all;
   // an empty value still makes a search.
@@ -63,6 +66,7 @@ void TWebGetThread::SearchZhaopin() {
       AddCard(batch, kSiteName, url, company, title, date);
       row = rows.Next();
     }
+    NoteResultPage(batch);
     HandOverBatch(std::move(batch));
     ++FPageNo;
 

@@ -1,7 +1,8 @@
-// TSiteQueue: what one site run would hand over to the host, recorded on the
-// site's own thread and taken in order on the worker thread, which hands it
-// over. Cards are recorded as values without numbers: the worker numbers them
-// as it hands them over, so numbering does not depend on which site ran first.
+// TSiteQueue: what one site run would hand over to the host, and what it
+// would tell it beside, recorded on the site's own thread and taken in order
+// on the worker thread, which hands it over at its place. Cards are recorded
+// as values without numbers: the worker numbers them as it hands them over,
+// so numbering does not depend on which site ran first.
 #pragma once
 
 #include <condition_variable>
@@ -13,12 +14,14 @@
 
 #include "search/USearchHost.h"
 
-// One recorded hand-over: a status text or the cards of one result page.
+// One recorded hand-over: the start of the run (told to the host), a status
+// text, the cards of one result page, or, last, how the run fared.
 struct TSiteHandOver {
-  enum class TKind { kStatus, kBatch };
+  enum class TKind { kSiteStarting, kStatus, kBatch, kOutcome };
   TKind FKind = TKind::kStatus;
-  std::string FStatus;        // kStatus: the text, ready to show
+  std::string FStatus;        // kStatus: the text, ready to show; kSiteStarting: the site
   std::vector<TCard> FCards;  // kBatch: the page's cards; FNo is not set
+  TSiteOutcome FOutcome;      // kOutcome
 };
 
 // Thrown by Push once the worker takes no more: it ends the site run early.

@@ -3,7 +3,8 @@
 // before; what makes the search faster is that a slow site no longer holds
 // the others back. The first site hands over as it goes; every later one
 // records its hand-overs and they follow, in site order, once the sites
-// before it are done.
+// before it are done. So do the start of its run, told to the host, and its
+// outcome, which joins the others in site order.
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -60,6 +61,9 @@ std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(TSiteRun run) const {
       try {
         site->MakeTools();
         ((*site).*run)();
+        for (TSiteOutcome& outcome : site->FOutcomes.Finish()) {
+          queue->Push({TSiteHandOver::TKind::kOutcome, {}, {}, std::move(outcome)});
+        }
       } catch (const TSiteStopped&) {
       } catch (...) {
         failure = std::current_exception();
@@ -78,11 +82,20 @@ std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(TSiteRun run) const {
 void TWebGetThread::HandOverQueued(TSiteQueue& queue) {
   TSiteHandOver item;
   while (queue.Take(item)) {
-    if (item.FKind == TSiteHandOver::TKind::kStatus) {
-      FMessage = std::move(item.FStatus);
-      ShowProgress();
-    } else {
-      HandOverCards(std::move(item.FCards));
+    switch (item.FKind) {
+      case TSiteHandOver::TKind::kSiteStarting:
+        FHost.SiteStarting(item.FStatus);
+        break;
+      case TSiteHandOver::TKind::kStatus:
+        FMessage = std::move(item.FStatus);
+        ShowProgress();
+        break;
+      case TSiteHandOver::TKind::kBatch:
+        HandOverCards(std::move(item.FCards));
+        break;
+      case TSiteHandOver::TKind::kOutcome:
+        FOutcomes.Add(std::move(item.FOutcome));
+        break;
     }
   }
 }

@@ -90,6 +90,7 @@ void TWebGetThread::Execute() {
 
   FMessage = "close";
   ShowProgress();
+  FHost.ShowOutcomes(FOutcomes.Finish());
 }
 
 void TWebGetThread::MakeTools() {
@@ -165,7 +166,7 @@ void TWebGetThread::HandOverProgress(const std::string& statusPrefix) {
   static const std::string kPage = Gbk(u8"页");
   std::string status = statusPrefix + std::to_string(FPageNo) + kPage;
   if (FQueue) {
-    FQueue->Push({TSiteHandOver::TKind::kStatus, std::move(status), {}});
+    FQueue->Push({TSiteHandOver::TKind::kStatus, std::move(status), {}, {}});
     return;
   }
   FMessage = std::move(status);
@@ -180,7 +181,7 @@ void TWebGetThread::AddCard(TPageBatch& batch, const std::string& siteName, cons
 
 void TWebGetThread::HandOverBatch(TPageBatch&& batch) {
   if (FQueue) {
-    FQueue->Push({TSiteHandOver::TKind::kBatch, {}, std::move(batch.FCards)});
+    FQueue->Push({TSiteHandOver::TKind::kBatch, {}, std::move(batch.FCards), {}});
     return;
   }
   HandOverCards(std::move(batch.FCards));

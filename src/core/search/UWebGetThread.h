@@ -1,10 +1,12 @@
 // TWebGetThread: one search on a thread of its own. It copies the request
 // from its host, runs the ticked sites in fixed order (51job, ChinaHR,
 // Zhaopin, 58, Ganji), hands over a status text before each result page and
-// one batch of numbered result cards after it, and ends with "close".
+// one batch of numbered result cards after it, and ends with "close". Beside
+// the hand-overs it tells the host as each site run starts and, after
+// "close", how every site run fared.
 // The sites are read side by side, each on a thread of its own with its own
 // fetcher; the host still sees exactly what reading them one after another
-// hands over, in the same order.
+// hands over and tells, in the same order.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "pages/UProjConst.h"
 #include "search/USearchHost.h"
+#include "search/USiteOutcome.h"
 #include "search/USiteQueue.h"
 #include "text/UStringPlus.h"
 #include "web/USystem.h"
@@ -72,10 +75,11 @@ class TWebGetThread {
   // order once the sites before it are done.
   void RunSideBySide(const std::vector<TSiteRun>& sites);
   // Starts run on a new detached thread with a site worker of its own, which
-  // records its hand-overs into the returned queue; returns null when no
-  // thread can be started.
+  // records its hand-overs, the start of its run and at last its outcome into
+  // the returned queue; returns null when no thread can be started.
   std::shared_ptr<TSiteQueue> StartSite(TSiteRun run) const;
-  // Hands over what queue holds, in order, until its run has ended.
+  // Hands over what queue holds, in order, until its run has ended; tells the
+  // host of the run's start and keeps its outcome, each at its place.
   void HandOverQueued(TSiteQueue& queue);
 
   // The three hand-overs: they call the host with FMessage (and FBatchCards).
@@ -94,6 +98,19 @@ class TWebGetThread {
   void HandOverBatch(TPageBatch&& batch);
   // Numbers cards on from FCardNo, formats them and hands them over as one batch.
   void HandOverCards(std::vector<TCard>&& cards);
+
+  // The outcome notes of the site runs (USiteOutcome.h), each on the fetch
+  // just made: a run begins (and its host is told);
+  void BeginSiteRun(const std::string& siteName);
+  // the city was not found on the city list just fetched (listRecognised:
+  // the list's markers were there);
+  void NoteCityNotFound(bool listRecognised);
+  // a lookup page was fetched (recognised: it held what the run looks for);
+  void NoteLookupPage(TSitePage page, bool recognised);
+  // the probe was fetched;
+  void NoteProbe();
+  // result page FPageNo was fetched and cut into batch.
+  void NoteResultPage(const TPageBatch& batch);
 
   void Search51job();
   void SearchChinahr();
@@ -122,4 +139,5 @@ class TWebGetThread {
   std::int32_t FPagesGanji = 0;
   std::string FMessage;
   std::vector<TCard> FBatchCards;  // the cards of FMessage when it is a page batch
+  TSiteOutcomes FOutcomes;
 };

@@ -34,6 +34,7 @@ struct TTransfer {
   bool FOverLimit = false;
   long FStatus = 0;
   bool FHasLocation = false;
+  std::string FLocation;
   // The headers of the answer that libcurl will not follow further are all
   // in; from here on a failure is a read that broke off part way.
   bool FFinalHeadersDone = false;
@@ -56,6 +57,7 @@ void TakeHeaderLine(TTransfer& transfer, const char* data, std::size_t bytes) {
   } else if (HasPrefixIgnoringCase(line, "Location:") &&
              line.find_first_not_of(" \t", 9) != std::string::npos) {
     transfer.FHasLocation = true;
+    transfer.FLocation = line.substr(line.find_first_not_of(" \t", 9));
   }
   // Every line is passed on ended by CR LF, whatever the server ended it with.
   transfer.FHeaders += line + "\r\n";
@@ -154,11 +156,17 @@ TwebSpider::~TwebSpider() = default;
 std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders) {
   // Anything but a web address is refused before libcurl sees it, so that no
   // scheme guessing or other protocol can open a connection.
+  FLastOutcome = TFetchOutcome();
+  FLastOutcome.FAddress = address;
   if (!HasPrefixIgnoringCase(address, "http://") && !HasPrefixIgnoringCase(address, "https://")) {
+    FLastOutcome.FKind = TFetchKind::AddressRefused;
     return std::string();
   }
   TCurlHandle handle(curl_easy_init());
-  if (!handle) return std::string();
+  if (!handle) {
+    FLastOutcome.FKind = TFetchKind::Failed;
+    return std::string();
+  }
   CURL* curl = handle.get();
 
   TTransfer transfer;
@@ -182,8 +190,27 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   if (FConnections->FShare != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, FConnections->FShare);
+  char message[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
 
   const CURLcode code = curl_easy_perform(curl);
+  // A kept connection has no connect time of its own: that the request
+  // went out says the connection was there.
+  long requestBytes = 0;
+  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
+  curl_off_t microseconds = 0;
+  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &microseconds);
+  // A redirect to a scheme other than http and https is refused with the
+  // code that an answer which is no HTTP also gives.
+  const bool redirectRefused = code == CURLE_UNSUPPORTED_PROTOCOL && transfer.FStatus / 100 == 3 &&
+                               transfer.FHasLocation &&
+                               transfer.FLocation.find("://") != std::string::npos &&
+                               !HasPrefixIgnoringCase(transfer.FLocation, "http://") &&
+                               !HasPrefixIgnoringCase(transfer.FLocation, "https://");
+  FLastOutcome = CurlFetchOutcome(address,
+                                  {code, message, transfer.FStatus, transfer.FOverLimit,
+                                   redirectRefused, requestBytes > 0, microseconds},
+                                  FLimits);
   handle.reset();
   if (transfer.FFailure) std::rethrow_exception(transfer.FFailure);
   if (transfer.FOverLimit || code == CURLE_FILESIZE_EXCEEDED) return std::string();
@@ -192,7 +219,12 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
 }
 
 std::string TwebSpider::GetPageUtf8(const std::string& address) {
+  FLastOutcome = TFetchOutcome();
+  FLastOutcome.FAddress = address;
   std::u16string text;
-  if (!DecodeFetchedUtf8(GetPage(address, false), text)) return std::string();
+  if (!DecodeFetchedUtf8(GetPage(address, false), text)) {
+    if (!FLastOutcome.Failed()) FLastOutcome.FKind = TFetchKind::NotUtf8;
+    return std::string();
+  }
   return Utf16ToGbk(text);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "web/UFetchLimits.h"
+#include "web/UFetchOutcome.h"
 
 class TwebSpider {
  public:
@@ -29,6 +30,13 @@ class TwebSpider {
   // Returns the body decoded as UTF-8 (DecodeFetchedUtf8) and converted to GBK;
   // empty when the fetch fails or the body is not such UTF-8.
   std::string GetPageUtf8(const std::string& address);
+
+  // Returns what happened to the last GetPage or GetPageUtf8.
+  const TFetchOutcome& LastOutcome() const { return FLastOutcome; }
+
+ protected:
+  // Set by every fetch; a subclass that answers GetPage itself may set it too.
+  TFetchOutcome FLastOutcome;
 
  private:
   struct TConnectionCache;

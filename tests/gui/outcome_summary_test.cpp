@@ -1,0 +1,112 @@
+// The status line's word on the sites of a search: a site that cannot be read
+// is named there when the search ends, a clean search leaves the line empty,
+// and a site whose city list is being fetched is shown as being contacted.
+// The recorded sites serve ChinaHR's city list as a 503, never answer 58's
+// and answer 赶集网 slowly.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "ActionTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ReplayServer.h"
+#include "SiteFaults.h"
+#include "TestFiles.h"
+#include "Unit2.h"
+
+class TOutcomeSummaryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    std::vector<std::string> dirs = {
+        CopySiteAnswering(FDir, "chinahr", "http://www.chinahr.com/", "503\ttext/html\t-"),
+        CopySiteAnswering(FDir, "58", "http://www.58.com/changecity.aspx",
+                          "200\ttext/html\t!never"),
+    };
+    for (const char* site : {"51job", "zhaopin", "ganji"}) {
+      dirs.push_back(std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + site);
+    }
+    FServer = std::make_unique<TReplayServer>(
+        dirs, std::vector<std::string>{"--host-latency", "ganji.com", "1500"});
+    FForm = OpenWindow(*FServer);
+    QVERIFY(FForm);
+  }
+  void cleanupTestCase() {
+    FForm.reset();
+    FServer.reset();
+  }
+
+  // The search ends (the worker's "close" empties the line as always), then
+  // the summary names the dead site and why; the other site's cards came.
+  void deadSiteLeavesTheSummary() {
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 1, 0, 0, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
+                              QString::fromUtf8(u8"未能读取：中华英才（服务器错误 503）"), 10000);
+    QVERIFY(RunScript(FForm->WebBrowser1, "document.getElementById('ctP_1') !== null").toBool());
+  }
+
+  // The next search's status texts replace the summary, and a search in
+  // which every site was read leaves the line empty.
+  void cleanSearchLeavesTheLineEmpty() {
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 0, 1, 0, 0}));
+    // Nothing may come after the search to fill the line again.
+    QTest::qWait(1000);
+    QCOMPARE(FForm->Label1->text(), QString());
+  }
+
+  // A search that ends after a newer one has started leaves no summary over
+  // the newer search's line.
+  void staleSearchLeavesNoSummary() {
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    // ChinaHR cannot be read and 赶集网 is slow: this search ends last.
+    RunScript(FForm->WebBrowser1,
+              QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
+                                u8"document.getElementById('zhiWeiGJZ').value = 'java';"
+                                u8"['51job', 'Zhaopin', '58'].forEach(function (s) {"
+                                u8"  document.getElementById('chk' + s).checked = false; });"
+                                u8"['Chinahr', 'Ganji'].forEach(function (s) {"
+                                u8"  document.getElementById('chk' + s).checked = true;"
+                                u8"  document.getElementById('txt' + s).value = '1'; });"
+                                u8"sendCommand('search');"));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接赶集网…"), 10000);
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 0, 0, 0, 0}));
+    // Both searches have handed over "close"; the older one's summary
+    // would come right after its own.
+    auto closes = [&shown] {
+      int count = 0;
+      for (const QList<QVariant>& call : shown) count += call[0].toString().isEmpty() ? 1 : 0;
+      return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closes() >= 2, 30000);
+    QTest::qWait(1000);
+    QCOMPARE(FForm->Label1->text(), QString());
+  }
+
+  // While 58's city list does not answer, the line says it is contacted.
+  void contactTextWhileTheCityListStalls() {
+    RunScript(FForm->WebBrowser1,
+              QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
+                                u8"document.getElementById('zhiWeiGJZ').value = 'java';"
+                                u8"['51job', 'Chinahr', 'Zhaopin', 'Ganji'].forEach(function (s) {"
+                                u8"  document.getElementById('chk' + s).checked = false; });"
+                                u8"document.getElementById('chk58').checked = true;"
+                                u8"document.getElementById('txt58').value = '1';"
+                                u8"sendCommand('search');"));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接58同城…"), 10000);
+    // It stays while the fetch is held, and no card comes.
+    QTest::qWait(2000);
+    QCOMPARE(FForm->Label1->text(), QString::fromUtf8(u8"正在连接58同城…"));
+    QVERIFY(!RunScript(FForm->WebBrowser1, "document.getElementById('ctP_1') !== null").toBool());
+  }
+
+ private:
+  TTempDir FDir;
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+};
+
+QTEST_MAIN(TOutcomeSummaryTest)
+#include "outcome_summary_test.moc"

@@ -1,0 +1,19 @@
+// Recorded sites with one page answered otherwise, for tests of how a search
+// fares when a site misbehaves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+
+// Copies the recorded site folder tests/fixtures/sites/<site> into dir and
+// answers url (as the manifests write it) there with answer, the manifest
+// fields after the URL: "STATUS\tCONTENT-TYPE\tBODY[\tHEADER]". BODY is a file
+// of the copy, "-" (no body) or a fault mode ("!reset"). Returns the copy's
+// path; throws std::runtime_error when the manifest does not record url.
+std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, const std::string& url,
+                              const std::string& answer);
+
+// Returns the folders of the recorded sites other than site.
+std::vector<std::string> OtherSiteDirs(const std::string& site);
