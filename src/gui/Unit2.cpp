@@ -20,6 +20,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -35,6 +36,7 @@
 #include "pages/UExportPage.h"
 #include "pages/UProjConst.h"
 #include "search/USearchForm.h"
+#include "search/USites.h"
 #include "search/UWebGetThread.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
@@ -85,9 +87,13 @@ const std::pair<const char*, TForm2::TCommand> kCommands[] = {
     {"http://command/save", TForm2::TCommand::Save},
 };
 
-// The checkbox and page-count input of each site, in search order.
-const char* const kCheckIds[5] = {"chk51job", "chkChinahr", "chkZhaopin", "chk58", "chkGanji"};
-const char* const kCountIds[5] = {"txt51job", "txtChinahr", "txtZhaopin", "txt58", "txtGanji"};
+// The checkbox and the page-count input of a site.
+std::string CheckId(const TJobSite& site) {
+  return "chk" + site.FId;
+}
+std::string CountId(const TJobSite& site) {
+  return "txt" + site.FId;
+}
 
 const char kResultPanelId[] = "searchPanel2";
 
@@ -95,8 +101,8 @@ const char kResultPanelId[] = "searchPanel2";
 TElementQuery SearchQuery() {
   TElementQuery query;
   query.FIds = {"fucker", "zhiWeiGJZ"};
-  query.FIds.insert(query.FIds.end(), std::begin(kCheckIds), std::end(kCheckIds));
-  query.FIds.insert(query.FIds.end(), std::begin(kCountIds), std::end(kCountIds));
+  for (const TJobSite& site : Sites()) query.FIds.push_back(CheckId(site));
+  for (const TJobSite& site : Sites()) query.FIds.push_back(CountId(site));
   query.FIds.push_back(kResultPanelId);
   return query;
 }
@@ -320,16 +326,16 @@ void TForm2::PageResult(const std::string& html) {
 
 bool TForm2::CheckCondition(const TPageSnapshot& page) {
   // An element the page lacks reads as an empty, unticked input.
-  auto state = [&](const char* id) {
+  auto state = [&](const std::string& id) {
     const TElementState* element = FBrowserPlus->GetElement(page, id);
     return element ? *element : TElementState();
   };
   TSearchForm form;
   form.FCity = state("fucker").FValue;
   form.FKeyword = state("zhiWeiGJZ").FValue;
-  for (int site = 0; site < 5; ++site) {
-    form.FChecked[site] = state(kCheckIds[site]).FChecked;
-    form.FCounts[site] = state(kCountIds[site]).FValue;
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    form.FChecked[i] = state(CheckId(Sites()[i])).FChecked;
+    form.FCounts[i] = state(CountId(Sites()[i])).FValue;
   }
   TSearchRequest request;
   std::string message;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/USites.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
@@ -15,24 +16,6 @@ std::string WithoutByte(std::string text, char byte) {
 
 }  // namespace
 
-const std::vector<TQuickViewSite>& QuickViewSites() {
-  static const std::vector<TQuickViewSite> sites = {
-      {Gbk(u8"前程无忧"), TFetchMode::Raw, "class=\"s_txt_jobs\""},
-      {Gbk(u8"中华英才"), TFetchMode::Utf8, "class=\"nowjobbox-left\""},
-      {Gbk(u8"智联招聘"), TFetchMode::Utf8, "class=\"terminalpage-left\""},
-      {Gbk(u8"58同城"), TFetchMode::Utf8, "class=\"posCont\""},
-      {Gbk(u8"赶集网"), TFetchMode::Utf8, "class=\"d-c-left\""},
-  };
-  return sites;
-}
-
-const TQuickViewSite* FindQuickViewSite(const std::string& siteName) {
-  for (const TQuickViewSite& site : QuickViewSites()) {
-    if (site.FSiteName == siteName) return &site;
-  }
-  return nullptr;
-}
-
 std::string SiteNameOfSourceLine(const std::string& sourceLine) {
   static const std::string start = Gbk(u8"来源网站：");
   // One ASCII space, then the caption without the colon that follows it.
@@ -43,7 +26,7 @@ std::string SiteNameOfSourceLine(const std::string& sourceLine) {
 
 std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
                                          const std::string& siteName) {
-  const TQuickViewSite* site = FindQuickViewSite(siteName);
+  const TJobSite* site = FindSite(siteName);
   if (site == nullptr) return std::nullopt;
 
   std::string page = site->FFetchMode == TFetchMode::Raw ? spider.GetPage(jobUrl, false)

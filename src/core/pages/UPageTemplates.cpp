@@ -5,6 +5,7 @@
 
 #include "pages/UPagePieces.h"
 #include "pages/UProjConst.h"
+#include "search/USites.h"
 #include "web/UCodePage.h"
 
 namespace {
@@ -16,13 +17,18 @@ std::string Join(std::initializer_list<std::string> pieces) {
 }
 
 // One settings row per site: checkbox, site name and the page-count input.
-// The inputs of the first two rows end in "/>", those of the other three in " />".
-std::string SiteRow(const char* siteId, const char* siteNameUtf8, bool blankBeforeClose) {
-  return Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"chk" + siteId +
-         "\" type=\"checkbox\" />&nbsp;" + Gbk(siteNameUtf8) + "&nbsp;" + Gbk(u8"页数：") +
-         "</td><td class=\"tdmiddle\"><input id=\"txt" + siteId +
-         "\" type=\"text\" style=\"width:90%\" value=\"1\"" + (blankBeforeClose ? " />" : "/>") +
-         "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
+// The inputs of the first two rows end in "/>", those of the later ones in " />".
+std::string SiteRows() {
+  std::string rows;
+  int row = 0;
+  for (const TJobSite& site : Sites()) {
+    rows += Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"chk" + site.FId +
+            "\" type=\"checkbox\" />&nbsp;" + site.FSiteName + "&nbsp;" + Gbk(u8"页数：") +
+            "</td><td class=\"tdmiddle\"><input id=\"txt" + site.FId +
+            "\" type=\"text\" style=\"width:90%\" value=\"1\"" + (row++ < 2 ? "/>" : " />") +
+            "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
+  }
+  return rows;
 }
 
 std::string BuildSearchPage() {
@@ -62,11 +68,7 @@ std::string BuildSearchPage() {
       Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">咨询</a>"
           u8"</td>"),
       Spaces(20) + "</tr>",
-      SiteRow("51job", u8"前程无忧", false),
-      SiteRow("Chinahr", u8"中华英才", false),
-      SiteRow("Zhaopin", u8"智联招聘", true),
-      SiteRow("58", u8"58同城", true),
-      SiteRow("Ganji", u8"赶集网", true),
+      SiteRows(),
       Spaces(20) + Gbk(u8"<tr><td align=\"center\" colspan=\"3\"><a href=\"javascript:void(null)\" "
                        u8"onclick=\"sendCommand('search');\">开始搜索</a>"),
       Gbk(u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "

@@ -10,8 +10,6 @@
 #include "web/UCodePage.h"
 
 void TWebGetThread::Search51job() {
-  static const std::string kSiteName = Gbk(u8"前程无忧");
-  static const std::string kStatusPrefix = Gbk(u8"前程无忧第");
   TStringPlus& cut = *FStringPlus;
 
   // City lookup. A province name in an anchor's text gets a "</a>" right
@@ -20,15 +18,7 @@ void TWebGetThread::Search51job() {
   std::string cityBlock =
       cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
   cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
-  std::string areaCode;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FCity)) {
-      areaCode = cut.CutBetween(anchor, "list/", "%252C00", 3, 0);
-      break;
-    }
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  }
+  const std::string areaCode = CityValue(std::move(cityBlock), "list/", "%252C00");
   if (areaCode.empty()) return;
 
   // The city link carries the separator after the code encoded twice
@@ -36,12 +26,12 @@ void TWebGetThread::Search51job() {
   std::string searchUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
                           "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
                           "%2C00&funtype=0000" +
-                          "&industrytype=00&keyword=" + FSystem->EncodeBytes(FKeyword) +
+                          "&industrytype=00&keyword=" + FSystem->EncodeBytes(FRequest.FKeyword) +
                           "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
   FPageNo = 1;
 
-  while (FPageNo <= FPages51job) {
-    HandOverProgress(kStatusPrefix);
+  while (FPageNo <= FRequest.FPages51job) {
+    HandOverProgress();
     std::string page = FSpider->GetPage(searchUrl, false);
 
     TPageBatch batch;
@@ -57,7 +47,7 @@ void TWebGetThread::Search51job() {
           cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", 1));
       const std::string date =
           cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
-      AddCard(batch, kSiteName, url, company, title, date);
+      AddCard(batch, url, company, title, date);
       row = rows.Next();
     }
     HandOverBatch(std::move(batch));

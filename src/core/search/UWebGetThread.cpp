@@ -79,11 +79,11 @@ void TWebGetThread::Execute() {
   FSpider = FSpiderFactory ? FSpiderFactory() : std::make_unique<TwebSpider>();
 
   ReadParams();
-  if (FPages51job > 0) Search51job();
-  if (FPagesChinahr > 0) SearchChinahr();
-  if (FPagesZhaopin > 0) SearchZhaopin();
-  if (FPages58 > 0) Search58();
-  if (FPagesGanji > 0) SearchGanji();
+  for (const TJobSite& site : Sites()) {
+    if (FRequest.*site.FPages <= 0) continue;
+    FSite = &site;
+    (this->*site.FRun)();
+  }
 
   FMessage = "close";
   ShowProgress();
@@ -127,16 +127,9 @@ std::vector<std::string> TWebGetThread::ProvinceNames() {
 }
 
 void TWebGetThread::ReadParams() {
-  const TSearchRequest request = FHost.ReadParams();
-  FCity = request.FCity;
-  FKeyword = request.FKeyword;
-  FCardNo = request.FCardNo;
-  FPageNo = request.FPageNo;
-  FPages51job = request.FPages51job;
-  FPagesChinahr = request.FPagesChinahr;
-  FPagesZhaopin = request.FPagesZhaopin;
-  FPages58 = request.FPages58;
-  FPagesGanji = request.FPagesGanji;
+  FRequest = FHost.ReadParams();
+  FCardNo = FRequest.FCardNo;
+  FPageNo = FRequest.FPageNo;
 }
 
 void TWebGetThread::ShowProgress() {
@@ -147,18 +140,30 @@ void TWebGetThread::ShowResults() {
   FHost.ShowResults(FMessage, FBatchCards);
 }
 
-void TWebGetThread::HandOverProgress(const std::string& statusPrefix) {
+std::string TWebGetThread::CityValue(std::string cityBlock, const std::string& valueStart,
+                                     const std::string& valueEnd) {
+  TStringPlus& cut = *FStringPlus;
+  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  while (!anchor.empty()) {
+    if (cut.Contains(anchor, FRequest.FCity))
+      return cut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
+    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  }
+  return std::string();
+}
+
+void TWebGetThread::HandOverProgress() {
+  static const std::string kPageNo = Gbk(u8"第");
   static const std::string kPage = Gbk(u8"页");
-  FMessage = statusPrefix + std::to_string(FPageNo) + kPage;
+  FMessage = FSite->FSiteName + kPageNo + std::to_string(FPageNo) + kPage;
   ShowProgress();
 }
 
-void TWebGetThread::AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
-                            const std::string& company, const std::string& title,
-                            const std::string& date) {
+void TWebGetThread::AddCard(TPageBatch& batch, const std::string& url, const std::string& company,
+                            const std::string& title, const std::string& date) {
   ++FCardNo;
-  batch.FHtml += FormatCard(siteName, url, company, title, date);
-  batch.FCards.push_back(TCard{FCardNo, siteName, url, company, title, date});
+  batch.FHtml += FormatCard(FSite->FSiteName, url, company, title, date);
+  batch.FCards.push_back(TCard{FCardNo, FSite->FSiteName, url, company, title, date});
 }
 
 void TWebGetThread::HandOverBatch(TPageBatch&& batch) {

@@ -12,6 +12,7 @@
 
 #include "pages/UProjConst.h"
 #include "search/USearchHost.h"
+#include "search/USites.h"
 #include "text/UStringPlus.h"
 #include "web/USystem.h"
 #include "web/UWebSpider.h"
@@ -51,20 +52,29 @@ class TWebGetThread {
     std::vector<TCard> FCards;
   };
 
+  // The site table names the site runs below.
+  friend const std::array<TJobSite, kSiteCount>& Sites();
+
   // The three hand-overs: they call the host with FMessage (and FBatchCards).
   void ReadParams();
   void ShowProgress();
   void ShowResults();
 
-  // The pieces every site run shares, in the order of its page loop:
-  // hands over statusPrefix + FPageNo + "页";
-  void HandOverProgress(const std::string& statusPrefix);
-  // numbers the next card (FCardNo + 1) and appends it to batch;
-  void AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
-               const std::string& company, const std::string& title, const std::string& date);
+  // The pieces every site run shares, in the order of its steps:
+  // takes the anchors ("<a" through "</a>") out of cityBlock one by one and,
+  // in the first whose text holds FCity, returns the text between valueStart
+  // and valueEnd; empty when no anchor holds the city;
+  std::string CityValue(std::string cityBlock, const std::string& valueStart,
+                        const std::string& valueEnd);
+  // hands over the site's name + "第" + FPageNo + "页";
+  void HandOverProgress();
+  // numbers the next card (FCardNo + 1) of the site and appends it to batch;
+  void AddCard(TPageBatch& batch, const std::string& url, const std::string& company,
+               const std::string& title, const std::string& date);
   // hands batch over, also when it holds no card.
   void HandOverBatch(TPageBatch&& batch);
 
+  // The site runs, one per site of Sites(); each runs with FSite set to its site.
   void Search51job();
   void SearchChinahr();
   void SearchZhaopin();
@@ -78,15 +88,12 @@ class TWebGetThread {
   std::unique_ptr<TStringPlus> FStringPlus;
   std::unique_ptr<TSystem> FSystem;
   std::unique_ptr<TwebSpider> FSpider;
-  std::string FCity;
-  std::string FKeyword;
+  TSearchRequest FRequest;          // as the host handed it over
+  const TJobSite* FSite = nullptr;  // the site being run
+  // The number of the last card and of the current result page, counted on
+  // from the request's.
   std::int32_t FCardNo = 0;
   std::int32_t FPageNo = 0;
-  std::int32_t FPages51job = 0;
-  std::int32_t FPagesChinahr = 0;
-  std::int32_t FPagesZhaopin = 0;
-  std::int32_t FPages58 = 0;
-  std::int32_t FPagesGanji = 0;
   std::string FMessage;
   std::vector<TCard> FBatchCards;  // the cards of FMessage when it is a page batch
 };
