@@ -11,17 +11,7 @@ TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([&request](TForm2& form) {
-    request.FCity = form.FCity;
-    request.FKeyword = form.FKeyword;
-    request.FCardNo = form.FCardNo;
-    request.FPageNo = form.FPageNo;
-    request.FPages51job = form.FPages51job;
-    request.FPagesChinahr = form.FPagesChinahr;
-    request.FPagesZhaopin = form.FPagesZhaopin;
-    request.FPages58 = form.FPages58;
-    request.FPagesGanji = form.FPagesGanji;
-  });
+  OnMainThread([&request](TForm2& form) { request = form.Request(); });
   return request;
 }
 

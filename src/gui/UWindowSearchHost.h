@@ -16,7 +16,7 @@ class TWindowSearchHost : public TSearchHost {
   // Once the window has gone, every call throws, which ends the worker.
   explicit TWindowSearchHost(TForm2* form);
 
-  // Returns the window's search request fields.
+  // Returns a copy of the window's search request.
   TSearchRequest ReadParams() override;
 
   // Passes message to the window's PageMsg.

@@ -34,6 +34,7 @@
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 #include "pages/UExportPage.h"
+#include "pages/UPageNames.h"
 #include "pages/UProjConst.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
@@ -78,32 +79,23 @@ QPlainTextEdit* NewMemo(QWidget* parent) {
   return memo;
 }
 
-// The command URLs in the order they are tested.
-const std::pair<const char*, TForm2::TCommand> kCommands[] = {
-    {"http://command/search", TForm2::TCommand::Search},
-    {"http://command/help", TForm2::TCommand::Help},
-    {"http://command/explore", TForm2::TCommand::Explore},
-    {"http://command/quickview", TForm2::TCommand::QuickView},
-    {"http://command/save", TForm2::TCommand::Save},
-};
+using namespace page_names;
 
 // The checkbox and the page-count input of a site.
 std::string CheckId(const TJobSite& site) {
-  return "chk" + site.FId;
+  return kSiteCheckPrefix + site.FId;
 }
 std::string CountId(const TJobSite& site) {
-  return "txt" + site.FId;
+  return kSiteCountPrefix + site.FId;
 }
-
-const char kResultPanelId[] = "searchPanel2";
 
 // What the search command reads: the twelve form elements and the result panel.
 TElementQuery SearchQuery() {
   TElementQuery query;
-  query.FIds = {"fucker", "zhiWeiGJZ"};
+  query.FIds = {kCityInput, kKeywordInput};
   for (const TJobSite& site : Sites()) query.FIds.push_back(CheckId(site));
   for (const TJobSite& site : Sites()) query.FIds.push_back(CountId(site));
-  query.FIds.push_back(kResultPanelId);
+  query.FIds.push_back(kResultPanel);
   return query;
 }
 
@@ -180,8 +172,8 @@ TForm2::~TForm2() = default;
 
 TElementQuery TForm2::CardQuery() {
   TElementQuery query;
-  query.FIndexId = "hdIndex";
-  query.FIndexedPrefixes = {"span1_", "span2_", "span3_"};
+  query.FIndexId = kCardIndex;
+  query.FIndexedPrefixes = {kCardUrlPrefix, kCardSourcePrefix, kCardTitlePrefix};
   return query;
 }
 
@@ -321,7 +313,7 @@ void TForm2::PageMsg(const std::string& text) {
 }
 
 void TForm2::PageResult(const std::string& html) {
-  if (!html.empty()) FBrowserPlus->AppendHtml(kResultPanelId, html);
+  if (!html.empty()) FBrowserPlus->AppendHtml(kResultPanel, html);
 }
 
 bool TForm2::CheckCondition(const TPageSnapshot& page) {
@@ -331,29 +323,33 @@ bool TForm2::CheckCondition(const TPageSnapshot& page) {
     return element ? *element : TElementState();
   };
   TSearchForm form;
-  form.FCity = state("fucker").FValue;
-  form.FKeyword = state("zhiWeiGJZ").FValue;
+  form.FCity = state(kCityInput).FValue;
+  form.FKeyword = state(kKeywordInput).FValue;
   for (std::size_t i = 0; i < kSiteCount; ++i) {
     form.FChecked[i] = state(CheckId(Sites()[i])).FChecked;
     form.FCounts[i] = state(CountId(Sites()[i])).FValue;
   }
-  TSearchRequest request;
+  // The check writes the city, keyword and counts into a copy; the window's
+  // request changes only when the whole form passes.
+  TSearchRequest request = Request();
   std::string message;
   if (!CheckSearchForm(form, request, message)) {
     PageMsg(message);
     return false;
   }
-  FCity = request.FCity;
-  FKeyword = request.FKeyword;
-  FPages51job = request.FPages51job;
-  FPagesChinahr = request.FPagesChinahr;
-  FPagesZhaopin = request.FPagesZhaopin;
-  FPages58 = request.FPages58;
-  FPagesGanji = request.FPagesGanji;
+  static_cast<TSearchRequest&>(*this) = request;
   return true;
 }
 
 void TForm2::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
+  // The command URLs in the order they are tested.
+  static const std::pair<std::string, TCommand> kCommands[] = {
+      {std::string(kCommandUrl) + kSearchCommand, TCommand::Search},
+      {std::string(kCommandUrl) + kHelpCommand, TCommand::Help},
+      {std::string(kCommandUrl) + kExploreCommand, TCommand::Explore},
+      {std::string(kCommandUrl) + kQuickViewCommand, TCommand::QuickView},
+      {std::string(kCommandUrl) + kSaveCommand, TCommand::Save},
+  };
   for (const auto& [commandUrl, command] : kCommands) {
     if (url != commandUrl) continue;
     cancel = true;
@@ -447,11 +443,11 @@ void TForm2::Search(const TPageSnapshot& page) {
   static const std::string kSearching = Gbk(u8"正在搜索，请等待。");
   if (!CheckCondition(page)) return;
   PageMsg(kSearching);
-  if (FBrowserPlus->GetElement(page, kResultPanelId) == nullptr) return;
-  FBrowserPlus->SetDisplay(kResultPanelId, "block");
+  if (FBrowserPlus->GetElement(page, kResultPanel) == nullptr) return;
+  FBrowserPlus->SetDisplay(kResultPanel, "block");
   FCardNo = 0;
   FPageNo = 0;
-  FBrowserPlus->SetInnerHtml(kResultPanelId, "<div style=\"height:5px;\">&nbsp;</div>");
+  FBrowserPlus->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   TWebGetThread::Start(*FSearchHost);
 }
 
@@ -463,7 +459,7 @@ void TForm2::Help() {
 }
 
 void TForm2::CardCommand(TCommand command, const TPageSnapshot& page) {
-  const TElementState* index = FBrowserPlus->GetElement(page, "hdIndex");
+  const TElementState* index = FBrowserPlus->GetElement(page, kCardIndex);
   if (index == nullptr) return;
   switch (command) {
     case TCommand::QuickView:
@@ -482,22 +478,22 @@ void TForm2::CardCommand(TCommand command, const TPageSnapshot& page) {
 }
 
 void TForm2::QuickView(const std::string& cardNo, const TPageSnapshot& page) {
-  const TElementState* url = FBrowserPlus->GetElement(page, "span1_" + cardNo);
+  const TElementState* url = FBrowserPlus->GetElement(page, kCardUrlPrefix + cardNo);
   if (url == nullptr) return;
   Panel1->show();
-  const TElementState* source = FBrowserPlus->GetElement(page, "span2_" + cardNo);
+  const TElementState* source = FBrowserPlus->GetElement(page, kCardSourcePrefix + cardNo);
   if (source == nullptr) return;
   // The fetch holds the main thread; the panel is drawn before it starts.
   Panel1->repaint();
   const std::optional<std::string> text =
-      QuickViewText(*FSpider, url->FInnerHtml, SiteNameOfSourceLine(source->FInnerHtml));
+      QuickViewDetail(*FSpider, url->FInnerHtml, SiteNameOfSourceLine(source->FInnerHtml));
   if (!text) return;
   Memo2->setPlainText(FromGbk(ToLf(*text)));
   DoMemoText(Memo2);
 }
 
 void TForm2::Explore(const std::string& cardNo, const TPageSnapshot& page) {
-  const TElementState* url = FBrowserPlus->GetElement(page, "span1_" + cardNo);
+  const TElementState* url = FBrowserPlus->GetElement(page, kCardUrlPrefix + cardNo);
   if (url == nullptr) return;
   const QString address = FromGbk(url->FInnerHtml);
   PageControl1->setCurrentWidget(TabSheet2);
@@ -508,9 +504,9 @@ void TForm2::Explore(const std::string& cardNo, const TPageSnapshot& page) {
 }
 
 void TForm2::SaveCard(const std::string& cardNo, const TPageSnapshot& page) {
-  const TElementState* url = FBrowserPlus->GetElement(page, "span1_" + cardNo);
-  const TElementState* source = FBrowserPlus->GetElement(page, "span2_" + cardNo);
-  const TElementState* title = FBrowserPlus->GetElement(page, "span3_" + cardNo);
+  const TElementState* url = FBrowserPlus->GetElement(page, kCardUrlPrefix + cardNo);
+  const TElementState* source = FBrowserPlus->GetElement(page, kCardSourcePrefix + cardNo);
+  const TElementState* title = FBrowserPlus->GetElement(page, kCardTitlePrefix + cardNo);
   if (url == nullptr || source == nullptr || title == nullptr) return;
   const std::string block = SaveBlock(url->FInnerHtml, source->FInnerHtml, title->FInnerHtml);
   PageControl1->setCurrentWidget(TabSheet3);

@@ -491,6 +491,21 @@ TEST(StartTest, SwallowsAFailureAndReleasesTheWorker) {
   ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
+// A failure that ends a detached search is told on standard error with its
+// message, and the host then gets "close", so that no status line keeps
+// showing the last page.
+TEST(StartTest, TellsAFailureAndEndsTheStatus) {
+  static TSignallingHost host;
+  host.FFailReading = true;
+  auto closed = host.FClosed.get_future();
+  testing::internal::CaptureStderr();
+  TWebGetThread::Start(host);
+  const bool ended = closed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const std::string told = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+  EXPECT_NE(told.find("no request"), std::string::npos) << told;
+}
+
 // A process whose worker is in the middle of a fetch ends at once when its
 // main thread ends it, and the worker's thread does not hold it.
 TEST(StartTest, WorkerInAFetchDoesNotKeepTheProcessAlive) {

@@ -24,8 +24,8 @@ std::string SiteNameOfSourceLine(const std::string& sourceLine) {
   return TStringPlus().CutBetween(line, start, end, 3, 0);
 }
 
-std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
-                                         const std::string& siteName) {
+std::optional<std::string> QuickViewDetail(TwebSpider& spider, const std::string& jobUrl,
+                                           const std::string& siteName) {
   const TJobSite* site = FindSite(siteName);
   if (site == nullptr) return std::nullopt;
 
@@ -36,7 +36,14 @@ std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& 
   if (block.empty()) return std::string();
   // The block begins at the class attribute, inside its div's opening tag; a
   // "<" in front turns the rest of that tag into a whole tag that StripTags drops.
-  return RemoveSpaces(WithoutByte(cutter.StripTags("<" + block), '\t'));
+  return WithoutByte(cutter.StripTags("<" + block), '\t');
+}
+
+std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
+                                         const std::string& siteName) {
+  std::optional<std::string> text = QuickViewDetail(spider, jobUrl, siteName);
+  if (text) *text = RemoveSpaces(*text);
+  return text;
 }
 
 std::string RemoveSpaces(const std::string& text) {

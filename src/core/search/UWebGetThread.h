@@ -29,7 +29,9 @@ class TWebGetThread {
 
   // Runs one search on a new detached thread and returns at once. The thread
   // owns the worker; nothing waits for it and it never keeps the process
-  // from ending.
+  // from ending. A failure that ends the search is written to standard error
+  // and followed by "close" for the host, so the status line does not keep
+  // showing the last page.
   static void Start(TSearchHost& host, TSpiderFactory spiderFactory = nullptr);
 
   // The thread body: the whole search on the calling thread. A failure thrown
