@@ -1,7 +1,10 @@
 // TForm2: the main window. It shows the generated search page in WebBrowser1,
 // carries out the commands the page sends as command URLs, holds the search
 // request that a search worker copies, and receives the worker's status texts
-// and result cards. Everything here runs on the main thread.
+// and result cards. Everything here runs on the main thread. Its code stands
+// in three files by concern: Unit2.cpp (start-up, status line, result panel,
+// command dispatch and the search), Unit2Layout.cpp (the components and their
+// layout) and Unit2Actions.cpp (card actions, export and closing).
 #pragma once
 
 #include <QString>
