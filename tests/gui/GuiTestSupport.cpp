@@ -112,6 +112,22 @@ QVariant RunScript(QWebEngineView* view, const QString& script, TScriptWorld wor
   return result->FValue;
 }
 
+void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
+              const QString& ticked, const QStringList& counts) {
+  RunScript(view, QStringLiteral(
+                      "(function (city, keyword, ticked, counts) {"
+                      "  document.getElementById('fucker').value = city;"
+                      "  document.getElementById('zhiWeiGJZ').value = keyword;"
+                      "  ['51job', 'Chinahr', 'Zhaopin', '58', 'Ganji'].forEach("
+                      "    function (site, i) {"
+                      "      document.getElementById('chk' + site).checked = ticked[i] === 'x';"
+                      "      document.getElementById('txt' + site).value = counts[i];"
+                      "    });"
+                      "})(%1, %2, %3, %4)")
+                      .arg(ScriptString(city), ScriptString(keyword), ScriptString(ticked),
+                           ScriptArray(counts)));
+}
+
 bool ClickElement(QWebEngineView* view, const QString& element) {
   const QVariantList centre =
       RunScript(view, QStringLiteral("(function (e) {"

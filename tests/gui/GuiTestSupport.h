@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -50,6 +51,12 @@ std::unique_ptr<TForm2> OpenWindow(const TReplayServer& server);
 enum class TScriptWorld { Page, Bridge };
 QVariant RunScript(QWebEngineView* view, const QString& script,
                    TScriptWorld world = TScriptWorld::Page);
+
+// Fills the search form of view's page: city, keyword, and per site (51job,
+// ChinaHR, Zhaopin, 58, Ganji) whether it is ticked ("x" in ticked) and the
+// text of its page-count input.
+void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
+              const QString& ticked, const QStringList& counts);
 
 // Clicks, with the mouse, the element that the script expression element
 // gives (e.g. "document.getElementById('a1_1')"), scrolled into view first.

@@ -8,31 +8,12 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
-#include "UScriptText.h"
 #include "Unit2.h"
 
 namespace {
 
 const QString kSearchLink =
     QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
-
-// Fills the form: city, keyword, and per site (51job, ChinaHR, Zhaopin, 58,
-// Ganji) whether it is ticked and its page-count text.
-void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
-              const QString& ticked, const QStringList& counts) {
-  RunScript(view, QStringLiteral(
-                      "(function (city, keyword, ticked, counts) {"
-                      "  document.getElementById('fucker').value = city;"
-                      "  document.getElementById('zhiWeiGJZ').value = keyword;"
-                      "  ['51job', 'Chinahr', 'Zhaopin', '58', 'Ganji'].forEach("
-                      "    function (site, i) {"
-                      "      document.getElementById('chk' + site).checked = ticked[i] === 'x';"
-                      "      document.getElementById('txt' + site).value = counts[i];"
-                      "    });"
-                      "})(%1, %2, %3, %4)")
-                      .arg(ScriptString(city), ScriptString(keyword), ScriptString(ticked),
-                           ScriptArray(counts)));
-}
 
 QString PanelDisplay(QWebEngineView* view) {
   return RunScript(view, "document.getElementById('searchPanel2').style.display").toString();

@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "SearchDoubles.h"
 #include "Unit2.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
@@ -30,23 +31,6 @@ QString Value(QWebEngineView* view, const char* id) {
 QString PanelHtml(QWebEngineView* view) {
   return RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
 }
-
-// Records what a worker hands over, on the thread that runs it.
-class TRecordingHost : public TSearchHost {
- public:
-  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
-  TSearchRequest ReadParams() override { return FRequest; }
-  void ShowProgress(const std::string& message) override { FProgress.push_back(message); }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FBatches.push_back(batch);
-    FCards.insert(FCards.end(), cards.begin(), cards.end());
-  }
-
-  TSearchRequest FRequest;
-  std::vector<std::string> FProgress;
-  std::vector<std::string> FBatches;
-  std::vector<TCard> FCards;
-};
 
 // Returns the status texts of the spy's signals.
 QStringList Statuses(const QSignalSpy& spy) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KorvantaSettings.h"
+#include "SearchDoubles.h"
 #include "search/USearchHost.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
@@ -26,60 +27,6 @@ namespace {
 using korvanta_settings::kHost51jobSearch;
 using korvanta_settings::kHost58Main;
 using korvanta_settings::kHostChinahr;
-
-// A fetcher that answers from a map of URL to body (an unknown URL fails:
-// empty text) and logs every address it is asked for.
-class TMemorySpider : public TwebSpider {
- public:
-  TMemorySpider(std::map<std::string, std::string> pages, std::vector<std::string>& log)
-      : FPages(std::move(pages)), FLog(log) {}
-
-  std::string GetPage(const std::string& address, bool) override {
-    FLog.push_back(address);
-    auto found = FPages.find(address);
-    return found == FPages.end() ? std::string() : found->second;
-  }
-
- private:
-  std::map<std::string, std::string> FPages;
-  std::vector<std::string>& FLog;
-};
-
-// One hand-over as the host saw it.
-struct TEvent {
-  std::string FKind;  // "progress" or "results"
-  std::string FText;
-  std::vector<TCard> FCards;
-};
-
-class TRecordingHost : public TSearchHost {
- public:
-  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
-
-  TSearchRequest ReadParams() override {
-    Step();
-    return FRequest;
-  }
-  void ShowProgress(const std::string& message) override {
-    FEvents.push_back({"progress", message, {}});
-    Step();
-  }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FEvents.push_back({"results", batch, cards});
-    Step();
-  }
-
-  std::vector<TEvent> FEvents;
-  int FFailAtCall = -1;  // the call (0 = ReadParams) that throws, or -1
-
- private:
-  void Step() {
-    if (FCalls++ == FFailAtCall) throw std::runtime_error("host failure");
-  }
-
-  TSearchRequest FRequest;
-  int FCalls = 0;
-};
 
 // A search: the pages the fetcher knows, the request, what came of it.
 struct TSearchRun {
