@@ -5,6 +5,8 @@
 #include "search/USites.h"
 #include "web/UCodePage.h"
 
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 // Returns the index in Sites() of the site whose option this is, or -1.

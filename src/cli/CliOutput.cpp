@@ -6,6 +6,8 @@
 #include "CliText.h"
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 namespace {
 
 // One card in UTF-8, in the column order of every format.

@@ -28,6 +28,8 @@
 #include "web/USystem.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 using namespace page_names;

@@ -27,6 +27,12 @@
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
+using korvanta::Gbk;
+using korvanta::NothingToExport;
+using korvanta::SaveBlock;
+using korvanta::ToCrLf;
+using korvanta::ToLf;
+
 namespace {
 
 using namespace page_names;

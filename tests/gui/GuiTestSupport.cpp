@@ -20,6 +20,8 @@
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 constexpr int kScriptMs = 10000;

@@ -29,6 +29,8 @@
 #include "actions/USavedList.h"
 #include "pages/UExportPage.h"
 
+using korvanta::ToCrLf;
+
 namespace {
 
 const std::string kFixtures = KORVANTA_FIXTURES_DIR;

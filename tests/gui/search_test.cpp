@@ -14,6 +14,8 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 namespace {
 
 const QString kSearchLink =

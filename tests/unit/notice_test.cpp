@@ -8,6 +8,9 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 struct TNoticeCase {

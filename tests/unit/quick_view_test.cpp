@@ -11,6 +11,8 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 const char kUrl[] = "http://jobs.example.com/job/1.html";

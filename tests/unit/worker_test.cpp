@@ -22,6 +22,9 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::GbkToUtf8;
+
 namespace {
 
 using korvanta_settings::kHost51jobSearch;

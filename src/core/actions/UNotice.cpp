@@ -7,6 +7,9 @@
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::StrToInt32;
+
 std::string NoticeUrl() {
   return std::string("http://") + korvanta_settings::kNoticeHost + "/2.html";
 }

@@ -7,6 +7,8 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 std::string WithoutByte(std::string text, char byte) {

@@ -9,6 +9,8 @@
 #include "search/USites.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 using namespace page_names;

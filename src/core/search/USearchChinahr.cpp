@@ -10,6 +10,8 @@
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 void TWebGetThread::SearchChinahr() {
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = *FStringPlus;

@@ -6,6 +6,9 @@
 #include "text/UIntText.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::StrToInt32;
+
 namespace {
 
 // Returns true when text holds a byte above 32 (a blank input holds only

@@ -10,6 +10,8 @@
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 // A balanced block: start marker, open tag, close tag (TStringPlus::CutBlock).

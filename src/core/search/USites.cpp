@@ -3,6 +3,8 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 const std::array<TJobSite, kSiteCount>& Sites() {
   static const std::array<TJobSite, kSiteCount> kSites = {{
       {"51job", Gbk(u8"前程无忧"), "--51job", TFetchMode::Raw, "class=\"s_txt_jobs\"",

@@ -9,6 +9,8 @@
 #include "pages/UPageNames.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 // Returns text with "<" and ">" written as character references; "&" stays,
