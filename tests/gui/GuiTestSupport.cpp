@@ -186,3 +186,17 @@ QString NormalisedHtml(QWebEngineView* view, const QString& html) {
                              .arg(ScriptString(html)))
       .toString();
 }
+
+void TWindowTest::OpenWindowOn(const std::vector<std::string>& dirs) {
+  FServer = std::make_unique<TReplayServer>(dirs);
+  FForm = OpenWindow(*FServer);
+}
+
+void TWindowTest::CloseWindow() {
+  FForm.reset();
+  FServer.reset();
+}
+
+std::string RecordedSitesDir() {
+  return std::string(KORVANTA_FIXTURES_DIR) + "/sites";
+}

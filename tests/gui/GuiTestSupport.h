@@ -3,6 +3,7 @@
 // and mouse clicks on page elements. Every wait is bounded.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ReplayServer.h"
 #include "UWebBrowserPlus.h"
 #include "UWebPage.h"
+#include "Unit2.h"
 
 class QWebEngineView;
 class TForm2;
@@ -93,6 +96,24 @@ class TCommandWatch {
   TWebPage::TNavigationHandler FWindowHandler;
   std::shared_ptr<TState> FState = std::make_shared<TState>();
 };
+
+// The QtTest class of a window test derives from this: a main window FForm
+// opened against a replay FServer.
+class TWindowTest : public QObject {
+ protected:
+  // Starts a replay of dirs and opens FForm against it; FForm stays empty
+  // when the window does not open.
+  void OpenWindowOn(const std::vector<std::string>& dirs);
+
+  // Closes the window, then the replay.
+  void CloseWindow();
+
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+};
+
+// Returns the folder of the recorded sites.
+std::string RecordedSitesDir();
 
 // Returns the GBK bytes of a UTF-8 literal of a test.
 std::string G(const char* utf8);

@@ -21,21 +21,16 @@ QString PanelDisplay(QWebEngineView* view) {
 
 }  // namespace
 
-class TFormCheckTest : public QObject {
+class TFormCheckTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FServer = std::make_unique<TReplayServer>(
-        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
 
   void failingForms_data() {
     QTest::addColumn<QString>("city");
@@ -132,8 +127,6 @@ class TFormCheckTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
 };
 
 QTEST_MAIN(TFormCheckTest)

@@ -43,21 +43,16 @@ QStringList Statuses(const QSignalSpy& spy) {
 
 }  // namespace
 
-class TSearchTest : public QObject {
+class TSearchTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FServer = std::make_unique<TReplayServer>(
-        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
 
   // The quick links of the page fill one input each and change nothing else.
   void quickLinks() {
@@ -162,8 +157,6 @@ class TSearchTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
   std::vector<TCard> FCards;
 };
 
