@@ -9,6 +9,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 std::string ReadFile(const std::string& path) {

@@ -12,6 +12,8 @@
 #include "pages/UProjConst.h"
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWebEngineView view;

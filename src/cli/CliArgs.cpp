@@ -1,16 +1,20 @@
 #include "CliArgs.h"
 
+#include <cstddef>
+
 #include "KorvantaVersion.h"
+#include "search/USites.h"
 #include "web/UCodePage.h"
+
+using korvanta::Utf8ToGbk;
 
 namespace {
 
-// The site options in the order of the search form.
-const char* const kSiteOptions[5] = {"--51job", "--chinahr", "--zhaopin", "--58", "--ganji"};
-
+// Returns the index in Sites() of the site whose option this is, or -1.
 int SiteIndex(const std::string& option) {
-  for (int i = 0; i < 5; ++i) {
-    if (option == kSiteOptions[i]) return i;
+  const auto& sites = Sites();
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    if (option == sites[i].FCliOption) return static_cast<int>(i);
   }
   return -1;
 }

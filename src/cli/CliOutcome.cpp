@@ -2,6 +2,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 namespace {
 
 std::string PageName(const TPageFailure& failure) {

@@ -7,6 +7,8 @@
 #include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 namespace {
 
 // One card in UTF-8, in the column order of every format.

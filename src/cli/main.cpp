@@ -16,6 +16,8 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 int main(int argc, char* argv[]) {
   TCliArgs args;
   std::string error;

@@ -2,6 +2,9 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf16;
+using korvanta::Utf16ToGbk;
+
 QString FromGbk(const std::string& gbk) {
   const std::u16string text = GbkToUtf16(gbk);
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));

@@ -19,6 +19,10 @@
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 
+using korvanta::NothingToExport;
+using korvanta::ToCrLf;
+using korvanta::ToLf;
+
 namespace {
 
 constexpr qint64 kQuietMs = 1000;

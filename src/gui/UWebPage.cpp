@@ -2,6 +2,10 @@
 
 #include <utility>
 
+bool IsWebAddress(const QUrl& address) {
+  return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
+}
+
 TWebPage::TWebPage(QObject* parent) : QWebEnginePage(parent) {}
 
 void TWebPage::SetNavigationHandler(TNavigationHandler handler) {

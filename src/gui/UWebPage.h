@@ -5,6 +5,10 @@
 #include <QWebEnginePage>
 #include <functional>
 
+// Returns true for an http or https address: the only ones the program opens
+// when an address comes from outside (a fetched page, the notice page).
+bool IsWebAddress(const QUrl& address);
+
 class TWebPage : public QWebEnginePage {
   Q_OBJECT
 

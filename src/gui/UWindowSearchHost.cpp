@@ -19,15 +19,7 @@ TSearchRequest TWindowSearchHost::ReadParams() {
   const std::thread::id search = std::this_thread::get_id();
   OnMainThread([this, search, &request](TForm2& form) {
     FNewestSearch = search;
-    request.FCity = form.FCity;
-    request.FKeyword = form.FKeyword;
-    request.FCardNo = form.FCardNo;
-    request.FPageNo = form.FPageNo;
-    request.FPages51job = form.FPages51job;
-    request.FPagesChinahr = form.FPagesChinahr;
-    request.FPagesZhaopin = form.FPagesZhaopin;
-    request.FPages58 = form.FPages58;
-    request.FPagesGanji = form.FPagesGanji;
+    request = form.Request();
   });
   return request;
 }

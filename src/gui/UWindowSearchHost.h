@@ -21,7 +21,7 @@ class TWindowSearchHost : public TSearchHost {
   // leave no summary.
   void NewSearch();
 
-  // Returns the window's search request fields.
+  // Returns a copy of the window's search request.
   TSearchRequest ReadParams() override;
 
   // Passes message to the window's PageMsg.

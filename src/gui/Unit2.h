@@ -1,7 +1,10 @@
 // TForm2: the main window. It shows the generated search page in WebBrowser1,
 // carries out the commands the page sends as command URLs, holds the search
 // request that a search worker copies, and receives the worker's status texts
-// and result cards. Everything here runs on the main thread.
+// and result cards. Everything here runs on the main thread. Its code stands
+// in three files by concern: Unit2.cpp (start-up, status line, result panel,
+// command dispatch and the search), Unit2Layout.cpp (the components and their
+// layout) and Unit2Actions.cpp (card actions, export and closing).
 #pragma once
 
 #include <QString>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "UWebBrowserPlus.h"
+#include "search/USearchHost.h"
 
 class QCloseEvent;
 class QFileDialog;
@@ -30,7 +34,10 @@ class TWebPage;
 class TWindowSearchHost;
 class TwebSpider;
 
-class TForm2 : public QWidget {
+// The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
+// FPages51job ...) is the window's own: the search command stores it and
+// each worker copies it whole through Request().
+class TForm2 : public QWidget, public TSearchRequest {
   Q_OBJECT
 
  public:
@@ -39,20 +46,12 @@ class TForm2 : public QWidget {
   explicit TForm2(QWidget* parent = nullptr);
   ~TForm2() override;
 
-  // The command URLs of the search page, in the order they are tested.
-  enum class TCommand { Search, Help, Explore, QuickView, Save };
-
   // Returns what a card command reads in its one snapshot: "hdIndex", then
   // "span1_", "span2_" and "span3_" followed by its value.
   static TElementQuery CardQuery();
 
-  // Creates the helper objects, reads the notice page and loads the search
-  // page, or the upgrade page when the notice page demands one.
-  void FormCreate();
-
-  // Reads the notice page and obeys it. Returns false when the upgrade page
-  // is to be shown instead of the search page.
-  bool GetControlInfo();
+  // Returns the search request, for a worker to copy.
+  const TSearchRequest& Request() const { return *this; }
 
   // Shows text (GBK) in the status line; "close" empties it.
   void PageMsg(const std::string& text);
@@ -60,26 +59,10 @@ class TForm2 : public QWidget {
   // Appends a page batch (GBK HTML) to the result panel "searchPanel2".
   void PageResult(const std::string& html);
 
-  // Checks the search form of page. Returns true with the request stored in
-  // the fields below, or false with the reason shown in the status line.
-  bool CheckCondition(const TPageSnapshot& page);
-
   // The before-navigate handler of WebBrowser1: a navigation to one of the
   // five command URLs (the whole URL, byte for byte) is cancelled and its
   // command carried out; every other navigation goes on.
   void WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
-
-  // Hides the quick-view panel; Memo2 keeps its text.
-  void Button1Click();
-
-  // Exports the saved list of Memo1 as an HTML file: asks for the file with
-  // FChooseExportFile while Memo1 shows the page, writes the page's bytes
-  // (the file is replaced whole or not at all), and shows Memo1's own text
-  // again in every case. An empty list gives a message and no dialog.
-  void Button2Click();
-
-  // Removes every space (0x20) from memo's text; other white space stays.
-  void DoMemoText(QPlainTextEdit* memo);
 
   // Returns Memo1's text as the program reads it: GBK with CR LF line ends.
   std::string SavedList() const;
@@ -104,37 +87,20 @@ class TForm2 : public QWidget {
   QWebEngineView* WebBrowser2;
   QWebEngineView* WebBrowser1;
   QFrame* Panel1;
-  QFrame* Panel2;
   QPushButton* Button1;
   QPlainTextEdit* Memo2;
   QWidget* TabSheet2;
-  QFrame* Panel3;
   QLineEdit* Edit1;
   QWebEngineView* WebBrowser3;
   QWidget* TabSheet3;
-  QFrame* Panel4;
   QPushButton* Button2;
-  QLabel* Label2;
   QPlainTextEdit* Memo1;
   QFileDialog* SaveDialog1;
 
-  std::unique_ptr<TProjConst> FProjConst;
+  // The helper objects that tests reach: the bridge to WebBrowser1 and the
+  // fetcher of the quick view and the notice page.
   std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
-  std::unique_ptr<TStringPlus> FStringPlus;
-  std::unique_ptr<TSystem> FSystem;
   std::unique_ptr<TwebSpider> FSpider;
-
-  // The search request, written by CheckCondition and the search command and
-  // copied by each worker when it starts.
-  std::string FCity;
-  std::string FKeyword;
-  std::int32_t FCardNo = 0;
-  std::int32_t FPageNo = 0;
-  std::int32_t FPages51job = 0;
-  std::int32_t FPagesChinahr = 0;
-  std::int32_t FPagesZhaopin = 0;
-  std::int32_t FPages58 = 0;
-  std::int32_t FPagesGanji = 0;
 
   // The footer written into exported pages, set by GetControlInfo.
   std::string FFooterText;
@@ -159,7 +125,34 @@ class TForm2 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The command URLs of the search page.
+  enum class TCommand { Search, Help, Explore, QuickView, Save };
+
   void BuildLayout();
+
+  // Creates the helper objects, reads the notice page and loads the search
+  // page, or the upgrade page when the notice page demands one.
+  void FormCreate();
+
+  // Reads the notice page and obeys it. Returns false when the upgrade page
+  // is to be shown instead of the search page.
+  bool GetControlInfo();
+
+  // Checks the search form of page. Returns true with the request stored,
+  // or false with the reason shown in the status line.
+  bool CheckCondition(const TPageSnapshot& page);
+
+  // Hides the quick-view panel; Memo2 keeps its text.
+  void Button1Click();
+
+  // Exports the saved list of Memo1 as an HTML file: asks for the file with
+  // FChooseExportFile while Memo1 shows the page, writes the page's bytes
+  // (the file is replaced whole or not at all), and shows Memo1's own text
+  // again in every case. An empty list gives a message and no dialog.
+  void Button2Click();
+
+  // Removes every space (0x20) from memo's text; other white space stays.
+  void DoMemoText(QPlainTextEdit* memo);
 
   // Runs an event handler; an error escaping it is shown in an error box and
   // ends only that handler.
@@ -176,6 +169,16 @@ class TForm2 : public QWidget {
   void QuickView(const std::string& cardNo, const TPageSnapshot& page);
   void Explore(const std::string& cardNo, const TPageSnapshot& page);
   void SaveCard(const std::string& cardNo, const TPageSnapshot& page);
+
+  // Components no test or host reaches.
+  QFrame* Panel2;
+  QFrame* Panel3;
+  QFrame* Panel4;
+  QLabel* Label2;
+
+  std::unique_ptr<TProjConst> FProjConst;
+  std::unique_ptr<TStringPlus> FStringPlus;
+  std::unique_ptr<TSystem> FSystem;
 
   TWebPage* FPage1;
   QUrl FBannerAddress;

@@ -24,6 +24,9 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CliSearch.h"
 #include "JsonReader.h"
 #include "Process.h"
 #include "ReplayServer.h"
@@ -16,55 +17,17 @@ namespace {
 
 const std::string kSites = std::string(KORVANTA_FIXTURES_DIR) + "/sites";
 
-// Returns a URL of expected.json as bytes: "\xHH" stands for the byte HH.
-std::string UrlBytes(const std::string& written) {
-  std::string bytes;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (written.compare(i, 2, "\\x") == 0 && i + 3 < written.size()) {
-      bytes += static_cast<char>(std::stoi(written.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      bytes += written[i];
-    }
-  }
-  return bytes;
-}
-
-std::string EscapeAngles(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    result += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
-  }
-  return result;
-}
-
-// The card for one row of expected.json (UTF-8), written out by hand.
+// The card for one row of expected.json (UTF-8).
 std::string ExpectedCard(int no, const TJson& row) {
-  const std::string n = std::to_string(no);
-  return "<div id=\"ctP_" + n + "\" class=\"contentPanel\"><span id=\"span1_" + n +
-         "\" style=\"display:none\">" + EscapeAngles(row["url"].AsString()) + "</span><a id=\"a1_" +
-         n + "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + n +
-         ", 'quickview');\">快速查看</a>&nbsp;<a id=\"a2_" + n +
-         "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + n +
-         ", 'explore');\" >浏览器查看</a>&nbsp;<a id=\"a3_" + n +
-         "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + n +
-         ", 'save');\" >保存</a><br/><span id=\"span2_" + n + "\">来源网站：前程无忧 公司名称：" +
-         EscapeAngles(row["company"].AsString()) + "</span><br/><span id=\"span3_" + n +
-         "\">职位名称：" + EscapeAngles(row["title"].AsString()) + " 发布日期：" +
-         EscapeAngles(row["date"].AsString()) + "</span></div>";
+  return ::ExpectedCard(no, u8"前程无忧", row);
 }
 
 const TJson& Expected() {
-  static const TJson kExpected = TJson::Parse(ReadFileBytes(kSites + "/expected.json"));
-  return kExpected;
+  return ExpectedSites();
 }
 
 std::vector<const TJson*> Searches51job() {
-  std::vector<const TJson*> searches;
-  for (const TJson& search : Expected()["searches"].Items()) {
-    if (search["site"].AsString() == "51job") searches.push_back(&search);
-  }
-  return searches;
+  return ExpectedSearches("51job");
 }
 
 // One korvanta-cli run against the recorded sites: its result and the URLs

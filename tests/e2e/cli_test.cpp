@@ -12,6 +12,8 @@
 #include "TestFiles.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 const std::string kHost = korvanta_settings::kHost51jobSearch;

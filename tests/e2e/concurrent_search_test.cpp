@@ -24,6 +24,8 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);

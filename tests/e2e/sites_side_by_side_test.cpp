@@ -20,6 +20,9 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::GbkToUtf8;
+
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);

@@ -11,6 +11,8 @@
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
+using korvanta::GbkToUtf8;
+
 namespace {
 
 bool MustEscape(unsigned char byte) {

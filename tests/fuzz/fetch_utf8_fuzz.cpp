@@ -11,6 +11,9 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::DecodeFetchedUtf8;
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 class TBodySpider : public TwebSpider {

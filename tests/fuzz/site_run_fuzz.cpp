@@ -21,6 +21,8 @@
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 #ifndef KORVANTA_FUZZ_SITE
 #error "KORVANTA_FUZZ_SITE must name the site (0 = 51job ... 4 = Ganji)"
 #endif

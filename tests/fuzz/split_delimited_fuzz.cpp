@@ -17,6 +17,8 @@
 #include "text/UIntText.h"
 #include "text/UStringPlus.h"
 
+using korvanta::StrToInt32;
+
 namespace {
 
 bool IsBlank(unsigned char byte) {

@@ -12,7 +12,6 @@
 #include "GuiTestSupport.h"
 #include "JsonReader.h"
 #include "TestFiles.h"
-#include "UScriptText.h"
 #include "Unit2.h"
 
 namespace {
@@ -27,20 +26,14 @@ const TJson& RecordedSites() {
 
 bool RunSearch(TForm2& form, const char* cityUtf8, const char* keyword,
                const std::array<int, 5>& pages) {
-  static const char* const kSites[5] = {"51job", "Chinahr", "Zhaopin", "58", "Ganji"};
-  QString script =
-      QStringLiteral(
-          "document.getElementById('fucker').value = %1;"
-          "document.getElementById('zhiWeiGJZ').value = %2;")
-          .arg(ScriptString(QString::fromUtf8(cityUtf8)), ScriptString(QString::fromUtf8(keyword)));
-  for (int site = 0; site < 5; ++site) {
-    script += QStringLiteral(
-                  "document.getElementById('chk%1').checked = %2;"
-                  "document.getElementById('txt%1').value = '%3';")
-                  .arg(kSites[site], pages[site] > 0 ? "true" : "false")
-                  .arg(pages[site]);
+  QString ticked;
+  QStringList counts;
+  for (int count : pages) {
+    ticked += count > 0 ? 'x' : '.';
+    counts << QString::number(count);
   }
-  RunScript(form.WebBrowser1, script);
+  FillForm(form.WebBrowser1, QString::fromUtf8(cityUtf8), QString::fromUtf8(keyword), ticked,
+           counts);
   QSignalSpy shown(&form, &TForm2::StatusShown);
   if (!ClickElement(form.WebBrowser1,
                     "document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")) {

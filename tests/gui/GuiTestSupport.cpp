@@ -20,6 +20,8 @@
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 constexpr int kScriptMs = 10000;
@@ -112,6 +114,22 @@ QVariant RunScript(QWebEngineView* view, const QString& script, TScriptWorld wor
   return result->FValue;
 }
 
+void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
+              const QString& ticked, const QStringList& counts) {
+  RunScript(view, QStringLiteral(
+                      "(function (city, keyword, ticked, counts) {"
+                      "  document.getElementById('fucker').value = city;"
+                      "  document.getElementById('zhiWeiGJZ').value = keyword;"
+                      "  ['51job', 'Chinahr', 'Zhaopin', '58', 'Ganji'].forEach("
+                      "    function (site, i) {"
+                      "      document.getElementById('chk' + site).checked = ticked[i] === 'x';"
+                      "      document.getElementById('txt' + site).value = counts[i];"
+                      "    });"
+                      "})(%1, %2, %3, %4)")
+                      .arg(ScriptString(city), ScriptString(keyword), ScriptString(ticked),
+                           ScriptArray(counts)));
+}
+
 bool ClickElement(QWebEngineView* view, const QString& element) {
   const QVariantList centre =
       RunScript(view, QStringLiteral("(function (e) {"
@@ -167,4 +185,18 @@ QString NormalisedHtml(QWebEngineView* view, const QString& html) {
                                         "})()")
                              .arg(ScriptString(html)))
       .toString();
+}
+
+void TWindowTest::OpenWindowOn(const std::vector<std::string>& dirs) {
+  FServer = std::make_unique<TReplayServer>(dirs);
+  FForm = OpenWindow(*FServer);
+}
+
+void TWindowTest::CloseWindow() {
+  FForm.reset();
+  FServer.reset();
+}
+
+std::string RecordedSitesDir() {
+  return std::string(KORVANTA_FIXTURES_DIR) + "/sites";
 }

@@ -3,15 +3,19 @@
 // and mouse clicks on page elements. Every wait is bounded.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ReplayServer.h"
 #include "UWebBrowserPlus.h"
 #include "UWebPage.h"
+#include "Unit2.h"
 
 class QWebEngineView;
 class TForm2;
@@ -51,6 +55,12 @@ enum class TScriptWorld { Page, Bridge };
 QVariant RunScript(QWebEngineView* view, const QString& script,
                    TScriptWorld world = TScriptWorld::Page);
 
+// Fills the search form of view's page: city, keyword, and per site (51job,
+// ChinaHR, Zhaopin, 58, Ganji) whether it is ticked ("x" in ticked) and the
+// text of its page-count input.
+void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
+              const QString& ticked, const QStringList& counts);
+
 // Clicks, with the mouse, the element that the script expression element
 // gives (e.g. "document.getElementById('a1_1')"), scrolled into view first.
 // Returns false when there is no such element.
@@ -86,6 +96,24 @@ class TCommandWatch {
   TWebPage::TNavigationHandler FWindowHandler;
   std::shared_ptr<TState> FState = std::make_shared<TState>();
 };
+
+// The QtTest class of a window test derives from this: a main window FForm
+// opened against a replay FServer.
+class TWindowTest : public QObject {
+ protected:
+  // Starts a replay of dirs and opens FForm against it; FForm stays empty
+  // when the window does not open.
+  void OpenWindowOn(const std::vector<std::string>& dirs);
+
+  // Closes the window, then the replay.
+  void CloseWindow();
+
+  std::unique_ptr<TReplayServer> FServer;
+  std::unique_ptr<TForm2> FForm;
+};
+
+// Returns the folder of the recorded sites.
+std::string RecordedSitesDir();
 
 // Returns the GBK bytes of a UTF-8 literal of a test.
 std::string G(const char* utf8);

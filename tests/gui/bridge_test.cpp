@@ -26,20 +26,16 @@ const char kPwnedCheck[] = "typeof window.pwned === 'undefined'";
 
 }  // namespace
 
-class TBridgeTest : public QObject {
+class TBridgeTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FServer = std::make_unique<TReplayServer>(std::vector<std::string>{NoSitesDir()});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({NoSitesDir()});
     QVERIFY(FForm);
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
 
   // Evaluating the literal gives back the text and runs nothing else.
   void scriptStringIsOnlyText_data() {
@@ -149,8 +145,6 @@ class TBridgeTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
 };
 
 QTEST_MAIN(TBridgeTest)

@@ -53,22 +53,17 @@ bool Requested(const TReplayServer& server, const std::string& url) {
 
 }  // namespace
 
-class TBrowserViewSaveTest : public QObject {
+class TBrowserViewSaveTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FServer = std::make_unique<TReplayServer>(
-        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
     QVERIFY(RunSearch(*FForm, u8"北京", "C++", {1, 0, 0, 0, 0}));
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
   void init() { FForm->PageControl1->setCurrentIndex(0); }
 
   // The second tab shows the card's address in Edit1 and its job page below.
@@ -161,8 +156,6 @@ class TBrowserViewSaveTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
 };
 
 QTEST_MAIN(TBrowserViewSaveTest)

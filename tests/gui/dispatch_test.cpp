@@ -26,7 +26,7 @@ bool SearchPageShown(QWebEngineView* view) {
 
 }  // namespace
 
-class TDispatchTest : public QObject {
+class TDispatchTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
@@ -34,14 +34,10 @@ class TDispatchTest : public QObject {
 
   void init() {
     ClearHints();
-    FServer = std::make_unique<TReplayServer>(std::vector<std::string>{NoSitesDir()});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({NoSitesDir()});
     QVERIFY(FForm);
   }
-  void cleanup() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   // Help shows its text in a box, and the page stays as it was.
   void helpLink() {
@@ -134,8 +130,6 @@ class TDispatchTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
 };
 
 QTEST_MAIN(TDispatchTest)

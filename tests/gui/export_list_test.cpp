@@ -27,6 +27,8 @@
 #include "actions/USavedList.h"
 #include "pages/UExportPage.h"
 
+using korvanta::ToCrLf;
+
 namespace {
 
 const std::string kFixtures = KORVANTA_FIXTURES_DIR;
@@ -87,24 +89,19 @@ QStringList FilesIn(const std::string& folder) {
 
 }  // namespace
 
-class TExportListTest : public QObject {
+class TExportListTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
     QApplication::setQuitOnLastWindowClosed(false);
-    FServer =
-        std::make_unique<TReplayServer>(std::vector<std::string>{kFixtures + "/sites/notice"});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({kFixtures + "/sites/notice"});
     QVERIFY(FForm);
     FPlatformChooser = FForm->FChooseExportFile;
     FPlatformQuestion = FForm->FAskYesNo;
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
   void init() {
     ClearHints();
     FDialogs = TDialogs();
@@ -394,8 +391,6 @@ class TExportListTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
   TDialogs FDialogs;
   std::function<QString()> FPlatformChooser;
   std::function<bool(const QString&)> FPlatformQuestion;

@@ -8,7 +8,6 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
-#include "UScriptText.h"
 #include "Unit2.h"
 
 namespace {
@@ -16,45 +15,22 @@ namespace {
 const QString kSearchLink =
     QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
 
-// Fills the form: city, keyword, and per site (51job, ChinaHR, Zhaopin, 58,
-// Ganji) whether it is ticked and its page-count text.
-void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
-              const QString& ticked, const QStringList& counts) {
-  RunScript(view, QStringLiteral(
-                      "(function (city, keyword, ticked, counts) {"
-                      "  document.getElementById('fucker').value = city;"
-                      "  document.getElementById('zhiWeiGJZ').value = keyword;"
-                      "  ['51job', 'Chinahr', 'Zhaopin', '58', 'Ganji'].forEach("
-                      "    function (site, i) {"
-                      "      document.getElementById('chk' + site).checked = ticked[i] === 'x';"
-                      "      document.getElementById('txt' + site).value = counts[i];"
-                      "    });"
-                      "})(%1, %2, %3, %4)")
-                      .arg(ScriptString(city), ScriptString(keyword), ScriptString(ticked),
-                           ScriptArray(counts)));
-}
-
 QString PanelDisplay(QWebEngineView* view) {
   return RunScript(view, "document.getElementById('searchPanel2').style.display").toString();
 }
 
 }  // namespace
 
-class TFormCheckTest : public QObject {
+class TFormCheckTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FServer = std::make_unique<TReplayServer>(
-        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
 
   void failingForms_data() {
     QTest::addColumn<QString>("city");
@@ -151,8 +127,6 @@ class TFormCheckTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
 };
 
 QTEST_MAIN(TFormCheckTest)

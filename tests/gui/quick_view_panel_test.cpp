@@ -58,7 +58,7 @@ void SetSpanText(TForm2& form, const QString& id, const std::string& utf8) {
 
 }  // namespace
 
-class TQuickViewTest : public QObject {
+class TQuickViewTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
@@ -66,16 +66,11 @@ class TQuickViewTest : public QObject {
     PrepareWindowTests();
     FFailing.Write("manifest.tsv", std::string(kUnreachable) + "\t200\ttext/html\t!close\n" +
                                        kStalling + "\t200\ttext/html\t!stall\n");
-    FServer = std::make_unique<TReplayServer>(
-        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites", FFailing.Path()});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({RecordedSitesDir(), FFailing.Path()});
     QVERIFY(FForm);
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 1, 1, 1, 1}));
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
 
   // Each case starts with the panel closed over an earlier text.
   void init() {
@@ -216,8 +211,6 @@ class TQuickViewTest : public QObject {
 
  private:
   TTempDir FFailing;
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
 };
 
 QTEST_MAIN(TQuickViewTest)

@@ -41,6 +41,10 @@
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 
+using korvanta::SaveBlock;
+using korvanta::ToCrLf;
+using korvanta::ToLf;
+
 namespace {
 
 const char kTypeArgument[] = "--type-into-list";

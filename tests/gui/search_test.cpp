@@ -9,9 +9,12 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "SearchDoubles.h"
 #include "Unit2.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
+
+using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -31,23 +34,6 @@ QString PanelHtml(QWebEngineView* view) {
   return RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
 }
 
-// Records what a worker hands over, on the thread that runs it.
-class TRecordingHost : public TSearchHost {
- public:
-  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
-  TSearchRequest ReadParams() override { return FRequest; }
-  void ShowProgress(const std::string& message) override { FProgress.push_back(message); }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FBatches.push_back(batch);
-    FCards.insert(FCards.end(), cards.begin(), cards.end());
-  }
-
-  TSearchRequest FRequest;
-  std::vector<std::string> FProgress;
-  std::vector<std::string> FBatches;
-  std::vector<TCard> FCards;
-};
-
 // Returns the status texts of the spy's signals.
 QStringList Statuses(const QSignalSpy& spy) {
   QStringList texts;
@@ -57,21 +43,16 @@ QStringList Statuses(const QSignalSpy& spy) {
 
 }  // namespace
 
-class TSearchTest : public QObject {
+class TSearchTest : public TWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     PrepareWindowTests();
-    FServer = std::make_unique<TReplayServer>(
-        std::vector<std::string>{std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-    FForm = OpenWindow(*FServer);
+    OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
   }
-  void cleanupTestCase() {
-    FForm.reset();
-    FServer.reset();
-  }
+  void cleanupTestCase() { CloseWindow(); }
 
   // The quick links of the page fill one input each and change nothing else.
   void quickLinks() {
@@ -176,8 +157,6 @@ class TSearchTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
   std::vector<TCard> FCards;
 };
 

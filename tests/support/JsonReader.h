@@ -1,6 +1,6 @@
-// A small JSON reader for tests: objects, arrays, strings (escapes and
-// \uXXXX surrogate pairs decoded to UTF-8), numbers, true, false, null.
-// Malformed text throws std::runtime_error naming the offset.
+// JSON values for tests, read by nlohmann-json and kept as a tree whose
+// objects keep their members in text order. Malformed text throws
+// std::runtime_error with the reader's message (it names the offset).
 #pragma once
 
 #include <string>
@@ -30,7 +30,7 @@ class TJson {
   const TJson& operator[](const std::string& key) const;
 
  private:
-  friend class TJsonParser;
+  friend class TJsonBuilder;
   void Expect(TKind kind) const;
 
   TKind FKind = TKind::Null;

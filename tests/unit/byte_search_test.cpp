@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "text/UByteSearch.h"
+#include "text/internal/UByteSearch.h"
+
+using text_internal::FindBytes;
 
 namespace {
 

@@ -4,6 +4,13 @@
 
 #include <string>
 
+using korvanta::DecodeFetchedUtf8;
+using korvanta::Gbk;
+using korvanta::GbkToUtf16;
+using korvanta::GbkToUtf8;
+using korvanta::Utf16ToGbk;
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 TEST(CodePageTest, GbkIsCodePage936WithEuroSign) {

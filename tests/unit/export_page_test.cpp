@@ -8,6 +8,8 @@
 #include "pages/UProjConst.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 // A saved list of one block with a note, as the window reads it (CR LF lines).

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+using korvanta::StrToInt32;
+
 namespace {
 
 TEST(StrToInt32Test, ConvertsWholeDecimalTexts) {

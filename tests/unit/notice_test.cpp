@@ -13,6 +13,9 @@
 #include "TestFiles.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);

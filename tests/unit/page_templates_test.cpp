@@ -6,6 +6,9 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::GbkToUtf16;
+
 namespace {
 
 const std::string& SearchPage() {

@@ -7,23 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "SearchDoubles.h"
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+
 namespace {
-
-// Answers from memory and records every request; GetPageUtf8 reaches it too.
-class TMemorySpider : public TwebSpider {
- public:
-  std::string GetPage(const std::string& address, bool includeHeaders) override {
-    FRequests.emplace_back(address, includeHeaders);
-    const auto page = FPages.find(address);
-    return page == FPages.end() ? std::string() : page->second;
-  }
-
-  std::map<std::string, std::string> FPages;
-  std::vector<std::pair<std::string, bool>> FRequests;
-};
 
 const char kUrl[] = "http://jobs.example.com/job/1.html";
 

@@ -6,6 +6,12 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::NothingToExport;
+using korvanta::SaveBlock;
+using korvanta::ToCrLf;
+using korvanta::ToLf;
+
 namespace {
 
 const std::string kUrl = "http://jobs.example.com/view?id=7&amp;src=1";

@@ -8,6 +8,9 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::GbkToUtf8;
+
 namespace {
 
 enum TSite { k51job, kChinahr, kZhaopin, k58, kGanji };

@@ -10,6 +10,9 @@
 #include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+using korvanta::GbkToUtf8;
+
 namespace {
 
 TFetchOutcome Answer(long status) {

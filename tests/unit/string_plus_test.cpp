@@ -8,6 +8,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 // One cut: the source before, the arguments, and what the cut must give.

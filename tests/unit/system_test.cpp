@@ -8,6 +8,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 TEST(EncodeBytesTest, EscapesEveryByte) {

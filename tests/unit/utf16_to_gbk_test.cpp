@@ -10,6 +10,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Utf16ToGbk;
+
 namespace {
 
 bool IsHigh(char16_t unit) {

@@ -19,6 +19,8 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);

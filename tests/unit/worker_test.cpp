@@ -22,97 +22,19 @@
 #include <vector>
 
 #include "KorvantaSettings.h"
+#include "SearchDoubles.h"
 #include "search/USearchHost.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
+
+using korvanta::Gbk;
+using korvanta::GbkToUtf8;
 
 namespace {
 
 using korvanta_settings::kHost51jobSearch;
 using korvanta_settings::kHost58Main;
 using korvanta_settings::kHostChinahr;
-
-// A fetcher that answers from a map of URL to body (an unknown URL fails:
-// empty text) and logs every address it is asked for. The fetchers of one
-// search share the log, so it is written under a lock.
-class TMemorySpider : public TwebSpider {
- public:
-  TMemorySpider(std::map<std::string, std::string> pages, std::vector<std::string>& log,
-                std::mutex& logLock)
-      : FPages(std::move(pages)), FLog(log), FLogLock(logLock) {}
-
-  std::string GetPage(const std::string& address, bool) override {
-    {
-      std::lock_guard<std::mutex> lock(FLogLock);
-      FLog.push_back(address);
-    }
-    auto found = FPages.find(address);
-    return found == FPages.end() ? std::string() : found->second;
-  }
-
- private:
-  std::map<std::string, std::string> FPages;
-  std::vector<std::string>& FLog;
-  std::mutex& FLogLock;
-};
-
-// One hand-over as the host saw it.
-struct TEvent {
-  std::string FKind;  // "progress" or "results"
-  std::string FText;
-  std::vector<TCard> FCards;
-};
-
-class TRecordingHost : public TSearchHost {
- public:
-  explicit TRecordingHost(TSearchRequest request) : FRequest(std::move(request)) {}
-
-  TSearchRequest ReadParams() override {
-    Step();
-    return FRequest;
-  }
-  void ShowProgress(const std::string& message) override {
-    FEvents.push_back({"progress", message, {}});
-    Step();
-  }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FEvents.push_back({"results", batch, cards});
-    Step();
-  }
-  void SiteStarting(const std::string& site) override {
-    Tell("starting " + GbkToUtf8(site));
-    if (site == FFailOnStart) throw std::runtime_error("host failure");
-  }
-  void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override {
-    for (const TSiteOutcome& outcome : outcomes) {
-      Tell(GbkToUtf8(outcome.FSite) + " pages " + std::to_string(outcome.FPagesRead) + " cards " +
-           std::to_string(outcome.FCards) +
-           (outcome.Failed() ? " failed at " + outcome.FFailure.FFetch.FAddress : ""));
-    }
-    Tell(GbkToUtf8(FailureSummary(outcomes)));
-  }
-
-  std::vector<TEvent> FEvents;
-  int FFailAtCall = -1;  // the call (0 = ReadParams) that throws, or -1
-  // What the host was told beside the hand-overs, each text after the number
-  // of hand-overs made before it.
-  std::vector<std::string> FTold;
-  std::string FFailOnStart;            // SiteStarting for this site (GBK) throws
-  std::set<std::thread::id> FThreads;  // the threads that called the host
-
- private:
-  void Step() {
-    FThreads.insert(std::this_thread::get_id());
-    if (FCalls++ == FFailAtCall) throw std::runtime_error("host failure");
-  }
-  void Tell(const std::string& text) {
-    FThreads.insert(std::this_thread::get_id());
-    FTold.push_back(std::to_string(FEvents.size()) + " " + text);
-  }
-
-  TSearchRequest FRequest;
-  int FCalls = 0;
-};
 
 // A search: the pages the fetcher knows, the request, what came of it.
 struct TSearchRun {
@@ -757,16 +679,21 @@ class TSignallingHost : public TSearchHost {
     if (FFailReading) throw std::runtime_error("no request");
     return FRequest;
   }
-  void ShowProgress(const std::string& message) override { FSawClose = message == "close"; }
+  void ShowProgress(const std::string& message) override {
+    FSawClose = message == "close";
+    // A failed search ends with "close" and tells no outcomes.
+    if (FSawClose && FFailReading) FClosed.set_value();
+  }
   void ShowResults(const std::string&, const std::vector<TCard>&) override {}
-  // The last call of a search: its outcomes, after "close".
+  // The last call of a search that ran: its outcomes, after "close".
   void ShowOutcomes(const std::vector<TSiteOutcome>&) override {
     if (FSawClose) FClosed.set_value();
   }
 
   TSearchRequest FRequest;
   bool FFailReading = false;
-  std::promise<void> FClosed;  // set once the search has closed and told its outcomes
+  // Set by the search's last call: "close" after a failure, else its outcomes.
+  std::promise<void> FClosed;
 
  private:
   bool FSawClose = false;
@@ -807,6 +734,21 @@ TEST(StartTest, SwallowsAFailureAndReleasesTheWorker) {
   TWebGetThread::Start(host, [] { return std::make_unique<TProbeSpider>(&destroyed, nullptr); });
   // An escaping failure would end the test program instead.
   ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+// A failure that ends a detached search is told on standard error with its
+// message, and the host then gets "close", so that no status line keeps
+// showing the last page.
+TEST(StartTest, TellsAFailureAndEndsTheStatus) {
+  static TSignallingHost host;
+  host.FFailReading = true;
+  auto closed = host.FClosed.get_future();
+  testing::internal::CaptureStderr();
+  TWebGetThread::Start(host);
+  const bool ended = closed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const std::string told = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+  EXPECT_NE(told.find("no request"), std::string::npos) << told;
 }
 
 // A process whose worker is in the middle of a fetch ends at once when its

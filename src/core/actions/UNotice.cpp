@@ -8,6 +8,9 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
+using korvanta::Gbk;
+using korvanta::StrToInt32;
+
 std::string NoticeUrl() {
   return std::string("http://") + korvanta_settings::kNoticeHost + "/2.html";
 }

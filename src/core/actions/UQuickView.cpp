@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "search/USites.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
+
+using korvanta::Gbk;
 
 namespace {
 
@@ -15,24 +18,6 @@ std::string WithoutByte(std::string text, char byte) {
 
 }  // namespace
 
-const std::vector<TQuickViewSite>& QuickViewSites() {
-  static const std::vector<TQuickViewSite> sites = {
-      {Gbk(u8"前程无忧"), TFetchMode::Raw, "class=\"s_txt_jobs\""},
-      {Gbk(u8"中华英才"), TFetchMode::Utf8, "class=\"nowjobbox-left\""},
-      {Gbk(u8"智联招聘"), TFetchMode::Utf8, "class=\"terminalpage-left\""},
-      {Gbk(u8"58同城"), TFetchMode::Utf8, "class=\"posCont\""},
-      {Gbk(u8"赶集网"), TFetchMode::Utf8, "class=\"d-c-left\""},
-  };
-  return sites;
-}
-
-const TQuickViewSite* FindQuickViewSite(const std::string& siteName) {
-  for (const TQuickViewSite& site : QuickViewSites()) {
-    if (site.FSiteName == siteName) return &site;
-  }
-  return nullptr;
-}
-
 std::string SiteNameOfSourceLine(const std::string& sourceLine) {
   static const std::string start = Gbk(u8"来源网站：");
   // One ASCII space, then the caption without the colon that follows it.
@@ -41,9 +26,9 @@ std::string SiteNameOfSourceLine(const std::string& sourceLine) {
   return TStringPlus().CutBetween(line, start, end, 3, 0);
 }
 
-std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
-                                         const std::string& siteName) {
-  const TQuickViewSite* site = FindQuickViewSite(siteName);
+std::optional<std::string> QuickViewDetail(TwebSpider& spider, const std::string& jobUrl,
+                                           const std::string& siteName) {
+  const TJobSite* site = FindSite(siteName);
   if (site == nullptr) return std::nullopt;
 
   std::string page = site->FFetchMode == TFetchMode::Raw ? spider.GetPage(jobUrl, false)
@@ -53,7 +38,14 @@ std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& 
   if (block.empty()) return std::string();
   // The block begins at the class attribute, inside its div's opening tag; a
   // "<" in front turns the rest of that tag into a whole tag that StripTags drops.
-  return RemoveSpaces(WithoutByte(cutter.StripTags("<" + block), '\t'));
+  return WithoutByte(cutter.StripTags("<" + block), '\t');
+}
+
+std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
+                                         const std::string& siteName) {
+  std::optional<std::string> text = QuickViewDetail(spider, jobUrl, siteName);
+  if (text) *text = RemoveSpaces(*text);
+  return text;
 }
 
 std::string RemoveSpaces(const std::string& text) {

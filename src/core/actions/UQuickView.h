@@ -4,37 +4,25 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 class TwebSpider;
-
-// How a site's pages are fetched: as served (GBK) or converted from UTF-8.
-enum class TFetchMode { Raw, Utf8 };
-
-// One site of the quick view: its name as written in cards, how its job pages
-// are fetched, and the class attribute of the div holding the description.
-struct TQuickViewSite {
-  std::string FSiteName;  // GBK
-  TFetchMode FFetchMode;
-  std::string FDetailMarker;
-};
-
-// Returns the five sites in search order: 51job, ChinaHR, Zhaopin, 58, Ganji.
-const std::vector<TQuickViewSite>& QuickViewSites();
-
-// Returns the first site whose name equals siteName byte for byte, or nullptr.
-const TQuickViewSite* FindQuickViewSite(const std::string& siteName);
 
 // Returns the site name of a card's source line ("来源网站：NAME 公司名称：..."):
 // the text between "来源网站：" and " 公司名称"; empty when either is missing.
 std::string SiteNameOfSourceLine(const std::string& sourceLine);
 
-// Returns the description text for the job at jobUrl on the site named
-// siteName: the page fetched in the site's mode, the detail block cut out with
-// nested divs counted, its tags stripped (character references kept), TABs
-// and spaces removed. Returns nullopt, fetching nothing, when siteName is none
-// of the five; an empty text when the fetch fails or the page has no complete
+// Returns the description for the job at jobUrl on the site named siteName,
+// as the window puts it into the quick-view panel before DoMemoText removes
+// its spaces: the page fetched in the site's mode, the detail block cut out
+// with nested divs counted, its tags stripped (character references kept) and
+// TABs removed. Returns nullopt, fetching nothing, when siteName names none
+// of Sites(); an empty text when the fetch fails or the page has no complete
 // detail block.
+std::optional<std::string> QuickViewDetail(TwebSpider& spider, const std::string& jobUrl,
+                                           const std::string& siteName);
+
+// Returns the text the quick-view panel shows for the job: QuickViewDetail
+// with its spaces removed (RemoveSpaces).
 std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
                                          const std::string& siteName);
 

@@ -4,6 +4,8 @@
 
 #include "web/UCodePage.h"
 
+namespace korvanta {
+
 namespace {
 
 // Returns text with each line end (CR LF, lone CR, lone LF) replaced by lineEnd.
@@ -48,3 +50,5 @@ bool NothingToExport(const std::string& savedList) {
   return std::all_of(savedList.begin(), savedList.end(),
                      [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
+
+}  // namespace korvanta

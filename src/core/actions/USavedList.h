@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace korvanta {
+
 // Returns the save block for a card: seven lines, each ended by CR LF: 20
 // hyphens, a link to url (target "_blank") showing url, sourceLine,
 // titleLine, the prompt for the user's note, an empty line, 20 hyphens. The
@@ -25,3 +27,5 @@ std::string ToLf(const std::string& text);
 // Returns true when savedList holds nothing but bytes 0 to 32 (spaces, line
 // breaks, control characters), so that there is nothing to export.
 bool NothingToExport(const std::string& savedList);
+
+}  // namespace korvanta

@@ -1,5 +1,7 @@
 #include "pages/UPagePieces.h"
 
+#include "pages/UPageNames.h"
+
 namespace {
 
 TPagePieces BuildPagePieces() {
@@ -43,9 +45,11 @@ TPagePieces BuildPagePieces() {
   p.FLayoutTableStart = Spaces(4) + "<table style=\"width:100%;height:100%;\">";
   p.FLayoutRowStart = Spaces(8) + "<tr>";
   p.FLayoutCellStart = Spaces(12) + "<td align=\"center\" valign=\"top\">";
-  p.FResultPanelOpen = Spaces(16) + "<div id=\"searchPanel2\" class=\"searchPanel\"";
+  p.FResultPanelOpen =
+      Spaces(16) + "<div id=\"" + page_names::kResultPanel + "\" class=\"searchPanel\"";
   p.FSpacer = Tabs(5) + Spaces(11) + "<div style=\"height:5px;\">&nbsp;</div>";
-  p.FCardStart = Spaces(20) + "<div id=\"ctP_1\" class=\"contentPanel\">";
+  p.FCardStart =
+      Spaces(20) + "<div id=\"" + page_names::kCardPanelPrefix + "1\" class=\"contentPanel\">";
   p.FCardEnd = Spaces(20) + "</div>";
   p.FPanelEnd = Spaces(16) + "</div>";
   p.FLayoutCellEnd = Spaces(12) + "</td>";

@@ -3,11 +3,17 @@
 // browser ignores).
 #include <initializer_list>
 
+#include "pages/UPageNames.h"
 #include "pages/UPagePieces.h"
 #include "pages/UProjConst.h"
+#include "search/USites.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
+
+using namespace page_names;
 
 std::string Join(std::initializer_list<std::string> pieces) {
   std::string page;
@@ -16,13 +22,18 @@ std::string Join(std::initializer_list<std::string> pieces) {
 }
 
 // One settings row per site: checkbox, site name and the page-count input.
-// The inputs of the first two rows end in "/>", those of the other three in " />".
-std::string SiteRow(const char* siteId, const char* siteNameUtf8, bool blankBeforeClose) {
-  return Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"chk" + siteId +
-         "\" type=\"checkbox\" />&nbsp;" + Gbk(siteNameUtf8) + "&nbsp;" + Gbk(u8"页数：") +
-         "</td><td class=\"tdmiddle\"><input id=\"txt" + siteId +
-         "\" type=\"text\" style=\"width:90%\" value=\"1\"" + (blankBeforeClose ? " />" : "/>") +
-         "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
+// The inputs of the first two rows end in "/>", those of the later ones in " />".
+std::string SiteRows() {
+  std::string rows;
+  int row = 0;
+  for (const TJobSite& site : Sites()) {
+    rows += Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"" + kSiteCheckPrefix + site.FId +
+            "\" type=\"checkbox\" />&nbsp;" + site.FSiteName + "&nbsp;" + Gbk(u8"页数：") +
+            "</td><td class=\"tdmiddle\"><input id=\"" + kSiteCountPrefix + site.FId +
+            "\" type=\"text\" style=\"width:90%\" value=\"1\"" + (row++ < 2 ? "/>" : " />") +
+            "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
+  }
+  return rows;
 }
 
 std::string BuildSearchPage() {
@@ -40,8 +51,8 @@ std::string BuildSearchPage() {
                    "style=\"width:80%;background-color:#AAAAAA;\">",
       Spaces(20) + "<tr>",
       Spaces(24) + Gbk(u8"<td class=\"tdleft\">城市名称：</td>"),
-      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"fucker\" type=\"text\" "
-                   "style=\"width:90%\" /></td>",
+      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kCityInput +
+          "\" type=\"text\" style=\"width:90%\" /></td>",
       Spaces(24) + Gbk(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
                        u8"onclick=\"quick('北京');\" >北京</a>"),
       Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('上海');\">上海</a>"),
@@ -50,8 +61,8 @@ std::string BuildSearchPage() {
       Spaces(20) + "</tr>",
       Spaces(20) + "<tr>",
       Spaces(24) + Gbk(u8"<td class=\"tdleft\">职位关键字：</td>"),
-      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"zhiWeiGJZ\" type=\"text\" "
-                   "style=\"width:90%\" /></td>",
+      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kKeywordInput +
+          "\" type=\"text\" style=\"width:90%\" /></td>",
       Spaces(24) + Gbk(u8"<td align=\"left\">热门职位关键字：<a href=\"javascript:void(null)\" "
                        u8"onclick=\"quickZhiWei('销售');\" >销售</a>"),
       Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('会计');\">会计</a>"),
@@ -62,34 +73,35 @@ std::string BuildSearchPage() {
       Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">咨询</a>"
           u8"</td>"),
       Spaces(20) + "</tr>",
-      SiteRow("51job", u8"前程无忧", false),
-      SiteRow("Chinahr", u8"中华英才", false),
-      SiteRow("Zhaopin", u8"智联招聘", true),
-      SiteRow("58", u8"58同城", true),
-      SiteRow("Ganji", u8"赶集网", true),
-      Spaces(20) + Gbk(u8"<tr><td align=\"center\" colspan=\"3\"><a href=\"javascript:void(null)\" "
-                       u8"onclick=\"sendCommand('search');\">开始搜索</a>"),
-      Gbk(u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
-          u8"onclick=\"sendCommand('help');\">系统说明</a></tr>"),
+      SiteRows(),
+      Spaces(20) + "<tr><td align=\"center\" colspan=\"3\"><a href=\"javascript:void(null)\" " +
+          "onclick=\"sendCommand('" + kSearchCommand + "');\">" + Gbk(u8"开始搜索") + "</a>",
+      "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
+      "onclick=\"sendCommand('" +
+          std::string(kHelpCommand) + "');\">" + Gbk(u8"系统说明") + "</a></tr>",
       Spaces(16) + "</table>",
       // The result panel, hidden until the first search, with a sample card 1
       // in the form the search worker gives its cards.
       p.FResultPanelOpen + " style=\"display:none;\">",
       p.FSpacer,
       p.FCardStart,
-      Spaces(24) + "<span id=\"span1_1\" style=\"display:none\">http://jobs.example.com/</span>",
-      Spaces(24) + Gbk(u8"<a id=\"a1_1\" href=\"javascript:void(null)\" "
-                       u8"onclick=\"sendCommand2(1, 'quickview');\">快速查看</a>&nbsp;"),
-      Tabs(6) + Spaces(13) +
-          Gbk(u8"<a id=\"a2_1\" href=\"javascript:void(null)\" "
-              u8"onclick=\"sendCommand2(1, 'explore');\" >浏览器查看</a>&nbsp;"),
-      Spaces(24) + Gbk(u8"<a id=\"a3_1\" href=\"javascript:void(null)\" "
-                       u8"onclick=\"sendCommand2(1, 'save');\" >保存</a><br/>"),
-      Spaces(24) + Gbk(u8"<span id=\"span2_1\">来源网站：XXXX 公司名称：XXXX</span><br/>"
-                       u8"<span id=\"span3_1\">职位名称：XXXX 发布日期：XXXX</span>"),
+      Spaces(24) + "<span id=\"" + kCardUrlPrefix + "1\" style=\"display:none\">" +
+          "http://jobs.example.com/</span>",
+      Spaces(24) + "<a id=\"" + kQuickViewLinkPrefix + "1\" href=\"javascript:void(null)\" " +
+          "onclick=\"sendCommand2(1, '" + kQuickViewCommand + "');\">" + Gbk(u8"快速查看") +
+          "</a>&nbsp;",
+      Tabs(6) + Spaces(13) + "<a id=\"" + kExploreLinkPrefix +
+          "1\" href=\"javascript:void(null)\" " + "onclick=\"sendCommand2(1, '" + kExploreCommand +
+          "');\" >" + Gbk(u8"浏览器查看") + "</a>&nbsp;",
+      Spaces(24) + "<a id=\"" + kSaveLinkPrefix + "1\" href=\"javascript:void(null)\" " +
+          "onclick=\"sendCommand2(1, '" + kSaveCommand + "');\" >" + Gbk(u8"保存") + "</a><br/>",
+      Spaces(24) + "<span id=\"" + kCardSourcePrefix + "1\">" +
+          Gbk(u8"来源网站：XXXX 公司名称：XXXX") + "</span><br/><span id=\"" + kCardTitlePrefix +
+          "1\">" + Gbk(u8"职位名称：XXXX 发布日期：XXXX") + "</span>",
       p.FCardEnd,
       p.FPanelEnd,
-      Spaces(9) + Tabs(3) + Spaces(1) + "<input type=\"hidden\" id=\"hdIndex\" value=\"XXXX\"/>",
+      Spaces(9) + Tabs(3) + Spaces(1) + "<input type=\"hidden\" id=\"" + kCardIndex +
+          "\" value=\"XXXX\"/>",
       p.FLayoutCellEnd,
       p.FLayoutRowEnd,
       p.FLayoutTableEnd,
@@ -97,19 +109,19 @@ std::string BuildSearchPage() {
       // The page's functions; each link calls one of them from its click handler.
       p.FScriptStart,
       Tabs(1) + "function quick(fuckContent){",
-      Tabs(2) + "var fucker = document.getElementById('fucker');",
+      Tabs(2) + "var fucker = document.getElementById('" + kCityInput + "');",
       Tabs(2) + "fucker.value = fuckContent;",
       Tabs(1) + "}",
       Tabs(1) + "function quickZhiWei(pos){",
-      Tabs(2) + "var zhiWeiGJZ = document.getElementById('zhiWeiGJZ');",
+      Tabs(2) + "var zhiWeiGJZ = document.getElementById('" + kKeywordInput + "');",
       Tabs(2) + "zhiWeiGJZ.value = pos;",
       Tabs(1) + "}",
       Tabs(1) + "function sendCommand(command){",
-      Tabs(2) + "location.href = 'http://command/' + command;",
+      Tabs(2) + "location.href = '" + kCommandUrl + "' + command;",
       Tabs(1) + "}",
       Tabs(1) + "function sendCommand2(num, command){",
-      Tabs(2) + "document.getElementById('hdIndex').value = num;",
-      Tabs(2) + "location.href = 'http://command/' + command;",
+      Tabs(2) + "document.getElementById('" + kCardIndex + "').value = num;",
+      Tabs(2) + "location.href = '" + kCommandUrl + "' + command;",
       Tabs(1) + "}",
       p.FScriptEnd,
       p.FHtmlEnd,

@@ -10,10 +10,7 @@
 #include "web/UCodePage.h"
 
 void TWebGetThread::Search51job() {
-  static const std::string kSiteName = Gbk(u8"前程无忧");
-  static const std::string kStatusPrefix = Gbk(u8"前程无忧第");
   TStringPlus& cut = *FStringPlus;
-  BeginSiteRun(kSiteName);
 
   // City lookup. A province name in an anchor's text gets a "</a>" right
   // after it, so an anchor ends there: "广东省广州" can no longer match 广州.
@@ -22,15 +19,7 @@ void TWebGetThread::Search51job() {
       cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
   cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  std::string areaCode;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FCity)) {
-      areaCode = cut.CutBetween(anchor, "list/", "%252C00", 3, 0);
-      break;
-    }
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  }
+  const std::string areaCode = CityValue(std::move(cityBlock), "list/", "%252C00");
   if (areaCode.empty()) return NoteCityNotFound(listRecognised);
 
   // The city link carries the separator after the code encoded twice
@@ -38,12 +27,12 @@ void TWebGetThread::Search51job() {
   std::string searchUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
                           "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
                           "%2C00&funtype=0000" +
-                          "&industrytype=00&keyword=" + FSystem->EncodeBytes(FKeyword) +
+                          "&industrytype=00&keyword=" + FSystem->EncodeBytes(FRequest.FKeyword) +
                           "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
   FPageNo = 1;
 
-  while (FPageNo <= FPages51job) {
-    HandOverProgress(kStatusPrefix);
+  while (FPageNo <= FRequest.FPages51job) {
+    HandOverProgress();
     std::string page = FSpider->GetPage(searchUrl, false);
 
     TPageBatch batch;
@@ -59,7 +48,7 @@ void TWebGetThread::Search51job() {
           cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", 1));
       const std::string date =
           cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
-      AddCard(batch, kSiteName, url, company, title, date);
+      AddCard(batch, url, company, title, date);
       row = rows.Next();
     }
     NoteResultPage(batch);

@@ -10,32 +10,21 @@
 #include "web/UCodePage.h"
 
 void TWebGetThread::Search58() {
-  static const std::string kSiteName = Gbk(u8"58同城");
-  static const std::string kStatusPrefix = Gbk(u8"58同城第");
   TStringPlus& cut = *FStringPlus;
-  BeginSiteRun(kSiteName);
 
   // City lookup: the city list's anchor links to the city's own site.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrl58);
   std::string cityBlock =
       cut.CutBetween(entryPage, "<dl id=\"clist\">", "<div class=\"footer\">", 0, 0);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  std::string cityUrl;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FCity)) {
-      cityUrl = cut.CutBetween(anchor, "href=\"", "\"", 3, 0);
-      break;
-    }
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  }
+  const std::string cityUrl = CityValue(std::move(cityBlock), "href=\"", "\"");
   if (cityUrl.empty()) return NoteCityNotFound(listRecognised);
 
-  std::string searchUrl = cityUrl + "job/?key=" + FSystem->EncodeUtf8Param(FKeyword);
+  std::string searchUrl = cityUrl + "job/?key=" + FSystem->EncodeUtf8Param(FRequest.FKeyword);
   FPageNo = 1;
 
-  while (FPageNo <= FPages58) {
-    HandOverProgress(kStatusPrefix);
+  while (FPageNo <= FRequest.FPages58) {
+    HandOverProgress();
     std::string page = FSpider->GetPageUtf8(searchUrl);
 
     // The company and date cells are cut from their own "<dd", so they need
@@ -55,7 +44,7 @@ void TWebGetThread::Search58() {
           cut.StripTags(cut.CutBlock(row, "<dd class=\"w271\"", "<dd", "</dd>", 1));
       const std::string date =
           cut.StripTags(cut.CutBlock(row, "<dd class=\"w68\"", "<dd", "</dd>", 1));
-      AddCard(batch, kSiteName, url, company, title, date);
+      AddCard(batch, url, company, title, date);
       row = rows.Next();
     }
     NoteResultPage(batch);

@@ -10,35 +10,27 @@
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 void TWebGetThread::SearchChinahr() {
-  static const std::string kSiteName = Gbk(u8"中华英才");
-  static const std::string kStatusPrefix = Gbk(u8"中华英才第");
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = *FStringPlus;
-  BeginSiteRun(kSiteName);
   const std::string siteRoot = std::string("http://") + korvanta_settings::kHostChinahr;
 
   // City lookup: the city chooser's anchors call selectCity with the code.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlChinahr);
   std::string cityBlock = cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  std::string cityCode;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FCity)) {
-      cityCode = cut.CutBetween(anchor, "onclick=\"return selectCity('", "'", 3, 0);
-      break;
-    }
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  }
+  const std::string cityCode =
+      CityValue(std::move(cityBlock), "onclick=\"return selectCity('", "'");
   if (cityCode.empty()) return NoteCityNotFound(listRecognised);
 
-  std::string searchUrl = siteRoot + "/so/" + FSystem->EncodeUtf8Param(FKeyword) +
+  std::string searchUrl = siteRoot + "/so/" + FSystem->EncodeUtf8Param(FRequest.FKeyword) +
                           "/0-0-0-0-0-0-0-0-0-0-0-0-0-" + cityCode + "/p0";
   FPageNo = 1;
 
-  while (FPageNo <= FPagesChinahr) {
-    HandOverProgress(kStatusPrefix);
+  while (FPageNo <= FRequest.FPagesChinahr) {
+    HandOverProgress();
     std::string page = FSpider->GetPageUtf8(searchUrl);
 
     // The cells are cut from their class or width attribute, so each cut
@@ -60,7 +52,7 @@ void TWebGetThread::SearchChinahr() {
       cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1);
       const std::string date =
           cut.StripTags("<" + cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1));
-      AddCard(batch, kSiteName, url, company, title, date);
+      AddCard(batch, url, company, title, date);
       row = rows.Next();
     }
     NoteResultPage(batch);

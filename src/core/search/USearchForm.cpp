@@ -1,9 +1,13 @@
 #include "search/USearchForm.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/UIntText.h"
 #include "web/UCodePage.h"
+
+using korvanta::Gbk;
+using korvanta::StrToInt32;
 
 namespace {
 
@@ -22,12 +26,8 @@ bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::stri
   static const std::string kNoCity = Gbk(u8"请输入城市名称。");
   static const std::string kNoKeyword = Gbk(u8"请输入职位关键字。");
   static const std::string kNoSite = Gbk(u8"请选择至少一家搜索网站。");
-  static const std::string kBadCount[5] = {
-      Gbk(u8"请输入正确的前程无忧搜索页数。"), Gbk(u8"请输入正确的中华英才搜索页数。"),
-      Gbk(u8"请输入正确的智联招聘搜索页数。"), Gbk(u8"请输入正确的58同城搜索页数。"),
-      Gbk(u8"请输入正确的赶集网搜索页数。")};
-  std::int32_t* const counts[5] = {&request.FPages51job, &request.FPagesChinahr,
-                                   &request.FPagesZhaopin, &request.FPages58, &request.FPagesGanji};
+  static const std::string kBadCountStart = Gbk(u8"请输入正确的");
+  static const std::string kBadCountEnd = Gbk(u8"搜索页数。");
 
   if (!HasVisibleByte(form.FCity)) {
     message = kNoCity;
@@ -40,17 +40,18 @@ bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::stri
   }
   request.FKeyword = form.FKeyword;
 
-  for (std::int32_t* count : counts) *count = 0;
+  const auto& sites = Sites();
+  for (const TJobSite& site : sites) request.*site.FPages = 0;
   bool anyTicked = false;
-  for (int site = 0; site < 5; ++site) {
-    if (!form.FChecked[site]) continue;
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    if (!form.FChecked[i]) continue;
     anyTicked = true;
     std::int32_t value = 0;
-    if (!StrToInt32(form.FCounts[site], value)) {
-      message = kBadCount[site];
+    if (!StrToInt32(form.FCounts[i], value)) {
+      message = kBadCountStart + sites[i].FSiteName + kBadCountEnd;
       return false;
     }
-    *counts[site] = value;
+    request.*sites[i].FPages = value;
   }
   if (!anyTicked) {
     message = kNoSite;

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "search/USearchHost.h"
+#include "search/USites.h"
 
 // What the search form holds: the two inputs as typed (GBK, not trimmed) and,
-// per site in the order 51job, ChinaHR, Zhaopin, 58, Ganji, its checkbox and
-// the text of its page-count input.
+// per site in the order of Sites(), its checkbox and the text of its
+// page-count input.
 struct TSearchForm {
   std::string FCity, FKeyword;
-  bool FChecked[5] = {};
-  std::string FCounts[5];
+  bool FChecked[kSiteCount] = {};
+  std::string FCounts[kSiteCount];
 };
 
-// Returns true and fills the request's city, keyword and five counts; or false
+// Returns true and fills the request's city, keyword and page counts; or false
 // with the status-line message (GBK) of the first failing test, the request
 // then holding what was stored before that test. The city and the keyword are
 // stored as typed; a site not ticked gets the count 0.

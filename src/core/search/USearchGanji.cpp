@@ -10,6 +10,8 @@
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 namespace {
 
 // A balanced block: start marker, open tag, close tag (TStringPlus::CutBlock).
@@ -47,36 +49,25 @@ const TGanjiLayout kLayoutB = {
 }  // namespace
 
 void TWebGetThread::SearchGanji() {
-  static const std::string kSiteName = Gbk(u8"赶集网");
-  static const std::string kStatusPrefix = Gbk(u8"赶集网第");
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = *FStringPlus;
   auto cutBlock = [&cut](std::string& source, const TBlockMarkers& markers) {
     return cut.CutBlock(source, markers.FStart, markers.FOpen, markers.FClose, 1);
   };
-  BeginSiteRun(kSiteName);
 
   // City lookup: the index page's anchor links to the city's own site.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlGanji);
   std::string cityBlock =
       cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  std::string cityLink;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FCity)) {
-      cityLink = cut.CutBetween(anchor, "href=\"", "\"", 3, 0);
-      break;
-    }
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  }
+  const std::string cityLink = CityValue(std::move(cityBlock), "href=\"", "\"");
   if (cityLink.empty()) return NoteCityNotFound(listRecognised);
   // The link ends with the "/" of the city site's root; every path appended
   // later brings its own leading "/".
   const std::string cityBase = cityLink.substr(0, cityLink.size() - 1);
 
   std::string searchUrl = cityBase + "/zhaopin/?action=matchKeyword&cate=zhaopin&keyword=" +
-                          FSystem->EncodeUtf8Param(FKeyword);
+                          FSystem->EncodeUtf8Param(FRequest.FKeyword);
   FPageNo = 1;
 
   // The layout is decided once, from a probe fetch of the first page, and
@@ -88,8 +79,8 @@ void TWebGetThread::SearchGanji() {
       cut.Contains(FSpider->GetPageUtf8(searchUrl), "class=\"list-sty1-bg") ? kLayoutA : kLayoutB;
   NoteProbe();
 
-  while (FPageNo <= FPagesGanji) {
-    HandOverProgress(kStatusPrefix);
+  while (FPageNo <= FRequest.FPagesGanji) {
+    HandOverProgress();
     std::string page = FSpider->GetPageUtf8(searchUrl);
 
     // There is no list block: the rows are taken from a copy of the page, as
@@ -110,7 +101,7 @@ void TWebGetThread::SearchGanji() {
       // opening tag; the "<" put in front turns that rest into a tag that
       // StripTags removes.
       const std::string date = cut.StripTags("<" + cutBlock(row, layout.FDate));
-      AddCard(batch, kSiteName, url, company, title, date);
+      AddCard(batch, url, company, title, date);
       row = rows.Next();
     }
     NoteResultPage(batch);

@@ -11,25 +11,14 @@
 #include "web/UCodePage.h"
 
 void TWebGetThread::SearchZhaopin() {
-  static const std::string kSiteName = Gbk(u8"智联招聘");
-  static const std::string kStatusPrefix = Gbk(u8"智联招聘第");
   TStringPlus& cut = *FStringPlus;
-  BeginSiteRun(kSiteName);
 
   // City lookup: the city map's anchor links to the city's page, whose
   // JobLocation element carries the location value.
   std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlZhaopin);
   std::string cityBlock = cut.CutBlock(entryPage, "class=\"tab-content\"", "<div", "</div>", 1);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  std::string cityPageUrl;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FCity)) {
-      cityPageUrl = cut.CutBetween(anchor, "<a href=\"", "\"", 3, 0);
-      break;
-    }
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  }
+  const std::string cityPageUrl = CityValue(std::move(cityBlock), "<a href=\"", "\"");
   if (cityPageUrl.empty()) return NoteCityNotFound(listRecognised);
   std::string cityPage = FSpider->GetPageUtf8(cityPageUrl);
   std::string locationElement = cut.CutBetween(cityPage, "JobLocation", "/>", 0, 0);
@@ -40,11 +29,11 @@ void TWebGetThread::SearchZhaopin() {
   // an empty value still makes a search.
   std::string searchUrl = std::string("http://") + korvanta_settings::kHostZhaopinSearch +
                           "/jobs/searchresult.ashx?jl=" + location +
-                          "&kw=" + FSystem->EncodeUtf8Param(FKeyword) + "&sm=0&p=1";
+                          "&kw=" + FSystem->EncodeUtf8Param(FRequest.FKeyword) + "&sm=0&p=1";
   FPageNo = 1;
 
-  while (FPageNo <= FPagesZhaopin) {
-    HandOverProgress(kStatusPrefix);
+  while (FPageNo <= FRequest.FPagesZhaopin) {
+    HandOverProgress();
     std::string page = FSpider->GetPageUtf8(searchUrl);
 
     // The cells are cut from their class attribute, so each cut begins inside
@@ -63,7 +52,7 @@ void TWebGetThread::SearchZhaopin() {
           cut.StripTags("<" + cut.CutBlock(row, "class=\"Companyname\"", "<td", "</td>", 1));
       const std::string date =
           cut.StripTags("<" + cut.CutBlock(row, "class=\"releasetime\"", "<td", "</td>", 1));
-      AddCard(batch, kSiteName, url, company, title, date);
+      AddCard(batch, url, company, title, date);
       row = rows.Next();
     }
     NoteResultPage(batch);

@@ -4,6 +4,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::Gbk;
+
 void TSiteOutcomes::Begin(const std::string& site) {
   EndRun();
   FRun = TSiteOutcome();

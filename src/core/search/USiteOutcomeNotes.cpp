@@ -1,13 +1,13 @@
 // The outcome notes that the site runs make on the fetcher's last fetch.
 #include "search/UWebGetThread.h"
 
-void TWebGetThread::BeginSiteRun(const std::string& siteName) {
-  FOutcomes.Begin(siteName);
+void TWebGetThread::BeginSiteRun() {
+  FOutcomes.Begin(FSite->FSiteName);
   if (FQueue) {
-    FQueue->Push({TSiteHandOver::TKind::kSiteStarting, siteName, {}, {}});
+    FQueue->Push({TSiteHandOver::TKind::kSiteStarting, FSite->FSiteName, {}, {}});
     return;
   }
-  FHost.SiteStarting(siteName);
+  FHost.SiteStarting(FSite->FSiteName);
 }
 
 void TWebGetThread::NoteCityNotFound(bool listRecognised) {

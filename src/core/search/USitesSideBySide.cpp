@@ -32,21 +32,27 @@ class TStopQueues {
 
 }  // namespace
 
-void TWebGetThread::RunSideBySide(const std::vector<TSiteRun>& sites) {
+void TWebGetThread::RunSideBySide(const std::vector<const TJobSite*>& sites) {
   if (sites.empty()) return;
   TStopQueues started;
-  for (std::size_t i = 1; i < sites.size(); ++i) started.FQueues.push_back(StartSite(sites[i]));
-  (this->*sites[0])();
+  for (std::size_t i = 1; i < sites.size(); ++i) started.FQueues.push_back(StartSite(*sites[i]));
+  RunSite(*sites[0]);
   for (std::size_t i = 1; i < sites.size(); ++i) {
     if (started.FQueues[i - 1]) {
       HandOverQueued(*started.FQueues[i - 1]);
     } else {
-      (this->*sites[i])();
+      RunSite(*sites[i]);
     }
   }
 }
 
-std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(TSiteRun run) const {
+void TWebGetThread::RunSite(const TJobSite& site) {
+  FSite = &site;
+  BeginSiteRun();
+  (this->*site.FRun)();
+}
+
+std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(const TJobSite& jobSite) const {
   auto queue = std::make_shared<TSiteQueue>();
   auto site = std::make_unique<TWebGetThread>(FHost, FSpiderFactory, FSiteOrder);
   site->TakeRequest(FRequest);
@@ -56,11 +62,11 @@ std::shared_ptr<TSiteQueue> TWebGetThread::StartSite(TSiteRun run) const {
   // site is read on the worker thread in its turn instead.
   std::thread thread;
   try {
-    thread = std::thread([site = std::move(site), queue, run]() mutable {
+    thread = std::thread([site = std::move(site), queue, &jobSite]() mutable {
       std::exception_ptr failure;
       try {
         site->MakeTools();
-        ((*site).*run)();
+        site->RunSite(jobSite);
         for (TSiteOutcome& outcome : site->FOutcomes.Finish()) {
           queue->Push({TSiteHandOver::TKind::kOutcome, {}, {}, std::move(outcome)});
         }

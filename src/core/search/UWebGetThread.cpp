@@ -1,10 +1,15 @@
 #include "search/UWebGetThread.h"
 
+#include <exception>
+#include <iostream>
 #include <iterator>
 #include <thread>
 #include <utility>
 
+#include "pages/UPageNames.h"
 #include "web/UCodePage.h"
+
+using korvanta::Gbk;
 
 namespace {
 
@@ -30,18 +35,27 @@ std::string EscapeAngles(const std::string& text) {
 // "%s", its only "%" signs): the sixteen literal pieces around them.
 const std::vector<std::string>& CardPieces() {
   static const std::vector<std::string> kPieces = [] {
-    const std::string pattern =
-        Gbk(u8"<div id=\"ctP_%d\" class=\"contentPanel\">"
-            u8"<span id=\"span1_%d\" style=\"display:none\">%s</span>"
-            u8"<a id=\"a1_%d\" href=\"javascript:void(null)\" "
-            u8"onclick=\"sendCommand2(%d, 'quickview');\">快速查看</a>&nbsp;"
-            u8"<a id=\"a2_%d\" href=\"javascript:void(null)\" "
-            u8"onclick=\"sendCommand2(%d, 'explore');\" >浏览器查看</a>&nbsp;"
-            u8"<a id=\"a3_%d\" href=\"javascript:void(null)\" "
-            u8"onclick=\"sendCommand2(%d, 'save');\" >保存</a><br/>"
-            u8"<span id=\"span2_%d\">来源网站：%s 公司名称：%s</span><br/>"
-            u8"<span id=\"span3_%d\">职位名称：%s 发布日期：%s</span>"
-            u8"</div>");
+    using namespace page_names;
+    // The rest of a link's id and its click handler, up to the command's name.
+    const std::string link = "%d\" href=\"javascript:void(null)\" onclick=\"sendCommand2(%d, '";
+    std::string pattern;
+    for (const std::string& element : {
+             std::string("<div id=\"") + kCardPanelPrefix + "%d\" class=\"contentPanel\">",
+             std::string("<span id=\"") + kCardUrlPrefix + "%d\" style=\"display:none\">%s</span>",
+             std::string("<a id=\"") + kQuickViewLinkPrefix + link + kQuickViewCommand + "');\">" +
+                 Gbk(u8"快速查看") + "</a>&nbsp;",
+             std::string("<a id=\"") + kExploreLinkPrefix + link + kExploreCommand + "');\" >" +
+                 Gbk(u8"浏览器查看") + "</a>&nbsp;",
+             std::string("<a id=\"") + kSaveLinkPrefix + link + kSaveCommand + "');\" >" +
+                 Gbk(u8"保存") + "</a><br/>",
+             std::string("<span id=\"") + kCardSourcePrefix + "%d\">" +
+                 Gbk(u8"来源网站：%s 公司名称：%s") + "</span><br/>",
+             std::string("<span id=\"") + kCardTitlePrefix + "%d\">" +
+                 Gbk(u8"职位名称：%s 发布日期：%s") + "</span>",
+             std::string("</div>"),
+         }) {
+      pattern += element;
+    }
     std::vector<std::string> pieces(1);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
       if (pattern[i] == '%') {
@@ -56,6 +70,17 @@ const std::vector<std::string>& CardPieces() {
   return kPieces;
 }
 
+// Returns the message of a caught failure.
+std::string FailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "an unknown failure";
+  }
+}
+
 }  // namespace
 
 TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory, TSiteOrder order)
@@ -63,11 +88,20 @@ TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory, TS
 
 void TWebGetThread::Start(TSearchHost& host, TSpiderFactory spiderFactory) {
   auto worker = std::make_unique<TWebGetThread>(host, std::move(spiderFactory));
-  // Nothing reads a failure of a detached search: it ends the search quietly.
-  std::thread([worker = std::move(worker)] {
+  std::thread([&host, worker = std::move(worker)] {
     try {
       worker->Execute();
     } catch (...) {
+      // Nothing waits for a detached search to read its failure: it is told
+      // on standard error, and the status line is emptied as at the end of a
+      // search instead of showing the last page forever. The host may be the
+      // failure itself (its window has gone); then it fails again, quietly.
+      std::cerr << "korvanta: the search stopped: " << FailureText(std::current_exception())
+                << '\n';
+      try {
+        host.ShowProgress("close");
+      } catch (...) {
+      }
     }
   }).detach();
 }
@@ -75,17 +109,15 @@ void TWebGetThread::Start(TSearchHost& host, TSpiderFactory spiderFactory) {
 void TWebGetThread::Execute() {
   MakeTools();
   ReadParams();
-  std::vector<TSiteRun> sites;
-  if (FPages51job > 0) sites.push_back(&TWebGetThread::Search51job);
-  if (FPagesChinahr > 0) sites.push_back(&TWebGetThread::SearchChinahr);
-  if (FPagesZhaopin > 0) sites.push_back(&TWebGetThread::SearchZhaopin);
-  if (FPages58 > 0) sites.push_back(&TWebGetThread::Search58);
-  if (FPagesGanji > 0) sites.push_back(&TWebGetThread::SearchGanji);
+  std::vector<const TJobSite*> sites;
+  for (const TJobSite& site : Sites()) {
+    if (FRequest.*site.FPages > 0) sites.push_back(&site);
+  }
 
   if (FSiteOrder == TSiteOrder::kSideBySide) {
     RunSideBySide(sites);
   } else {
-    for (TSiteRun run : sites) (this->*run)();
+    for (const TJobSite* site : sites) RunSite(*site);
   }
 
   FMessage = "close";
@@ -143,15 +175,8 @@ void TWebGetThread::ReadParams() {
 
 void TWebGetThread::TakeRequest(const TSearchRequest& request) {
   FRequest = request;
-  FCity = request.FCity;
-  FKeyword = request.FKeyword;
   FCardNo = request.FCardNo;
   FPageNo = request.FPageNo;
-  FPages51job = request.FPages51job;
-  FPagesChinahr = request.FPagesChinahr;
-  FPagesZhaopin = request.FPagesZhaopin;
-  FPages58 = request.FPages58;
-  FPagesGanji = request.FPagesGanji;
 }
 
 void TWebGetThread::ShowProgress() {
@@ -162,9 +187,22 @@ void TWebGetThread::ShowResults() {
   FHost.ShowResults(FMessage, FBatchCards);
 }
 
-void TWebGetThread::HandOverProgress(const std::string& statusPrefix) {
+std::string TWebGetThread::CityValue(std::string cityBlock, const std::string& valueStart,
+                                     const std::string& valueEnd) {
+  TStringPlus& cut = *FStringPlus;
+  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  while (!anchor.empty()) {
+    if (cut.Contains(anchor, FRequest.FCity))
+      return cut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
+    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  }
+  return std::string();
+}
+
+void TWebGetThread::HandOverProgress() {
+  static const std::string kPageNo = Gbk(u8"第");
   static const std::string kPage = Gbk(u8"页");
-  std::string status = statusPrefix + std::to_string(FPageNo) + kPage;
+  std::string status = FSite->FSiteName + kPageNo + std::to_string(FPageNo) + kPage;
   if (FQueue) {
     FQueue->Push({TSiteHandOver::TKind::kStatus, std::move(status), {}, {}});
     return;
@@ -173,10 +211,9 @@ void TWebGetThread::HandOverProgress(const std::string& statusPrefix) {
   ShowProgress();
 }
 
-void TWebGetThread::AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
-                            const std::string& company, const std::string& title,
-                            const std::string& date) {
-  batch.FCards.push_back(TCard{0, siteName, url, company, title, date});
+void TWebGetThread::AddCard(TPageBatch& batch, const std::string& url, const std::string& company,
+                            const std::string& title, const std::string& date) {
+  batch.FCards.push_back(TCard{0, FSite->FSiteName, url, company, title, date});
 }
 
 void TWebGetThread::HandOverBatch(TPageBatch&& batch) {

@@ -19,6 +19,7 @@
 #include "search/USearchHost.h"
 #include "search/USiteOutcome.h"
 #include "search/USiteQueue.h"
+#include "search/USites.h"
 #include "text/UStringPlus.h"
 #include "web/USystem.h"
 #include "web/UWebSpider.h"
@@ -41,7 +42,9 @@ class TWebGetThread {
 
   // Runs one search on a new detached thread and returns at once. The thread
   // owns the worker; nothing waits for it and it never keeps the process
-  // from ending.
+  // from ending. A failure that ends the search is written to standard error
+  // and followed by "close" for the host, so the status line does not keep
+  // showing the last page.
   static void Start(TSearchHost& host, TSpiderFactory spiderFactory = nullptr);
 
   // The thread body: the whole search, handed over from the calling thread.
@@ -64,7 +67,6 @@ class TWebGetThread {
   struct TPageBatch {
     std::vector<TCard> FCards;
   };
-  using TSiteRun = void (TWebGetThread::*)();
 
   // Makes the fetcher, toolkit and helpers a site run uses.
   void MakeTools();
@@ -73,26 +75,36 @@ class TWebGetThread {
   // Runs sites: the first on this thread, handing over at once, every later
   // one on a thread of its own into its queue, which is handed over in site
   // order once the sites before it are done.
-  void RunSideBySide(const std::vector<TSiteRun>& sites);
-  // Starts run on a new detached thread with a site worker of its own, which
+  void RunSideBySide(const std::vector<const TJobSite*>& sites);
+  // Runs site on this thread, its start told first.
+  void RunSite(const TJobSite& site);
+  // Starts site's run on a new detached thread with a site worker of its own, which
   // records its hand-overs, the start of its run and at last its outcome into
   // the returned queue; returns null when no thread can be started.
-  std::shared_ptr<TSiteQueue> StartSite(TSiteRun run) const;
+  std::shared_ptr<TSiteQueue> StartSite(const TJobSite& site) const;
   // Hands over what queue holds, in order, until its run has ended; tells the
   // host of the run's start and keeps its outcome, each at its place.
   void HandOverQueued(TSiteQueue& queue);
+
+  // The site table names the site runs below.
+  friend const std::array<TJobSite, kSiteCount>& Sites();
 
   // The three hand-overs: they call the host with FMessage (and FBatchCards).
   void ReadParams();
   void ShowProgress();
   void ShowResults();
 
-  // The pieces every site run shares, in the order of its page loop:
-  // hands over statusPrefix + FPageNo + "页";
-  void HandOverProgress(const std::string& statusPrefix);
-  // appends a card to batch;
-  void AddCard(TPageBatch& batch, const std::string& siteName, const std::string& url,
-               const std::string& company, const std::string& title, const std::string& date);
+  // The pieces every site run shares, in the order of its steps:
+  // takes the anchors ("<a" through "</a>") out of cityBlock one by one and,
+  // in the first whose text holds FCity, returns the text between valueStart
+  // and valueEnd; empty when no anchor holds the city;
+  std::string CityValue(std::string cityBlock, const std::string& valueStart,
+                        const std::string& valueEnd);
+  // hands over the site's name + "第" + FPageNo + "页";
+  void HandOverProgress();
+  // appends a card of the site to batch, numbered when it is handed over;
+  void AddCard(TPageBatch& batch, const std::string& url, const std::string& company,
+               const std::string& title, const std::string& date);
   // hands batch over, also when it holds no card. A site worker records
   // these hand-overs into FQueue instead.
   void HandOverBatch(TPageBatch&& batch);
@@ -100,8 +112,8 @@ class TWebGetThread {
   void HandOverCards(std::vector<TCard>&& cards);
 
   // The outcome notes of the site runs (USiteOutcome.h), each on the fetch
-  // just made: a run begins (and its host is told);
-  void BeginSiteRun(const std::string& siteName);
+  // just made: the run of FSite begins (and its host is told);
+  void BeginSiteRun();
   // the city was not found on the city list just fetched (listRecognised:
   // the list's markers were there);
   void NoteCityNotFound(bool listRecognised);
@@ -112,6 +124,7 @@ class TWebGetThread {
   // result page FPageNo was fetched and cut into batch.
   void NoteResultPage(const TPageBatch& batch);
 
+  // The site runs, one per site of Sites(); each runs with FSite set to its site.
   void Search51job();
   void SearchChinahr();
   void SearchZhaopin();
@@ -122,21 +135,17 @@ class TWebGetThread {
   TSpiderFactory FSpiderFactory;
   TSiteOrder FSiteOrder;
   std::shared_ptr<TSiteQueue> FQueue;  // set in a site worker: where its hand-overs go
-  TSearchRequest FRequest;
 
   std::unique_ptr<TProjConst> FProjConst;
   std::unique_ptr<TStringPlus> FStringPlus;
   std::unique_ptr<TSystem> FSystem;
   std::unique_ptr<TwebSpider> FSpider;
-  std::string FCity;
-  std::string FKeyword;
+  TSearchRequest FRequest;          // as the host handed it over
+  const TJobSite* FSite = nullptr;  // the site being run
+  // The number of the last card and of the current result page, counted on
+  // from the request's.
   std::int32_t FCardNo = 0;
   std::int32_t FPageNo = 0;
-  std::int32_t FPages51job = 0;
-  std::int32_t FPagesChinahr = 0;
-  std::int32_t FPagesZhaopin = 0;
-  std::int32_t FPages58 = 0;
-  std::int32_t FPagesGanji = 0;
   std::string FMessage;
   std::vector<TCard> FBatchCards;  // the cards of FMessage when it is a page batch
   TSiteOutcomes FOutcomes;

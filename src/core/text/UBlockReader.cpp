@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "text/UBlockScan.h"
-#include "text/UByteSearch.h"
+#include "text/internal/UBlockScan.h"
+#include "text/internal/UByteSearch.h"
+
+using text_internal::FindBlockClose;
+using text_internal::FindBytes;
 
 TBlockReader::TBlockReader(std::string text, std::string startMarker, std::string openTag,
                            std::string closeTag)

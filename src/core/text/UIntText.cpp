@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace korvanta {
+
 bool StrToInt32(const std::string& text, std::int32_t& value) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -26,3 +28,5 @@ bool StrToInt32(const std::string& text, std::int32_t& value) {
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return true;
 }
+
+}  // namespace korvanta

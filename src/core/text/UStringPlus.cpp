@@ -2,8 +2,11 @@
 
 #include <cstddef>
 
-#include "text/UBlockScan.h"
-#include "text/UByteSearch.h"
+#include "text/internal/UBlockScan.h"
+#include "text/internal/UByteSearch.h"
+
+using text_internal::FindBlockClose;
+using text_internal::FindBytes;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace korvanta {
+
 namespace {
 
 // glibc's "GBK" is Windows code page 936, including 0x80 for the euro sign.
@@ -242,3 +244,5 @@ bool DecodeFetchedUtf8(const std::string& bytes, std::u16string& text) {
 std::string Gbk(const char* utf8Literal) {
   return Utf8ToGbk(utf8Literal);
 }
+
+}  // namespace korvanta

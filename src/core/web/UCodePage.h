@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace korvanta {
+
 // Returns the UTF-16 text of a GBK text; an undecodable byte becomes U+FFFD.
 std::u16string GbkToUtf16(const std::string& gbk);
 
@@ -27,3 +29,5 @@ bool DecodeFetchedUtf8(const std::string& bytes, std::u16string& text);
 
 // Returns the GBK bytes of one of the program's own UTF-8 source literals.
 std::string Gbk(const char* utf8Literal);
+
+}  // namespace korvanta

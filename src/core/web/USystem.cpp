@@ -5,6 +5,8 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
+
 namespace {
 
 // The one presenter of the process. It is installed once at start-up, before

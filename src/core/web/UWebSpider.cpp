@@ -10,6 +10,9 @@
 
 #include "web/UCodePage.h"
 
+using korvanta::DecodeFetchedUtf8;
+using korvanta::Utf16ToGbk;
+
 namespace {
 
 const char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";

@@ -1,4 +1,4 @@
-#include "text/UByteSearch.h"
+#include "text/internal/UByteSearch.h"
 
 #include <string.h>
 
@@ -39,6 +39,8 @@ std::size_t RarestByte(const std::string& part) {
 
 }  // namespace
 
+namespace text_internal {
+
 std::size_t FindBytes(const std::string& text, const std::string& part, std::size_t from) {
   if (part.empty() || from > text.size() || part.size() > text.size() - from) {
     return text.find(part, from);
@@ -63,3 +65,5 @@ std::size_t FindBytes(const std::string& text, const std::string& part, std::siz
   }
   return std::string::npos;
 }
+
+}  // namespace text_internal

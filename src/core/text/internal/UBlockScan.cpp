@@ -1,6 +1,8 @@
-#include "text/UBlockScan.h"
+#include "text/internal/UBlockScan.h"
 
-#include "text/UByteSearch.h"
+#include "text/internal/UByteSearch.h"
+
+namespace text_internal {
 
 std::size_t FindBlockClose(const std::string& text, std::size_t from, const std::string& openTag,
                            const std::string& closeTag) {
@@ -27,3 +29,5 @@ std::size_t FindBlockClose(const std::string& text, std::size_t from, const std:
   }
   return std::string::npos;
 }
+
+}  // namespace text_internal

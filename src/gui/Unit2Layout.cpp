@@ -1,0 +1,153 @@
+// TForm2's components and their layout: the status line over three tabs
+// (search with the banner and the floating quick-view panel, browser, saved
+// list), the fonts and the export dialog.
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "UWebPage.h"
+#include "Unit2.h"
+
+namespace {
+
+// The window's fonts are the platform's sans-serif at the layout's pixel
+// sizes, with Chinese fonts named for the characters it lacks.
+QFont SansFont(int pixelSize) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Sans Serif"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("WenQuanYi Micro Hei")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+QFrame* NewPanel(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  // Panels float over the browsers; what lies beneath must not show through.
+  panel->setAutoFillBackground(true);
+  return panel;
+}
+
+QVBoxLayout* NewColumn(QWidget* parent) {
+  auto* column = new QVBoxLayout(parent);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  return column;
+}
+
+QPlainTextEdit* NewMemo(QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  return memo;
+}
+
+}  // namespace
+
+void TForm2::BuildLayout() {
+  setWindowTitle(QStringLiteral("Korvanta"));
+  setFont(SansFont(11));
+  resize(890, 610);
+  setWindowState(windowState() | Qt::WindowMaximized);
+
+  QVBoxLayout* window = NewColumn(this);
+
+  Label1 = new QLabel(this);
+  Label1->setFixedHeight(20);
+  Label1->setTextFormat(Qt::PlainText);
+  Label1->setAutoFillBackground(true);
+  QPalette statusColours = Label1->palette();
+  statusColours.setColor(QPalette::Window, Qt::red);
+  statusColours.setColor(QPalette::WindowText, Qt::black);
+  Label1->setPalette(statusColours);
+  Label1->setFont(SansFont(20));
+  window->addWidget(Label1);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setFont(SansFont(16));
+  window->addWidget(PageControl1, 1);
+
+  // First tab: the banner over the search page, and the quick-view panel
+  // floating above both.
+  TabSheet1 = new QWidget;
+  PageControl1->addTab(TabSheet1, QString::fromUtf8(u8"查询"));
+  QVBoxLayout* search = NewColumn(TabSheet1);
+  WebBrowser2 = new QWebEngineView(TabSheet1);
+  WebBrowser2->setFixedHeight(150);
+  search->addWidget(WebBrowser2);
+  WebBrowser1 = new QWebEngineView(TabSheet1);
+  FPage1 = new TWebPage(WebBrowser1);
+  FPage1->SetNavigationHandler([this](const QUrl& url, bool& cancel) {
+    const QByteArray address = url.toEncoded();
+    WebBrowser1BeforeNavigate2(std::string(address.constData(), address.size()), cancel);
+  });
+  // The generated pages have no icon; asking their made-up host for one
+  // would only send a request that cannot succeed.
+  FPage1->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  WebBrowser1->setPage(FPage1);
+  search->addWidget(WebBrowser1, 1);
+
+  Panel1 = NewPanel(TabSheet1);
+  Panel1->setGeometry(2, 2, 697, 385);
+  QVBoxLayout* quickView = NewColumn(Panel1);
+  Panel2 = NewPanel(Panel1);
+  Panel2->setFixedHeight(41);
+  quickView->addWidget(Panel2);
+  Button1 = new QPushButton(QString::fromUtf8(u8"关闭"), Panel2);
+  Button1->setGeometry(2, 8, 75, 25);
+  Button1->setFont(SansFont(16));
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  Memo2 = NewMemo(Panel1);
+  Memo2->setFont(SansFont(20));
+  quickView->addWidget(Memo2, 1);
+  Panel1->hide();
+  Panel1->raise();
+
+  // Second tab: the address bar over the job page browser.
+  TabSheet2 = new QWidget;
+  PageControl1->addTab(TabSheet2, QString::fromUtf8(u8"浏览器"));
+  QVBoxLayout* browser = NewColumn(TabSheet2);
+  Panel3 = NewPanel(TabSheet2);
+  Panel3->setFixedHeight(30);
+  browser->addWidget(Panel3);
+  Edit1 = new QLineEdit(Panel3);
+  Edit1->setGeometry(1, 1, 855, 28);
+  WebBrowser3 = new QWebEngineView(TabSheet2);
+  browser->addWidget(WebBrowser3, 1);
+
+  // Third tab: the export bar over the saved list.
+  TabSheet3 = new QWidget;
+  PageControl1->addTab(TabSheet3, QString::fromUtf8(u8"保存"));
+  QVBoxLayout* saved = NewColumn(TabSheet3);
+  Panel4 = NewPanel(TabSheet3);
+  Panel4->setFixedHeight(41);
+  saved->addWidget(Panel4);
+  Button2 = new QPushButton(QString::fromUtf8(u8"保存"), Panel4);
+  Button2->setGeometry(2, 8, 75, 25);
+  Button2->setFont(SansFont(16));
+  connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+  Label2 = new QLabel(Panel4);
+  Label2->setGeometry(96, 8, 656, 16);
+  Label2->setFont(SansFont(16));
+  Label2->setTextFormat(Qt::PlainText);
+  Label2->setText(QString::fromUtf8(
+      u8"保存为网页(*.html),可在浏览器中打开(\"文件\"->\"打开\")或直接将网页拖入浏览器窗口即可."));
+  Memo1 = NewMemo(TabSheet3);
+  saved->addWidget(Memo1, 1);
+
+  SaveDialog1 = new QFileDialog(this);
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setDefaultSuffix(QStringLiteral("html"));
+  SaveDialog1->setNameFilter(QStringLiteral("*.html"));
+  // The dialog keeps its default of asking before it replaces a file.
+
+  PageControl1->setCurrentIndex(0);
+}
