@@ -23,11 +23,7 @@
 
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> kSites = {{"51job", "前程无忧"},
-                                                                 {"chinahr", "中华英才"},
-                                                                 {"zhaopin", "智联招聘"},
-                                                                 {"58", "58同城"},
-                                                                 {"ganji", "赶集网"}};
+const auto& kSites = RecordedSites();
 const int kPages = 2;
 
 // Which page of a site's 北京 / java search is answered otherwise.

@@ -31,17 +31,14 @@
 #include "CliSearch.h"
 #include "MeasuredProcess.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 #include "web/UCodePage.h"
 #include "web/UFetchLimits.h"
 
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> kSites = {{"51job", "前程无忧"},
-                                                                 {"chinahr", "中华英才"},
-                                                                 {"zhaopin", "智联招聘"},
-                                                                 {"58", "58同城"},
-                                                                 {"ganji", "赶集网"}};
+const auto& kSites = RecordedSites();
 const int kPages = 2;
 
 // Wall time a search of the recorded sites may take besides the waits the

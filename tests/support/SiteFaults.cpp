@@ -39,3 +39,12 @@ std::vector<std::string> OtherSiteDirs(const std::string& site) {
   }
   return dirs;
 }
+
+const std::vector<std::pair<std::string, std::string>>& RecordedSites() {
+  static const std::vector<std::pair<std::string, std::string>> kSites = {{"51job", "前程无忧"},
+                                                                          {"chinahr", "中华英才"},
+                                                                          {"zhaopin", "智联招聘"},
+                                                                          {"58", "58同城"},
+                                                                          {"ganji", "赶集网"}};
+  return kSites;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -17,3 +18,7 @@ std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, cons
 
 // Returns the folders of the recorded sites other than site.
 std::vector<std::string> OtherSiteDirs(const std::string& site);
+
+// Returns the recorded sites in search order: each site's folder under
+// tests/fixtures/sites and its name (UTF-8).
+const std::vector<std::pair<std::string, std::string>>& RecordedSites();
