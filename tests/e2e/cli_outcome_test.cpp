@@ -4,10 +4,6 @@
 // exit status, and that the hand-overs are those of the recordings: the other
 // sites' cards and numbering exactly, the faulty site's as far as it got.
 // Then a search with no route to any site at all.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +14,7 @@
 #include "CaseName.h"
 #include "CliSearch.h"
 #include "Process.h"
+#include "RawHttp.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
 
@@ -138,15 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliOutcomeTest, ::testing::ValuesIn(kCases), TC
 // refused at once: the table format shows each site being contacted, and
 // every ticked site is named after the search.
 TEST(CliNoRouteTest, EveryTickedSiteIsNamedAndTheStatusIs3) {
-  // A bound socket that does not listen refuses connections.
-  const int closedPort = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string proxy = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const TClosedPort closedPort;
+  const std::string proxy = closedPort.Url();
 
   std::vector<std::string> argv = {KORVANTA_CLI_BIN, "--city", "北京", "--keyword", "java"};
   for (const char* option : {"--51job", "--chinahr", "--zhaopin", "--58", "--ganji"}) {
@@ -155,7 +145,6 @@ TEST(CliNoRouteTest, EveryTickedSiteIsNamedAndTheStatusIs3) {
   const auto start = std::chrono::steady_clock::now();
   const TProcessResult result = RunProcess(argv, {"http_proxy=" + proxy, "no_proxy", "NO_PROXY"});
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  close(closedPort);
 
   EXPECT_EQ(result.FStatus, 3) << result.FStderr;
   EXPECT_EQ(result.FStdout, "");

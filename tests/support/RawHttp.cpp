@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <stdexcept>
 
 std::string SendRawRequest(int port, const std::string& request, double timeoutSeconds) {
   using TClock = std::chrono::steady_clock;
@@ -38,4 +39,25 @@ std::string SendRawRequest(int port, const std::string& request, double timeoutS
   }
   close(fd);
   return answer;
+}
+
+TClosedPort::TClosedPort() : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (FSocket >= 0) close(FSocket);
+    throw std::runtime_error("no loopback port to hold closed");
+  }
+  FPort = ntohs(address.sin_port);
+}
+
+TClosedPort::~TClosedPort() {
+  close(FSocket);
+}
+
+std::string TClosedPort::Url() const {
+  return "http://127.0.0.1:" + std::to_string(FPort);
 }

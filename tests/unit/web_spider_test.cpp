@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CurlEnvironment.h"
+#include "RawHttp.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "web/UCodePage.h"
@@ -162,15 +163,8 @@ TEST_F(WebSpiderTest, GivesUpARedirectLoopAfterTheLimit) {
 }
 
 TEST_F(WebSpiderTest, FailsQuietlyWhereNoPageComes) {
-  // A bound socket that does not listen refuses connections.
-  int closedPort = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  const TClosedPort closedPort;
+  const std::string refused = closedPort.Url() + "/";
 
   const struct {
     const char* name;
@@ -191,7 +185,6 @@ TEST_F(WebSpiderTest, FailsQuietlyWhereNoPageComes) {
     EXPECT_EQ(FSpider.GetPageUtf8(test.address), "");
     EXPECT_LT(TClock::now() - start, std::chrono::seconds(20));
   }
-  close(closedPort);
 }
 
 TEST_F(WebSpiderTest, KeepsWhatArrivedWhenTheBodyBreaksOff) {
@@ -373,15 +366,8 @@ TEST(WebSpiderRequestTest, SendsAPlainGetWithTheUserAgent) {
 // The outcome kept beside the text: the address, the status of an answer
 // that came whole, and for a failure its kind with libcurl's message.
 TEST_F(WebSpiderTest, KeepsTheOutcomeOfItsLastFetch) {
-  // A bound socket that does not listen refuses connections.
-  const int closedPort = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  const TClosedPort closedPort;
+  const std::string refused = closedPort.Url() + "/";
 
   const struct {
     std::string address;
@@ -431,7 +417,6 @@ TEST_F(WebSpiderTest, KeepsTheOutcomeOfItsLastFetch) {
       EXPECT_EQ(outcome.FLimitSeconds, FastLimits().FLowSpeedSeconds);
     }
   }
-  close(closedPort);
 }
 
 // A fetch that got no answer names the limit that ended it, also on a kept
