@@ -37,6 +37,8 @@ std::string KindText(const TFetchOutcome& fetch) {
       return "address refused (only http and https are opened)";
     case TFetchKind::NotUtf8:
       return "not UTF-8 text";
+    case TFetchKind::Stopped:
+      return "stopped";
     case TFetchKind::Failed:
     case TFetchKind::Ok:
       break;

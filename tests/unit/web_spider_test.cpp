@@ -467,4 +467,31 @@ TEST_F(WebSpiderTest, NamesTheTimeLimitThatEndedAFetch) {
   }
 }
 
+// A stop from another thread ends a fetch that is waiting on the server at
+// once, not at the next limit, and every later fetch of that fetcher at once.
+TEST_F(WebSpiderTest, StopsAFetchInProgress) {
+  for (const char* url : {"http://fetch.test/never", "http://fetch.test/stall"}) {
+    SCOPED_TRACE(url);
+    TFetchLimits slow = FastLimits();
+    slow.FLowSpeedSeconds = 30;
+    TwebSpider spider(slow);
+    const TClock::time_point start = TClock::now();
+    std::thread stopper([&spider] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      spider.Stop();
+    });
+    EXPECT_EQ(spider.GetPage(url, true), "");
+    const TClock::duration took = TClock::now() - start;
+    stopper.join();
+    EXPECT_EQ(spider.LastOutcome().FKind, TFetchKind::Stopped);
+    EXPECT_LT(took, std::chrono::milliseconds(1300));
+    EXPECT_TRUE(spider.Stopped());
+
+    const std::size_t logged = FReplay.ConnectionLog().size();
+    EXPECT_EQ(spider.GetPage("http://fetch.test/plain.html", false), "");
+    EXPECT_EQ(spider.LastOutcome().FKind, TFetchKind::Stopped);
+    EXPECT_EQ(FReplay.ConnectionLog().size(), logged);
+  }
+}
+
 }  // namespace

@@ -93,6 +93,8 @@ std::string FailureReason(const TPageFailure& failure) {
       return Gbk(u8"地址不被允许");
     case TFetchKind::NotUtf8:
       return Gbk(u8"页面编码错误");
+    case TFetchKind::Stopped:
+      return Gbk(u8"已停止");
     case TFetchKind::Failed:
       return Gbk(u8"读取失败");
     case TFetchKind::Ok:

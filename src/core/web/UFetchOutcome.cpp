@@ -22,6 +22,8 @@ TFetchKind KindOf(CURLcode code) {
       return TFetchKind::ConnectionBroken;
     case CURLE_FILESIZE_EXCEEDED:
       return TFetchKind::BodyTooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return TFetchKind::Stopped;
     default:
       return TFetchKind::Failed;
   }

@@ -16,6 +16,7 @@ enum class TFetchKind {
   BodyTooLarge,       // the body went over the size cap
   AddressRefused,     // not an http or https address (redirects included)
   NotUtf8,            // the converted fetch was emptied: the body is not UTF-8
+  Stopped,            // the fetcher was told to stop (TwebSpider::Stop)
   Failed,             // any other failure (too many redirects, a reply that is no HTTP)
 };
 

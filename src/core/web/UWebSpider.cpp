@@ -121,10 +121,12 @@ std::string EscapeForRequestLine(const std::string& address) {
 
 }  // namespace
 
-// libcurl's share interface holding the connection cache of one fetcher.
-// The lock keeps it whole should a fetcher ever be used from two threads.
+// libcurl's share interface holding the connection cache of one fetcher,
+// and the multi handle its fetches run in, which another thread can wake to
+// stop a fetch. The lock keeps the cache whole should a fetcher ever be used
+// from two threads.
 struct TwebSpider::TConnectionCache {
-  TConnectionCache() : FShare(curl_share_init()) {
+  TConnectionCache() : FShare(curl_share_init()), FMulti(curl_multi_init()) {
     if (FShare == nullptr) return;
     curl_share_setopt(FShare, CURLSHOPT_LOCKFUNC, Lock);
     curl_share_setopt(FShare, CURLSHOPT_UNLOCKFUNC, Unlock);
@@ -137,6 +139,7 @@ struct TwebSpider::TConnectionCache {
   TConnectionCache(const TConnectionCache&) = delete;
   TConnectionCache& operator=(const TConnectionCache&) = delete;
   ~TConnectionCache() {
+    if (FMulti != nullptr) curl_multi_cleanup(FMulti);
     if (FShare != nullptr) curl_share_cleanup(FShare);
   }
 
@@ -149,7 +152,34 @@ struct TwebSpider::TConnectionCache {
 
   std::mutex FMutex;
   CURLSH* FShare;  // null when libcurl could not make one: every fetch connects anew
+  CURLM* FMulti;   // null when libcurl could not make one: no fetch can be made
 };
+
+namespace {
+
+// Runs the transfer of curl in multi until it ends or stopped is set (and
+// multi woken); returns how it ended, CURLE_ABORTED_BY_CALLBACK when stopped.
+CURLcode Perform(CURLM* multi, CURL* curl, const std::atomic<bool>& stopped) {
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode code = CURLE_FAILED_INIT;
+  int running = 1;
+  while (running > 0) {
+    if (stopped.load()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    if (running > 0 && curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+  }
+  curl_multi_remove_handle(multi, curl);
+  return code;
+}
+
+}  // namespace
 
 TwebSpider::TwebSpider(TFetchLimits limits)
     : FLimits(limits), FConnections(std::make_unique<TConnectionCache>()) {}
@@ -165,8 +195,12 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
     FLastOutcome.FKind = TFetchKind::AddressRefused;
     return std::string();
   }
+  if (FStopped.load()) {
+    FLastOutcome.FKind = TFetchKind::Stopped;
+    return std::string();
+  }
   TCurlHandle handle(curl_easy_init());
-  if (!handle) {
+  if (!handle || FConnections->FMulti == nullptr) {
     FLastOutcome.FKind = TFetchKind::Failed;
     return std::string();
   }
@@ -196,7 +230,7 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
   char message[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = Perform(FConnections->FMulti, curl, FStopped);
   // A kept connection has no connect time of its own: that the request
   // went out says the connection was there.
   long requestBytes = 0;
@@ -216,9 +250,15 @@ std::string TwebSpider::GetPage(const std::string& address, bool includeHeaders)
                                   FLimits);
   handle.reset();
   if (transfer.FFailure) std::rethrow_exception(transfer.FFailure);
-  if (transfer.FOverLimit || code == CURLE_FILESIZE_EXCEEDED) return std::string();
+  if (transfer.FOverLimit || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_ABORTED_BY_CALLBACK)
+    return std::string();
   if (code != CURLE_OK && !transfer.FFinalHeadersDone) return std::string();
   return includeHeaders ? transfer.FHeaders + transfer.FBody : std::move(transfer.FBody);
+}
+
+void TwebSpider::Stop() {
+  FStopped = true;
+  if (FConnections->FMulti != nullptr) curl_multi_wakeup(FConnections->FMulti);
 }
 
 std::string TwebSpider::GetPageUtf8(const std::string& address) {

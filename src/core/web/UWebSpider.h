@@ -3,11 +3,13 @@
 // are opened, redirects included. The system proxy setting (http_proxy,
 // no_proxy) is honoured. A fetcher keeps its connections between fetches, so
 // that later pages of a site reuse a connection where the server allows; the
-// limits hold for each fetch on its own.
+// limits hold for each fetch on its own. Another thread may stop a fetcher:
+// the fetch in progress ends at once and every later one returns empty.
 //
 // REQUIRES: curl_global_init has run once in main before any thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,14 @@ class TwebSpider {
   // Returns what happened to the last GetPage or GetPageUtf8.
   const TFetchOutcome& LastOutcome() const { return FLastOutcome; }
 
+  // Any thread: ends the fetch in progress within a few milliseconds and
+  // makes every later fetch return empty at once, outcome Stopped.
+  // REQUIRES: the fetcher outlives the call.
+  void Stop();
+
+  // Returns true once Stop has been called.
+  bool Stopped() const { return FStopped.load(); }
+
  protected:
   // Set by every fetch; a subclass that answers GetPage itself may set it too.
   TFetchOutcome FLastOutcome;
@@ -43,4 +53,5 @@ class TwebSpider {
 
   TFetchLimits FLimits;
   std::unique_ptr<TConnectionCache> FConnections;
+  std::atomic<bool> FStopped{false};
 };
