@@ -47,11 +47,14 @@ std::string KindText(const TFetchOutcome& fetch) {
 }
 
 // "the city list http://... answered HTTP 503", "result page 3 http://...:
-// no answer within 30 s (libcurl's message)".
+// no answer within 30 s (libcurl's message)", "result page 2 http://...: over
+// the limit of 2000 cards".
 std::string FailureText(const TPageFailure& failure) {
   const TFetchOutcome& fetch = failure.FFetch;
   std::string text = PageName(failure) + " " + GbkToUtf8(fetch.FAddress);
-  if (fetch.Failed()) {
+  if (failure.FCardLimit > 0) {
+    text += ": over the limit of " + std::to_string(failure.FCardLimit) + " cards";
+  } else if (fetch.Failed()) {
     text += ": " + KindText(fetch);
     if (!fetch.FMessage.empty()) text += " (" + fetch.FMessage + ")";
   } else if (fetch.ErrorStatus()) {
@@ -73,6 +76,9 @@ std::string OutcomeLine(const TSiteOutcome& outcome, const std::string& city) {
       return site + GbkToUtf8(city) + " is not in its city list";
     case TSiteState::NotRead:
       return site + "could not be read: " + FailureText(outcome.FFailure);
+    case TSiteState::CardLimit:
+      return site + "stopped part way through page " + std::to_string(outcome.FFailure.FPageNo) +
+             ": " + FailureText(outcome.FFailure);
     case TSiteState::StoppedEarly:
       break;
   }

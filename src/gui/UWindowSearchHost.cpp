@@ -7,20 +7,21 @@
 
 #include "UOutcomeSummary.h"
 #include "Unit2.h"
+#include "search/UWebGetThread.h"
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
 
-void TWindowSearchHost::NewSearch() {
-  FNewestSearch = std::thread::id();
+void TWindowSearchHost::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(FShared->FLock);
+    FShared->FStopped = true;
+  }
+  FShared->FChanged.notify_all();
 }
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  const std::thread::id search = std::this_thread::get_id();
-  OnMainThread([this, search, &request](TForm2& form) {
-    FNewestSearch = search;
-    request = form.Request();
-  });
+  OnMainThread([&request](TForm2& form) { request = form.Request(); });
   return request;
 }
 
@@ -37,33 +38,49 @@ void TWindowSearchHost::SiteStarting(const std::string& site) {
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  const std::thread::id search = std::this_thread::get_id();
-  OnMainThread([this, search, &outcomes](TForm2& form) {
-    if (search == FNewestSearch) ShowOutcomeSummary(form, outcomes);
-  });
+  OnMainThread([&outcomes](TForm2& form) { ShowOutcomeSummary(form, outcomes); });
+}
+
+void TWindowSearchHost::ShowFailure(const std::string& reason) {
+  OnMainThread([&reason](TForm2& form) { form.PageMsg(reason); });
 }
 
 void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& call) {
-  bool ran = false;
-  std::exception_ptr failure;
-  auto run = [this, &call, &ran, &failure] {
-    ran = true;
-    try {
-      if (!FForm) throw std::runtime_error("the search window has been closed");
-      call(*FForm);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) throw std::runtime_error("no application");
+  struct TCall {
+    bool FRan = false;
+    std::exception_ptr FFailure;
+  };
+  auto state = std::make_shared<TCall>();
+  // Runs on the main thread. Stop is made there too, so a call that finds
+  // the search running runs whole while its worker still waits for it, and
+  // one that finds it stopped touches nothing of the worker's, which may
+  // have gone.
+  auto run = [shared = FShared, state, form = FForm, &call] {
+    std::lock_guard<std::mutex> lock(shared->FLock);
+    if (shared->FStopped) return;
+    try {
+      if (!form) throw std::runtime_error("the search window has been closed");
+      call(*form);
+    } catch (...) {
+      state->FFailure = std::current_exception();
+    }
+    state->FRan = true;
+    shared->FChanged.notify_all();
+  };
   if (QThread::currentThread() == application->thread()) {
     run();
   } else {
-    // The application object lives until the process ends, so the call is
-    // either run or the process is gone; it is never dropped with a window.
-    QMetaObject::invokeMethod(application, run, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(application, run, Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(FShared->FLock);
+    FShared->FChanged.wait(lock, [&] { return state->FRan || FShared->FStopped; });
   }
-  if (!ran) throw std::runtime_error("the main thread did not run the call");
-  if (failure) std::rethrow_exception(failure);
+  if (!state->FRan) throw std::runtime_error("the search was stopped");
+  if (state->FFailure) std::rethrow_exception(state->FFailure);
+}
+
+void TWindowSearch::Stop() const {
+  FHost->Stop();
+  FWorker->Stop();
 }

@@ -1,25 +1,29 @@
-// TWindowSearchHost: the search host of a main window. A worker calls it on
-// its own thread; each call runs on the main thread while the worker waits,
-// and a failure thrown there is carried back and thrown again in the worker.
+// TWindowSearchHost: the search host of one search of a main window. A worker
+// calls it on its own thread; each call runs on the main thread while the
+// worker waits, and a failure thrown there is carried back and thrown again
+// in the worker. Once the search is stopped (a newer search started, or the
+// window closes), nothing of it reaches the window any more and a worker
+// waiting in a call is let go at once, its call failing.
 #pragma once
 
 #include <QPointer>
+#include <condition_variable>
 #include <functional>
-#include <thread>
+#include <memory>
+#include <mutex>
 
 #include "search/USearchHost.h"
 
 class TForm2;
+class TWebGetThread;
 
 class TWindowSearchHost : public TSearchHost {
  public:
-  // A worker may outlive the window; the host must then outlive the worker.
   // Once the window has gone, every call throws, which ends the worker.
   explicit TWindowSearchHost(TForm2* form);
 
-  // Main thread: a search is about to start; the searches started before it
-  // leave no summary.
-  void NewSearch();
+  // Main thread: stops the search's hand-overs; every later call throws.
+  void Stop();
 
   // Returns a copy of the window's search request.
   TSearchRequest ReadParams() override;
@@ -33,16 +37,35 @@ class TWindowSearchHost : public TSearchHost {
   // Shows in the status line that site is being contacted.
   void SiteStarting(const std::string& site) override;
 
-  // Leaves a summary of the sites that could not be read in the status line,
-  // unless a newer search has started since.
+  // Leaves a summary of the sites that could not be read in the status line.
   void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override;
 
+  // Shows why the search ended early in the status line.
+  void ShowFailure(const std::string& reason) override;
+
  private:
+  // What a worker's call and Stop share; a call queued for the main thread
+  // keeps it, so it may run after the worker has been let go.
+  struct TShared {
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FStopped = false;  // written on the main thread only
+  };
+
   // Runs call with the window on the main thread and returns when it has run.
   void OnMainThread(const std::function<void(TForm2& form)>& call);
 
   QPointer<TForm2> FForm;
-  // Main thread: the thread of the newest search once it has read its
-  // request (a search calls from that thread alone); none before.
-  std::thread::id FNewestSearch;
+  std::shared_ptr<TShared> FShared = std::make_shared<TShared>();
+};
+
+// One search of the window: its host and its worker, kept alive together
+// until the search has ended and been let go.
+struct TWindowSearch {
+  std::shared_ptr<TWindowSearchHost> FHost;
+  std::shared_ptr<TWebGetThread> FWorker;
+
+  // Main thread: nothing more of the search reaches the window, and its
+  // fetches end at once.
+  void Stop() const;
 };

@@ -71,11 +71,18 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   };
-  FSearchHost = new TWindowSearchHost(this);
   RunHandler([this] { FormCreate(); });
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+  EndSearches();
+}
+
+void TForm2::EndSearches() {
+  for (const TWindowSearch& search : FSearches) search.Stop();
+  // Destroying a search joins its threads.
+  FSearches.clear();
+}
 
 TElementQuery TForm2::CardQuery() {
   TElementQuery query;
@@ -211,8 +218,15 @@ void TForm2::Search(const TPageSnapshot& page) {
   FCardNo = 0;
   FPageNo = 0;
   FBrowserPlus->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
-  FSearchHost->NewSearch();
-  TWebGetThread::Start(*FSearchHost);
+  // A new search supersedes the earlier ones: nothing of them reaches the
+  // panel or the status line from here on. Those that have ended are let go.
+  for (const TWindowSearch& search : FSearches) search.Stop();
+  FSearches.erase(
+      std::remove_if(FSearches.begin(), FSearches.end(),
+                     [](const TWindowSearch& search) { return search.FWorker->Ended(); }),
+      FSearches.end());
+  auto host = std::make_shared<TWindowSearchHost>(this);
+  FSearches.push_back({host, TWebGetThread::Start(host)});
 }
 
 void TForm2::Help() {

@@ -14,8 +14,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UWebBrowserPlus.h"
+#include "UWindowSearchHost.h"
 #include "search/USearchHost.h"
 
 class QCloseEvent;
@@ -31,7 +33,6 @@ class TProjConst;
 class TStringPlus;
 class TSystem;
 class TWebPage;
-class TWindowSearchHost;
 class TwebSpider;
 
 // The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
@@ -104,6 +105,10 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // The footer written into exported pages, set by GetControlInfo.
   std::string FFooterText;
+
+  // Stops every search still running and waits until its threads have
+  // ended; their fetches end at once.
+  void EndSearches();
 
   // Returns the address GetControlInfo asked WebBrowser2 to show; empty when
   // the notice page named no web page for the banner. A load that fails later
@@ -184,6 +189,6 @@ class TForm2 : public QWidget, public TSearchRequest {
   QUrl FBannerAddress;
   // Memo1's text when it was last exported.
   QString FExportedList;
-  // Never deleted: a worker may still call it after the window has gone.
-  TWindowSearchHost* FSearchHost;
+  // The searches started and not yet let go; all but the newest are stopped.
+  std::vector<TWindowSearch> FSearches;
 };

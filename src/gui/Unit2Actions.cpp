@@ -123,6 +123,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
     return;
   }
   emit ClosingAccepted();
+  EndSearches();
   event->accept();
 }
 

@@ -158,31 +158,35 @@ class TReleaseSignallingSpider : public TwebSpider {
   std::shared_ptr<TReleaseToken> FToken;
 };
 
-// One search on a detached worker, as the window starts it.
+// One search on a worker thread of its own, as the window starts it.
 class TSearch {
  public:
-  TSearch(TMainThread& main, TSearchRequest request) : FHost(main, std::move(request)) {}
+  TSearch(TMainThread& main, TSearchRequest request)
+      : FHost(std::make_shared<TMainThreadHost>(main, std::move(request))) {}
 
-  TMainThreadHost& Host() { return FHost; }
+  TMainThreadHost& Host() { return *FHost; }
 
   void Start() {
     auto token = std::make_shared<TReleaseToken>();
     FReleased = token->FReleased.get_future();
-    TWebGetThread::Start(FHost,
-                         [token] { return std::make_unique<TReleaseSignallingSpider>(token); });
+    FWorker = TWebGetThread::Start(
+        FHost, [token] { return std::make_unique<TReleaseSignallingSpider>(token); });
   }
 
-  // Waits until the search has handed over "close" and its worker is gone;
-  // returns what it handed over (empty when it took too long).
+  // Waits until the search has handed over "close", lets it go and waits
+  // until its worker is gone; returns what it handed over (empty when it
+  // took too long).
   std::vector<std::string> Finish() {
     const auto limit = std::chrono::seconds(120);
-    if (!FHost.WaitForClose(limit)) return {};
+    if (!FHost->WaitForClose(limit)) return {};
+    FWorker.reset();
     if (FReleased.wait_for(limit) != std::future_status::ready) return {};
-    return FHost.FEvents;
+    return FHost->FEvents;
   }
 
  private:
-  TMainThreadHost FHost;
+  std::shared_ptr<TMainThreadHost> FHost;
+  std::shared_ptr<TWebGetThread> FWorker;
   std::future<void> FReleased;
 };
 

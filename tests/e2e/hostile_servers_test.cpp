@@ -238,6 +238,8 @@ struct THostileCase {
   // page's address (nullptr: nothing, the site was read), and its exit status.
   const char* FOutcome;
   int FExitStatus;
+  // What korvanta-cli says it did with the faulty site, before the page.
+  const char* FHow = "could not be read: ";
 };
 
 void PrintTo(const THostileCase& c, std::ostream* out) {
@@ -296,17 +298,19 @@ const THostileCase kCases[] = {
        return Page(page);
      },
      ExpectNothingFromThePage, 0, 128, nullptr, 0},
+    // Past the cards one result page may give, the site's run stops with the
+    // cards before the limit.
     {"HundredThousandRows", "58", [](const TCaseSetup&) { return Page(RowsPage58(100000)); },
      [](const TSearchOutcome& outcome, const std::string& siteName, const TCaseSetup&) {
        EXPECT_EQ(outcome.FStatusTexts.at(siteName), std::vector<std::string>{siteName + "第1页"});
        const std::vector<TCardText>& cards = outcome.FCards.at(siteName);
-       ASSERT_EQ(cards.size(), 100000u);
+       ASSERT_EQ(cards.size(), 2000u);
        EXPECT_EQ(cards.front().FTitle, "Java开发0");
-       EXPECT_EQ(cards.back().FTitle, "Java开发99999");
-       EXPECT_EQ(cards.back().FCompany, "公司99999");
-       EXPECT_EQ(cards.back().FUrl, "http://bj.58.com/job/99999.shtml");
+       EXPECT_EQ(cards.back().FTitle, "Java开发1999");
+       EXPECT_EQ(cards.back().FCompany, "公司1999");
+       EXPECT_EQ(cards.back().FUrl, "http://bj.58.com/job/1999.shtml");
      },
-     0, 1024, nullptr, 0},
+     0, 1024, ": over the limit of 2000 cards\n", 3, "stopped part way through page 1: "},
     {"ZeroByteInATitle", "ganji",
      [](const TCaseSetup& s) {
        // The zero goes after the first character of the middle row's title.
@@ -420,7 +424,7 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
     const std::string page =
         std::string(c.FSite) == "ganji" ? "the probe of result page 1" : "result page 1";
     const std::string expected =
-        faultyName + ": could not be read: " + page + " " + UrlBytes(setup.FUrl) + c.FOutcome;
+        faultyName + ": " + c.FHow + page + " " + UrlBytes(setup.FUrl) + c.FOutcome;
     EXPECT_EQ(run.FResult.FStderr.rfind(expected, 0), 0u) << run.FResult.FStderr;
     EXPECT_EQ(std::count(run.FResult.FStderr.begin(), run.FResult.FStderr.end(), '\n'), 1)
         << run.FResult.FStderr;

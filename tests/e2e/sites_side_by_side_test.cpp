@@ -39,6 +39,8 @@ const char* StateName(TSiteState state) {
       return "city not listed";
     case TSiteState::NotRead:
       return "not read";
+    case TSiteState::CardLimit:
+      return "card limit";
     case TSiteState::StoppedEarly:
       break;
   }

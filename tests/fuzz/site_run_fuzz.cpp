@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "pages/UCardHtml.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   worker.Execute();
 
   // Markup of one card with empty values: a batch holds exactly that per card.
-  const std::string emptyCard = worker.FormatCard("", "", "", "", "");
+  const std::string emptyCard = CardHtml(TCard());
   const std::size_t opens = CountByte(emptyCard, '<'), closes = CountByte(emptyCard, '>');
 
   FUZZ_CHECK(host.FReads == 1, "the request is read once");

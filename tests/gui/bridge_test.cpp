@@ -9,18 +9,9 @@
 #include "ReplayServer.h"
 #include "UScriptText.h"
 #include "Unit2.h"
-#include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
+#include "pages/UCardHtml.h"
 
 namespace {
-
-// A host for building cards with the worker's own formatter; no search runs.
-class TIdleHost : public TSearchHost {
- public:
-  TSearchRequest ReadParams() override { return {}; }
-  void ShowProgress(const std::string&) override {}
-  void ShowResults(const std::string&, const std::vector<TCard>&) override {}
-};
 
 const char kPwnedCheck[] = "typeof window.pwned === 'undefined'";
 
@@ -123,12 +114,10 @@ class TBridgeTest : public TWindowTest {
 
   // A card whose fetched values hold script or markup shows them as text.
   void hostileCardStaysText() {
-    TIdleHost host;
-    TWebGetThread worker(host);
     const std::string card =
-        worker.FormatCard(G(u8"前程无忧"), "http://search.51job.com/job/1.html?a=\"'</script>",
-                          "</span><img src=x onerror=\"window.pwned=1\">", "'); alert(1); //",
-                          "</script><script>window.pwned = 1</script>");
+        CardHtml({0, G(u8"前程无忧"), "http://search.51job.com/job/1.html?a=\"'</script>",
+                  "</span><img src=x onerror=\"window.pwned=1\">", "'); alert(1); //",
+                  "</script><script>window.pwned = 1</script>"});
     FForm->PageResult(card);
     QWebEngineView* view = FForm->WebBrowser1;
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -1,6 +1,7 @@
 // The status line's word on the sites of a search: a site that cannot be read
 // is named there when the search ends, a clean search leaves the line empty,
-// and a site whose city list is being fetched is shown as being contacted.
+// a newer search silences an older one, and a site whose city list is being
+// fetched is shown as being contacted.
 // The recorded sites serve ChinaHR's city list as a 503, never answer 58's
 // and answer 赶集网 slowly.
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include "ActionTestSupport.h"
 #include "GuiTestSupport.h"
+#include "JsonReader.h"
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
@@ -57,32 +59,58 @@ class TOutcomeSummaryTest : public QObject {
     QCOMPARE(FForm->Label1->text(), QString());
   }
 
-  // A search that ends after a newer one has started leaves no summary over
-  // the newer search's line.
-  void staleSearchLeavesNoSummary() {
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
-    // ChinaHR cannot be read and 赶集网 is slow: this search ends last.
+  // A new search supersedes the one still running: from its start on nothing
+  // of the older search reaches the status line or the panel (no status
+  // text, no card, no summary), so the panel holds the newer search's cards
+  // alone, numbered 1..N once each.
+  void newerSearchSupersedesTheOlder() {
+    // The older search: 51job, then the slow 赶集网 with two pages.
     RunScript(FForm->WebBrowser1,
               QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
                                 u8"document.getElementById('zhiWeiGJZ').value = 'java';"
-                                u8"['51job', 'Zhaopin', '58'].forEach(function (s) {"
+                                u8"['Chinahr', 'Zhaopin', '58'].forEach(function (s) {"
                                 u8"  document.getElementById('chk' + s).checked = false; });"
-                                u8"['Chinahr', 'Ganji'].forEach(function (s) {"
+                                u8"['51job', 'Ganji'].forEach(function (s) {"
                                 u8"  document.getElementById('chk' + s).checked = true;"
-                                u8"  document.getElementById('txt' + s).value = '1'; });"
+                                u8"  document.getElementById('txt' + s).value = '2'; });"
                                 u8"sendCommand('search');"));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接赶集网…"), 10000);
-    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 0, 0, 0, 0}));
-    // Both searches have handed over "close"; the older one's summary
-    // would come right after its own.
-    auto closes = [&shown] {
-      int count = 0;
-      for (const QList<QVariant>& call : shown) count += call[0].toString().isEmpty() ? 1 : 0;
-      return count;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(closes() >= 2, 30000);
-    QTest::qWait(1000);
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 1, 0, 0}));
+    // Long enough for 赶集网's pages to have come, had its search gone on.
+    QTest::qWait(7000);
+
+    QStringList afterStart;
+    for (const QList<QVariant>& call : shown) {
+      const QString text = call[0].toString();
+      if (text == QString::fromUtf8(u8"正在搜索，请等待。")) afterStart.clear();
+      afterStart << text;
+    }
+    QCOMPARE(afterStart.first(), QString::fromUtf8(u8"正在搜索，请等待。"));
+    for (const QString& text : afterStart) {
+      QVERIFY2(!text.contains(QString::fromUtf8(u8"前程无忧")) &&
+                   !text.contains(QString::fromUtf8(u8"赶集网")),
+               qPrintable(text));
+    }
     QCOMPARE(FForm->Label1->text(), QString());
+
+    const int rows = static_cast<int>(FirstPageRows("zhaopin", "北京", "java").Items().size());
+    QVERIFY(rows > 0);
+    QStringList expected;
+    for (int no = 1; no <= rows; ++no) expected << QStringLiteral("ctP_%1").arg(no);
+    QCOMPARE(RunScript(FForm->WebBrowser1,
+                       "Array.from(document.querySelectorAll('#searchPanel2 .contentPanel'))"
+                       ".map(function (card) { return card.id; }).join(',')")
+                 .toString(),
+             expected.join(','));
+    const QString zhaopin = QString::fromUtf8(u8"来源网站：智联招聘 ");
+    QCOMPARE(RunScript(FForm->WebBrowser1,
+                       QStringLiteral("Array.from(document.querySelectorAll('[id^=\"span2_\"]'))"
+                                      ".every(function (line) {"
+                                      " return line.textContent.indexOf('%1') === 0; })")
+                           .arg(zhaopin))
+                 .toBool(),
+             true);
   }
 
   // While 58's city list does not answer, the line says it is contacted.

@@ -41,23 +41,47 @@ std::string SendRawRequest(int port, const std::string& request, double timeoutS
   return answer;
 }
 
-TClosedPort::TClosedPort() : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+namespace {
+
+// Returns a socket bound to a free loopback port, the port in port.
+int BindLoopback(int& port) {
+  const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (FSocket >= 0) close(FSocket);
-    throw std::runtime_error("no loopback port to hold closed");
+  if (handle < 0 || bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (handle >= 0) close(handle);
+    throw std::runtime_error("no free loopback port");
   }
-  FPort = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return handle;
 }
+
+}  // namespace
+
+TClosedPort::TClosedPort() : FSocket(BindLoopback(FPort)) {}
 
 TClosedPort::~TClosedPort() {
   close(FSocket);
 }
 
 std::string TClosedPort::Url() const {
+  return "http://127.0.0.1:" + std::to_string(FPort);
+}
+
+TSilentPort::TSilentPort() : FSocket(BindLoopback(FPort)) {
+  if (listen(FSocket, 16) != 0) {
+    close(FSocket);
+    throw std::runtime_error("cannot listen on a loopback port");
+  }
+}
+
+TSilentPort::~TSilentPort() {
+  close(FSocket);
+}
+
+std::string TSilentPort::Url() const {
   return "http://127.0.0.1:" + std::to_string(FPort);
 }

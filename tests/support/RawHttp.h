@@ -21,6 +21,23 @@ class TClosedPort {
   std::string Url() const;
 
  private:
+  int FPort = 0;  // set while FSocket is made
   int FSocket;
-  int FPort = 0;
+};
+
+// A loopback port whose connections are made by the system but never read
+// nor answered: a server that hangs, held open while the object lives.
+class TSilentPort {
+ public:
+  TSilentPort();
+  ~TSilentPort();
+  TSilentPort(const TSilentPort&) = delete;
+  TSilentPort& operator=(const TSilentPort&) = delete;
+
+  // Returns "http://127.0.0.1:PORT".
+  std::string Url() const;
+
+ private:
+  int FPort = 0;  // set while FSocket is made
+  int FSocket;
 };

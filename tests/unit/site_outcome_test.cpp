@@ -119,6 +119,21 @@ const TOutcomeCase kCases[] = {
        o.ResultPage(1, Answer(200), 6);
      },
      TSiteState::Read, 1, 6},
+    {"PagePastTheCardLimit",
+     [](TSiteOutcomes& o) {
+       o.ResultPage(1, Answer(200), 20);
+       o.ResultPage(2, Answer(200), 2000);
+       o.CardLimit(2, Answer(200), 2000);
+     },
+     TSiteState::CardLimit, 2, 2020, TSitePage::ResultPage, 2, TFetchKind::Ok, 200},
+    // The first failure is kept: a page cut short that still went past the limit.
+    {"BrokenPagePastTheCardLimit",
+     [](TSiteOutcomes& o) {
+       o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 2000);
+       o.CardLimit(1, Failure(TFetchKind::ConnectionBroken, 200), 2000);
+     },
+     TSiteState::StoppedEarly, 0, 2000, TSitePage::ResultPage, 1, TFetchKind::ConnectionBroken,
+     200},
 };
 
 class SiteOutcomeTest : public ::testing::TestWithParam<TOutcomeCase> {};
@@ -135,8 +150,9 @@ TEST_P(SiteOutcomeTest, NotesGiveTheOutcome) {
   EXPECT_EQ(outcome.FState, c.FState);
   EXPECT_EQ(outcome.FPagesRead, c.FPagesRead);
   EXPECT_EQ(outcome.FCards, c.FCards);
-  EXPECT_EQ(outcome.Failed(),
-            c.FState == TSiteState::NotRead || c.FState == TSiteState::StoppedEarly);
+  EXPECT_EQ(outcome.Failed(), c.FState == TSiteState::NotRead ||
+                                  c.FState == TSiteState::StoppedEarly ||
+                                  c.FState == TSiteState::CardLimit);
   if (!outcome.Failed()) return;
   EXPECT_EQ(outcome.FFailure.FPage, c.FPage);
   EXPECT_EQ(outcome.FFailure.FPageNo, c.FPageNo);
@@ -195,6 +211,13 @@ TEST(FailureSummaryTest, NamesEachSiteNotReadAndWhy) {
   EXPECT_EQ(
       GbkToUtf8(FailureSummary(outcomes)),
       u8"未能读取：中华英才（服务器错误 503）；58同城（第3页起连接超时）；赶集网（页面无法识别）");
+}
+
+TEST(FailureSummaryTest, SaysWhereACardLimitStoppedASite) {
+  TSiteOutcome limited = Outcome(u8"赶集网", TSiteState::CardLimit, PageFailure(Answer(200), 2));
+  limited.FFailure.FCardLimit = 2000;
+  EXPECT_EQ(GbkToUtf8(FailureSummary({Outcome(u8"前程无忧", TSiteState::Read), limited})),
+            u8"未能读取：赶集网（第2页时结果超过2000条）");
 }
 
 TEST(FailureSummaryTest, EmptyWhenEverySiteWasRead) {

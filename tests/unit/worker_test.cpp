@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -21,8 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "CurlEnvironment.h"
 #include "KorvantaSettings.h"
+#include "RawHttp.h"
 #include "SearchDoubles.h"
+#include "pages/UCardHtml.h"
 #include "search/USearchHost.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
@@ -31,6 +35,8 @@ using korvanta::Gbk;
 using korvanta::GbkToUtf8;
 
 namespace {
+
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
 using korvanta_settings::kHost51jobSearch;
 using korvanta_settings::kHost58Main;
@@ -129,7 +135,7 @@ std::vector<std::string> Summary(const std::vector<TEvent>& events) {
   return lines;
 }
 
-TEST(FormatCardTest, MatchesTheTemplateByteForByte) {
+TEST(CardHtmlTest, MatchesTheTemplateByteForByte) {
   TSearchRun run;
   run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
   run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] =
@@ -165,10 +171,7 @@ TEST(FormatCardTest, MatchesTheTemplateByteForByte) {
   EXPECT_EQ(card.FDate, "12-15");
 }
 
-TEST(FormatCardTest, EscapesAnglesInFetchedValuesOnly) {
-  TSearchRequest unused;
-  TRecordingHost host(unused);
-  TWebGetThread worker(host);
+TEST(CardHtmlTest, EscapesAnglesInFetchedValuesOnly) {
   struct TCase {
     std::string FSite, FUrl, FCompany, FTitle, FDate;
     std::string FExpectedPiece;
@@ -184,11 +187,11 @@ TEST(FormatCardTest, EscapesAnglesInFetchedValuesOnly) {
       {"<S>", "U", "C", "T", "D", Gbk(u8"来源网站：") + "<S> "},
   };
   for (const TCase& c : cases) {
-    const std::string card = worker.FormatCard(c.FSite, c.FUrl, c.FCompany, c.FTitle, c.FDate);
+    const std::string card = CardHtml({0, c.FSite, c.FUrl, c.FCompany, c.FTitle, c.FDate});
     EXPECT_NE(card.find(c.FExpectedPiece), std::string::npos) << GbkToUtf8(card);
   }
   // Values holding a "%d" or a zero byte are inserted as they are.
-  const std::string odd = worker.FormatCard("S", std::string("a\0b", 3), "%d%s", "T", "D");
+  const std::string odd = CardHtml({0, "S", std::string("a\0b", 3), "%d%s", "T", "D"});
   EXPECT_NE(odd.find(std::string(">a\0b</span>", 11)), std::string::npos);
   EXPECT_NE(odd.find(Gbk(u8"公司名称：") + "%d%s</span>"), std::string::npos);
 }
@@ -346,9 +349,13 @@ class TSharedSpider : public TwebSpider {
     shared.FFetched.push_back(address);
     if (address == shared.FOpenWhenGone) FFetchedOpener = true;
     if (address == shared.FThrowOn) throw std::runtime_error("fetch failure");
-    if (address == shared.FHeldAddress &&
-        !shared.FChanged.wait_for(lock, std::chrono::seconds(10), [&] { return shared.FOpen; })) {
-      shared.FHeldInVain = true;
+    // A held fetch ends, as the program's own does, once the fetcher is stopped.
+    if (address == shared.FHeldAddress) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!shared.FOpen && !Stopped() && std::chrono::steady_clock::now() < deadline) {
+        shared.FChanged.wait_for(lock, std::chrono::milliseconds(5));
+      }
+      if (!shared.FOpen && !Stopped()) shared.FHeldInVain = true;
     }
     auto found = shared.FPages.find(address);
     // An address it does not know is refused, as by a site that is down.
@@ -671,8 +678,7 @@ TEST(Search51jobTest, RowWithoutCellsStillMakesACard) {
   EXPECT_EQ(card.FDate, "");
 }
 
-// A host whose calls report to the test thread. The tests keep it (and the
-// promises below) in static storage, as a detached worker may outlive a test.
+// A host whose calls report to the test thread, counting what reaches it.
 class TSignallingHost : public TSearchHost {
  public:
   TSearchRequest ReadParams() override {
@@ -681,79 +687,125 @@ class TSignallingHost : public TSearchHost {
   }
   void ShowProgress(const std::string& message) override {
     FSawClose = message == "close";
-    // A failed search ends with "close" and tells no outcomes.
-    if (FSawClose && FFailReading) FClosed.set_value();
+    ++FCalls;
   }
-  void ShowResults(const std::string&, const std::vector<TCard>&) override {}
+  void ShowResults(const std::string&, const std::vector<TCard>&) override { ++FCalls; }
   // The last call of a search that ran: its outcomes, after "close".
   void ShowOutcomes(const std::vector<TSiteOutcome>&) override {
-    if (FSawClose) FClosed.set_value();
+    ++FCalls;
+    if (FSawClose) FEnded.set_value();
+  }
+  void SiteStarting(const std::string&) override {
+    if (!FStartedOnce.exchange(true)) FStarted.set_value();
+  }
+  void ShowFailure(const std::string& reason) override {
+    FFailure = reason;
+    FEnded.set_value();
   }
 
   TSearchRequest FRequest;
   bool FFailReading = false;
-  // Set by the search's last call: "close" after a failure, else its outcomes.
-  std::promise<void> FClosed;
+  // Set by the search's last call: its outcomes, or the failure that ended it.
+  std::promise<void> FEnded;
+  std::string FFailure;
+  std::atomic<int> FCalls{0};   // hand-overs and outcomes
+  std::promise<void> FStarted;  // set when the first site run starts
 
  private:
+  std::atomic<bool> FStartedOnce{false};
   bool FSawClose = false;
 };
 
-// A fetcher that tells when it is destroyed (the worker that owns it is gone)
-// and, when told to, blocks in every fetch.
+// A fetcher that tells when it is in a fetch and then blocks in it until
+// it is stopped, as the program's own fetcher does with a silent server.
 class TProbeSpider : public TwebSpider {
  public:
-  TProbeSpider(std::promise<void>* destroyed, std::promise<void>* fetching)
-      : FDestroyed(destroyed), FFetching(fetching) {}
-  ~TProbeSpider() override {
-    if (FDestroyed) FDestroyed->set_value();
-  }
+  explicit TProbeSpider(std::promise<void>* fetching) : FFetching(fetching) {}
   std::string GetPage(const std::string&, bool) override {
-    if (!FFetching) return "";
-    FFetching->set_value();
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    if (FFetching) FFetching->set_value();
+    while (!Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return "";
   }
 
  private:
-  std::promise<void>* FDestroyed;
   std::promise<void>* FFetching;
 };
 
-TEST(StartTest, RunsTheSearchOnADetachedThread) {
-  static TSignallingHost host;
-  auto closed = host.FClosed.get_future();
-  TWebGetThread::Start(host);
-  ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+TEST(StartTest, RunsTheSearchOnAThreadItOwns) {
+  auto host = std::make_shared<TSignallingHost>();
+  auto ended = host->FEnded.get_future();
+  auto search = TWebGetThread::Start(host);
+  ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!search->Ended() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(search->Ended());
+  EXPECT_EQ(host->FCalls, 2);  // "close" and the outcomes
 }
 
-TEST(StartTest, SwallowsAFailureAndReleasesTheWorker) {
-  static TSignallingHost host;
-  host.FFailReading = true;
-  static std::promise<void> destroyed;
-  auto released = destroyed.get_future();
-  TWebGetThread::Start(host, [] { return std::make_unique<TProbeSpider>(&destroyed, nullptr); });
-  // An escaping failure would end the test program instead.
-  ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-}
-
-// A failure that ends a detached search is told on standard error with its
-// message, and the host then gets "close", so that no status line keeps
-// showing the last page.
-TEST(StartTest, TellsAFailureAndEndsTheStatus) {
-  static TSignallingHost host;
-  host.FFailReading = true;
-  auto closed = host.FClosed.get_future();
+// A failure that ends a search is told on standard error and to the host in
+// plain words for the status line, with its message.
+TEST(StartTest, TellsAFailureToTheHost) {
+  auto host = std::make_shared<TSignallingHost>();
+  host->FFailReading = true;
+  auto ended = host->FEnded.get_future();
   testing::internal::CaptureStderr();
-  TWebGetThread::Start(host);
-  const bool ended = closed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-  const std::string told = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(ended);
-  EXPECT_NE(told.find("no request"), std::string::npos) << told;
+  auto search = TWebGetThread::Start(host);
+  const bool told = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  search.reset();  // joins the search's thread
+  const std::string written = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(told);
+  EXPECT_EQ(host->FFailure, Gbk(u8"搜索出错，已中止：no request"));
+  EXPECT_NE(written.find("no request"), std::string::npos) << written;
+  EXPECT_EQ(host->FCalls, 0);
 }
 
-// A process whose worker is in the middle of a fetch ends at once when its
-// main thread ends it, and the worker's thread does not hold it.
-TEST(StartTest, WorkerInAFetchDoesNotKeepTheProcessAlive) {
+// Stopping a search in the middle of its fetches ends every fetch at once
+// and joins every thread of it, with nothing handed over after the stop and
+// no failure told: with the program's own fetcher against a server that
+// never answers, and with fetchers that only end when stopped.
+TEST(StartTest, AStopEndsEveryFetchAndJoinsEveryThreadAtOnce) {
+  TSilentPort silent;
+  const char* kProxy = "http_proxy";
+  for (bool ownFetcher : {true, false}) {
+    SCOPED_TRACE(ownFetcher);
+    std::promise<void> fetching;
+    auto inFetch = fetching.get_future();
+    auto host = std::make_shared<TSignallingHost>();
+    host->FRequest = Request51job(u8"广州", "java", 1);
+    host->FRequest.FPages58 = 1;
+    host->FRequest.FPagesGanji = 1;
+    std::shared_ptr<TWebGetThread> search;
+    if (ownFetcher) {
+      // Every site's first fetch goes to the silent server.
+      setenv(kProxy, silent.Url().c_str(), 1);
+      auto started = host->FStarted.get_future();
+      search = TWebGetThread::Start(host);
+      ASSERT_EQ(started.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the fetch
+    } else {
+      search = TWebGetThread::Start(host, [&fetching, first = std::make_shared<std::once_flag>()] {
+        auto spider = std::make_unique<TProbeSpider>(nullptr);
+        std::call_once(*first, [&] { spider = std::make_unique<TProbeSpider>(&fetching); });
+        return spider;
+      });
+      ASSERT_EQ(inFetch.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
+    const int before = host->FCalls;
+    const auto stopping = std::chrono::steady_clock::now();
+    search->Stop();
+    search.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
+    unsetenv(kProxy);
+    EXPECT_EQ(host->FCalls, before);
+    EXPECT_EQ(host->FFailure, "");
+  }
+}
+
+// A process that ends while its search is in the middle of a fetch ends at
+// once: the search, let go at exit, stops and joins its threads.
+TEST(StartTest, EndingTheProcessMidFetchJoinsTheSearch) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EXIT(
@@ -761,10 +813,10 @@ TEST(StartTest, WorkerInAFetchDoesNotKeepTheProcessAlive) {
         alarm(10);  // a process held open dies of SIGALRM instead of exit code 0
         static std::promise<void> fetching;
         auto inFetch = fetching.get_future();
-        static TSignallingHost host;
-        host.FRequest = Request51job(u8"广州", "java", 1);
-        TWebGetThread::Start(host,
-                             [] { return std::make_unique<TProbeSpider>(nullptr, &fetching); });
+        auto host = std::make_shared<TSignallingHost>();
+        host->FRequest = Request51job(u8"广州", "java", 1);
+        static std::shared_ptr<TWebGetThread> search =
+            TWebGetThread::Start(host, [] { return std::make_unique<TProbeSpider>(&fetching); });
         inFetch.wait();
         std::exit(0);
       },

@@ -1,66 +1,81 @@
 // The 51job site run. 51job serves GBK: its pages are cut as fetched and the
 // keyword goes into the URL as its GBK bytes, every byte percent-encoded.
-#include "search/UWebGetThread.h"
-
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "KorvantaSettings.h"
-#include "text/UBlockReader.h"
+#include "search/USiteRun.h"
+#include "search/USiteRuns.h"
 #include "web/UCodePage.h"
 
-void TWebGetThread::Search51job() {
-  TStringPlus& cut = *FStringPlus;
+using korvanta::Gbk;
+
+namespace {
+
+// Returns the 27 province names that end an anchor early on the city page.
+const std::vector<std::string>& ProvinceNames() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names;
+    for (const char* name :
+         {u8"河北省", u8"山西省", u8"内蒙古", u8"辽宁省", u8"吉林省", u8"黑龙江省", u8"江苏省",
+          u8"浙江省", u8"安徽省", u8"福建省", u8"江西省", u8"山东省", u8"新疆",     u8"宁夏",
+          u8"青海省", u8"甘肃省", u8"陕西省", u8"西藏",   u8"云南省", u8"贵州省",   u8"四川省",
+          u8"海南省", u8"广西",   u8"广东省", u8"湖南省", u8"湖北省", u8"河南省"}) {
+      names.push_back(Gbk(name));
+    }
+    return names;
+  }();
+  return kNames;
+}
+
+}  // namespace
+
+void Run51job(TSiteRun& run) {
+  TStringPlus& cut = run.FCut;
 
   // City lookup. A province name in an anchor's text gets a "</a>" right
   // after it, so an anchor ends there: "广东省广州" can no longer match 广州.
-  std::string entryPage = FSpider->GetPage(FProjConst->FUrl51job, false);
-  std::string cityBlock =
-      cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
-  cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
-  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  const std::string areaCode = CityValue(std::move(cityBlock), "list/", "%252C00");
-  if (areaCode.empty()) return NoteCityNotFound(listRecognised);
+  const std::string areaCode = run.FindCity(
+      run.FProjConst.FUrl51job,
+      [&cut](std::string& entryPage) {
+        std::string cityBlock =
+            cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
+        cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
+        return cityBlock;
+      },
+      "list/", "%252C00");
+  if (areaCode.empty()) return;
 
   // The city link carries the separator after the code encoded twice
   // ("%252C00"), the search URL once ("%2C00").
-  std::string searchUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
-                          "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
-                          "%2C00&funtype=0000" +
-                          "&industrytype=00&keyword=" + FSystem->EncodeBytes(FRequest.FKeyword) +
-                          "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
-  FPageNo = 1;
-
-  while (FPageNo <= FRequest.FPages51job) {
-    HandOverProgress();
-    std::string page = FSpider->GetPage(searchUrl, false);
-
-    TPageBatch batch;
+  TResultPages pages;
+  pages.FFirstUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
+                    "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
+                    "%2C00&funtype=0000" +
+                    "&industrytype=00&keyword=" + run.FSystem.EncodeBytes(run.FRequest.FKeyword) +
+                    "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
+  pages.FRows = [&cut](std::string& page) {
     std::string list = cut.CutBlock(page, "<div class=\"resultListDiv\">", "<div", "</div>", 1);
-    // The rows, as CutBlock(list, ..., 1) would take them out one by one.
-    TBlockReader rows(std::move(list), "<tr class=\"tr0\"", "<tr", "</tr>");
-    std::string row = rows.Next();
-    while (!row.empty()) {
-      std::string titleCell = cut.CutBlock(row, "<td class=\"td1\"", "<td", "</td>", 1);
-      const std::string url = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
-      const std::string title = cut.StripTags(titleCell);
-      const std::string company =
-          cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", 1));
-      const std::string date =
-          cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
-      AddCard(batch, url, company, title, date);
-      row = rows.Next();
-    }
-    NoteResultPage(batch);
-    HandOverBatch(std::move(batch));
-    ++FPageNo;
-
-    // The next page's link is the one around the "pageron.gif" image; its
-    // href is a whole URL.
+    return TBlockReader(std::move(list), "<tr class=\"tr0\"", "<tr", "</tr>");
+  };
+  pages.FCard = [&cut](std::string& row) {
+    TCard card;
+    std::string titleCell = cut.CutBlock(row, "<td class=\"td1\"", "<td", "</td>", 1);
+    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
+    card.FTitle = cut.StripTags(titleCell);
+    card.FCompany = cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", 1));
+    card.FDate = cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
+    return card;
+  };
+  // The next page's link is the one around the "pageron.gif" image; its
+  // href is a whole URL.
+  pages.FNextUrl = [&cut](std::string& page) -> std::optional<std::string> {
     std::string pager =
         cut.CutBlock(page, "<div class=\"bt_center clearboth\"", "<div", "</div>", 1);
-    if (!cut.Contains(pager, "pageron.gif")) return;
+    if (!cut.Contains(pager, "pageron.gif")) return std::nullopt;
     std::string nextLink = cut.CutBackward(pager, "pageron.gif", ">", "<a", 0, 0);
-    searchUrl = cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
-  }
+    return cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
+  };
+  run.ReadResultPages(pages);
 }

@@ -2,12 +2,11 @@
 // fetched. The city's link less its trailing "/" is the base of every later
 // URL, job links included. Result pages come in one of two layouts that differ
 // only in their markers.
-#include "search/UWebGetThread.h"
-
 #include <string>
 #include <utility>
 
-#include "text/UBlockReader.h"
+#include "search/USiteRun.h"
+#include "search/USiteRuns.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -48,27 +47,28 @@ const TGanjiLayout kLayoutB = {
 
 }  // namespace
 
-void TWebGetThread::SearchGanji() {
+void RunGanji(TSiteRun& run) {
   static const std::string kNextPage = Gbk(u8"下一页");
-  TStringPlus& cut = *FStringPlus;
+  TStringPlus& cut = run.FCut;
   auto cutBlock = [&cut](std::string& source, const TBlockMarkers& markers) {
     return cut.CutBlock(source, markers.FStart, markers.FOpen, markers.FClose, 1);
   };
 
   // City lookup: the index page's anchor links to the city's own site.
-  std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlGanji);
-  std::string cityBlock =
-      cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
-  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
-  const std::string cityLink = CityValue(std::move(cityBlock), "href=\"", "\"");
-  if (cityLink.empty()) return NoteCityNotFound(listRecognised);
+  const std::string cityLink = run.FindCity(
+      run.FProjConst.FUrlGanji,
+      [&cut](std::string& entryPage) {
+        return cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
+      },
+      "href=\"", "\"");
+  if (cityLink.empty()) return;
   // The link ends with the "/" of the city site's root; every path appended
   // later brings its own leading "/".
   const std::string cityBase = cityLink.substr(0, cityLink.size() - 1);
 
-  std::string searchUrl = cityBase + "/zhaopin/?action=matchKeyword&cate=zhaopin&keyword=" +
-                          FSystem->EncodeUtf8Param(FRequest.FKeyword);
-  FPageNo = 1;
+  TResultPages pages;
+  pages.FFirstUrl = cityBase + "/zhaopin/?action=matchKeyword&cate=zhaopin&keyword=" +
+                    run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword);
 
   // The layout is decided once, from a probe fetch of the first page, and
   // kept for every page of the run. The probe text serves nothing else, so
@@ -76,43 +76,37 @@ void TWebGetThread::SearchGanji() {
   // closing quote so that it matches the start of layout A's row class; an
   // empty probe means layout B.
   const TGanjiLayout& layout =
-      cut.Contains(FSpider->GetPageUtf8(searchUrl), "class=\"list-sty1-bg") ? kLayoutA : kLayoutB;
-  NoteProbe();
+      cut.Contains(run.ReadProbe(pages.FFirstUrl), "class=\"list-sty1-bg") ? kLayoutA : kLayoutB;
 
-  while (FPageNo <= FRequest.FPagesGanji) {
-    HandOverProgress();
-    std::string page = FSpider->GetPageUtf8(searchUrl);
-
-    // There is no list block: the rows are taken from a copy of the page, as
-    // CutBlock(copy, ..., 1) would take them out one by one, and the page
-    // itself stays whole for the pager.
-    TPageBatch batch;
-    TBlockReader rows(page, layout.FRow.FStart, layout.FRow.FOpen, layout.FRow.FClose);
-    std::string row = rows.Next();
-    while (!row.empty()) {
-      std::string titleElement = cutBlock(row, layout.FTitle);
-      std::string titleLink = cut.CutBetween(titleElement, "<a", "</a>", 0, 0);
-      const std::string url = cityBase + cut.CutBetween(titleLink, "href=\"", "\"", 3, 0);
-      const std::string title = cut.StripTags(titleLink);
-      // Only a linked company name counts; a name written as plain text is dropped.
-      std::string companyElement = cutBlock(row, layout.FCompany);
-      const std::string company = cut.StripTags(cut.CutBetween(companyElement, "<a", "</a>", 0, 0));
-      // The date is cut from an attribute, so the cut begins inside the
-      // opening tag; the "<" put in front turns that rest into a tag that
-      // StripTags removes.
-      const std::string date = cut.StripTags("<" + cutBlock(row, layout.FDate));
-      AddCard(batch, url, company, title, date);
-      row = rows.Next();
-    }
-    NoteResultPage(batch);
-    HandOverBatch(std::move(batch));
-    ++FPageNo;
-
-    // The next link is the nearest "<a" before "下一页"; its href is a path
-    // on the city's site.
+  // There is no list block: the rows are taken from a copy of the page, as
+  // CutBlock(copy, ..., 1) would take them out one by one, and the page
+  // itself stays whole for the pager.
+  pages.FRows = [&layout](std::string& page) {
+    return TBlockReader(page, layout.FRow.FStart, layout.FRow.FOpen, layout.FRow.FClose);
+  };
+  pages.FCard = [&cut, &cutBlock, &layout, &cityBase](std::string& row) {
+    TCard card;
+    std::string titleElement = cutBlock(row, layout.FTitle);
+    std::string titleLink = cut.CutBetween(titleElement, "<a", "</a>", 0, 0);
+    card.FUrl = cityBase + cut.CutBetween(titleLink, "href=\"", "\"", 3, 0);
+    card.FTitle = cut.StripTags(titleLink);
+    // Only a linked company name counts; a name written as plain text is dropped.
+    std::string companyElement = cutBlock(row, layout.FCompany);
+    card.FCompany = cut.StripTags(cut.CutBetween(companyElement, "<a", "</a>", 0, 0));
+    // The date is cut from an attribute, so the cut begins inside the
+    // opening tag; the "<" put in front turns that rest into a tag that
+    // StripTags removes.
+    card.FDate = cut.StripTags("<" + cutBlock(row, layout.FDate));
+    return card;
+  };
+  // The next link is the nearest "<a" before "下一页"; its href is a path
+  // on the city's site.
+  pages.FNextUrl = [&cut, &cutBlock, &layout,
+                    &cityBase](std::string& page) -> std::optional<std::string> {
     std::string pager = cutBlock(page, layout.FPager);
-    if (!cut.Contains(pager, kNextPage)) return;
+    if (!cut.Contains(pager, kNextPage)) return std::nullopt;
     std::string nextLink = cut.CutBackward(pager, "", kNextPage, "<a", 0, 0);
-    searchUrl = cityBase + cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
-  }
+    return cityBase + cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
+  };
+  run.ReadResultPages(pages);
 }

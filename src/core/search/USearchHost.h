@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/USiteOutcome.h"
+#include "values/UCard.h"
 
 // The search request, as the search form stored it (GBK texts, not trimmed).
 struct TSearchRequest {
@@ -22,16 +23,6 @@ struct TSearchRequest {
   std::int32_t FPagesZhaopin = 0;
   std::int32_t FPages58 = 0;
   std::int32_t FPagesGanji = 0;
-};
-
-// One result card as values, for front ends that show values rather than HTML.
-struct TCard {
-  std::int32_t FNo = 0;
-  std::string FSite;
-  std::string FUrl;
-  std::string FCompany;
-  std::string FTitle;
-  std::string FDate;
 };
 
 class TSearchHost {
@@ -55,4 +46,8 @@ class TSearchHost {
 
   // Gives the outcome of every site run, in search order, after "close".
   virtual void ShowOutcomes(const std::vector<TSiteOutcome>& /*outcomes*/) {}
+
+  // Tells why a search started by TWebGetThread::Start ended early (GBK, plain
+  // words for the user), after the last hand-over it made.
+  virtual void ShowFailure(const std::string& /*reason*/) {}
 };

@@ -39,6 +39,12 @@ void TSiteOutcomes::ResultPage(int pageNo, const TFetchOutcome& fetch, std::size
   }
 }
 
+void TSiteOutcomes::CardLimit(int pageNo, const TFetchOutcome& fetch, std::size_t limit) {
+  if (FFailed) return;
+  Fail(TSitePage::ResultPage, pageNo, fetch, false);
+  FRun.FFailure.FCardLimit = limit;
+}
+
 void TSiteOutcomes::Add(TSiteOutcome outcome) {
   EndRun();
   FDone.push_back(std::move(outcome));
@@ -62,7 +68,9 @@ void TSiteOutcomes::Fail(TSitePage page, int pageNo, const TFetchOutcome& fetch,
 
 void TSiteOutcomes::EndRun() {
   if (!FRunning) return;
-  if (FFailed) {
+  if (FFailed && FRun.FFailure.FCardLimit > 0) {
+    FRun.FState = TSiteState::CardLimit;
+  } else if (FFailed) {
     const bool gaveCards = FRun.FCards > 0 && FRun.FFailure.FPage == TSitePage::ResultPage;
     FRun.FState = gaveCards ? TSiteState::StoppedEarly : TSiteState::NotRead;
   }
@@ -121,6 +129,11 @@ std::string FailureSummary(const std::vector<TSiteOutcome>& outcomes) {
     if (!outcome.Failed()) continue;
     summary += summary.empty() ? kHead : kSeparator;
     summary += outcome.FSite + kOpen;
+    if (outcome.FState == TSiteState::CardLimit) {
+      summary += Gbk(u8"第") + std::to_string(outcome.FFailure.FPageNo) + Gbk(u8"页时结果超过") +
+                 std::to_string(outcome.FFailure.FCardLimit) + Gbk(u8"条") + kClose;
+      continue;
+    }
     if (outcome.FState == TSiteState::StoppedEarly) {
       summary += Gbk(u8"第") + std::to_string(outcome.FFailure.FPageNo) + Gbk(u8"页起");
     }

@@ -23,6 +23,7 @@ enum class TSiteState {
   CityNotListed,  // the city list was read and recognised; the city is not on it
   NotRead,        // a failure before any card: the site could not be read
   StoppedEarly,   // a result page failed after the run had given cards
+  CardLimit,      // a result page went past a limit of cards; the cards before it stay
 };
 
 // The first page of a run that failed.
@@ -33,6 +34,9 @@ struct TPageFailure {
   // The page came whole with a good status but lacks the markers the run
   // needs: the site has changed its pages.
   bool FNotRecognised = false;
+  // For CardLimit: the limit the page went past (cards per page, or per site
+  // in one search).
+  std::size_t FCardLimit = 0;
 };
 
 struct TSiteOutcome {
@@ -40,11 +44,12 @@ struct TSiteOutcome {
   TSiteState FState = TSiteState::Read;
   int FPagesRead = 0;     // result pages read without failure
   int FCards = 0;         // cards the run handed over
-  TPageFailure FFailure;  // for NotRead and StoppedEarly
+  TPageFailure FFailure;  // for NotRead, StoppedEarly and CardLimit
 
-  // Returns true for NotRead and StoppedEarly.
+  // Returns true for NotRead, StoppedEarly and CardLimit.
   bool Failed() const {
-    return FState == TSiteState::NotRead || FState == TSiteState::StoppedEarly;
+    return FState == TSiteState::NotRead || FState == TSiteState::StoppedEarly ||
+           FState == TSiteState::CardLimit;
   }
 };
 
@@ -76,6 +81,11 @@ class TSiteOutcomes {
   // as read: the site answered with its page.
   void ResultPage(int pageNo, const TFetchOutcome& fetch, std::size_t cards);
 
+  // Notes that result page pageNo, noted just before, held more cards than
+  // limit allows, and that the run stopped there: unless an earlier failure
+  // is kept, the run ends as CardLimit.
+  void CardLimit(int pageNo, const TFetchOutcome& fetch, std::size_t limit);
+
   // Ends the run begun before, if any, and keeps outcome, that of a run made
   // elsewhere, as the next one.
   void Add(TSiteOutcome outcome);
@@ -102,6 +112,6 @@ std::string ContactText(const std::string& site);
 std::string FailureReason(const TPageFailure& failure);
 
 // Returns the window's summary (GBK) of the sites that could not be read or
-// stopped early, e.g. "未能读取：中华英才（服务器错误 503）；58同城（第3页起连接超时）";
-// empty when every site was read.
+// stopped early, e.g. "未能读取：中华英才（服务器错误 503）；58同城（第3页起连接超时）；
+// 赶集网（第2页时结果超过2000条）"; empty when every site was read.
 std::string FailureSummary(const std::vector<TSiteOutcome>& outcomes);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct TSiteHandOver {
   std::vector<TCard> FCards;  // kBatch: the page's cards; FNo is not set
   TSiteOutcome FOutcome;      // kOutcome
 };
+
+// Where a site run's hand-overs go, in the order they happen: straight to
+// the search, or into the run's TSiteQueue.
+using TSiteSink = std::function<void(TSiteHandOver item)>;
 
 // Thrown by Push once the worker takes no more: it ends the site run early.
 struct TSiteStopped {};

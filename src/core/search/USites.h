@@ -2,7 +2,7 @@
 // that more than one module needs: the worker runs them from here, and the
 // quick view, the search page, the form check, korvanta-cli and the window
 // list them from here. Adding a site is one entry in Sites() plus its run (a
-// TWebGetThread method) and its page count in TSearchRequest.
+// function of USiteRuns.h) and its page count in TSearchRequest.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 
 #include "search/USearchHost.h"
 
-class TWebGetThread;
+class TSiteRun;
 
 // How a site's pages are fetched: as served (GBK) or converted from UTF-8.
 enum class TFetchMode { Raw, Utf8 };
@@ -24,7 +24,7 @@ struct TJobSite {
   TFetchMode FFetchMode;      // how its job pages are fetched for the quick view
   std::string FDetailMarker;  // the class attribute of a job page's description div
   std::int32_t TSearchRequest::*FPages;  // where a request holds its page count
-  void (TWebGetThread::*FRun)();         // its site run
+  void (*FRun)(TSiteRun& run);           // its site run (USiteRuns.h)
 };
 
 constexpr std::size_t kSiteCount = 5;

@@ -1,74 +1,19 @@
 #include "search/UWebGetThread.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
-#include <iterator>
-#include <thread>
+#include <system_error>
 #include <utility>
 
-#include "pages/UPageNames.h"
+#include "pages/UCardHtml.h"
+#include "search/USiteRun.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
+using korvanta::Utf8ToGbk;
 
 namespace {
-
-// Returns text with "<" and ">" written as character references; "&" stays,
-// so references the site wrote still show as characters. Neither byte can be
-// the second byte of a GBK character, so a byte-wise scan is safe.
-std::string EscapeAngles(const std::string& text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text) {
-    if (c == '<') {
-      result += "&lt;";
-    } else if (c == '>') {
-      result += "&gt;";
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
-// Returns the card template (GBK) cut at its fifteen placeholders ("%d" and
-// "%s", its only "%" signs): the sixteen literal pieces around them.
-const std::vector<std::string>& CardPieces() {
-  static const std::vector<std::string> kPieces = [] {
-    using namespace page_names;
-    // The rest of a link's id and its click handler, up to the command's name.
-    const std::string link = "%d\" href=\"javascript:void(null)\" onclick=\"sendCommand2(%d, '";
-    std::string pattern;
-    for (const std::string& element : {
-             std::string("<div id=\"") + kCardPanelPrefix + "%d\" class=\"contentPanel\">",
-             std::string("<span id=\"") + kCardUrlPrefix + "%d\" style=\"display:none\">%s</span>",
-             std::string("<a id=\"") + kQuickViewLinkPrefix + link + kQuickViewCommand + "');\">" +
-                 Gbk(u8"快速查看") + "</a>&nbsp;",
-             std::string("<a id=\"") + kExploreLinkPrefix + link + kExploreCommand + "');\" >" +
-                 Gbk(u8"浏览器查看") + "</a>&nbsp;",
-             std::string("<a id=\"") + kSaveLinkPrefix + link + kSaveCommand + "');\" >" +
-                 Gbk(u8"保存") + "</a><br/>",
-             std::string("<span id=\"") + kCardSourcePrefix + "%d\">" +
-                 Gbk(u8"来源网站：%s 公司名称：%s") + "</span><br/>",
-             std::string("<span id=\"") + kCardTitlePrefix + "%d\">" +
-                 Gbk(u8"职位名称：%s 发布日期：%s") + "</span>",
-             std::string("</div>"),
-         }) {
-      pattern += element;
-    }
-    std::vector<std::string> pieces(1);
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-      if (pattern[i] == '%') {
-        pieces.emplace_back();
-        ++i;
-      } else {
-        pieces.back() += pattern[i];
-      }
-    }
-    return pieces;
-  }();
-  return kPieces;
-}
 
 // Returns the message of a caught failure.
 std::string FailureText(const std::exception_ptr& failure) {
@@ -86,151 +31,184 @@ std::string FailureText(const std::exception_ptr& failure) {
 TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory, TSiteOrder order)
     : FHost(host), FSpiderFactory(std::move(spiderFactory)), FSiteOrder(order) {}
 
-void TWebGetThread::Start(TSearchHost& host, TSpiderFactory spiderFactory) {
-  auto worker = std::make_unique<TWebGetThread>(host, std::move(spiderFactory));
-  std::thread([&host, worker = std::move(worker)] {
+TWebGetThread::~TWebGetThread() {
+  Stop();
+  if (FThread.joinable()) FThread.join();
+}
+
+std::shared_ptr<TWebGetThread> TWebGetThread::Start(std::shared_ptr<TSearchHost> host,
+                                                    TSpiderFactory spiderFactory) {
+  auto search = std::make_shared<TWebGetThread>(*host, std::move(spiderFactory));
+  search->FKeptHost = std::move(host);
+  // The thread never outlives the search: the search's destructor joins it.
+  TWebGetThread* self = search.get();
+  search->FThread = std::thread([self] {
     try {
-      worker->Execute();
+      self->Execute();
     } catch (...) {
-      // Nothing waits for a detached search to read its failure: it is told
-      // on standard error, and the status line is emptied as at the end of a
-      // search instead of showing the last page forever. The host may be the
-      // failure itself (its window has gone); then it fails again, quietly.
-      std::cerr << "korvanta: the search stopped: " << FailureText(std::current_exception())
-                << '\n';
-      try {
-        host.ShowProgress("close");
-      } catch (...) {
+      bool stopped = false;
+      {
+        std::lock_guard<std::mutex> lock(self->FLock);
+        stopped = self->FStopped;
+      }
+      // A stopped search was ended on purpose; its failure is no news.
+      if (!stopped) {
+        const std::string what = FailureText(std::current_exception());
+        std::cerr << "korvanta: the search stopped: " << what << '\n';
+        // The host may be the failure itself (its window has gone); then it
+        // fails again, quietly.
+        try {
+          self->FHost.ShowFailure(Gbk(u8"搜索出错，已中止：") + Utf8ToGbk(what));
+        } catch (...) {
+        }
       }
     }
-  }).detach();
+    self->FEnded = true;
+  });
+  return search;
 }
 
 void TWebGetThread::Execute() {
-  MakeTools();
-  ReadParams();
+  FRequest = FHost.ReadParams();
+  FCardNo = FRequest.FCardNo;
   std::vector<const TJobSite*> sites;
   for (const TJobSite& site : Sites()) {
     if (FRequest.*site.FPages > 0) sites.push_back(&site);
   }
 
-  if (FSiteOrder == TSiteOrder::kSideBySide) {
-    RunSideBySide(sites);
-  } else {
-    for (const TJobSite* site : sites) RunSite(*site);
+  try {
+    RunSites(sites);
+  } catch (const TSiteStopped&) {
+    EndSites();
+    return;
+  } catch (...) {
+    EndSites();
+    throw;
   }
+  EndSites();
 
-  FMessage = "close";
-  ShowProgress();
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FStopped) return;
+  }
+  FHost.ShowProgress("close");
   FHost.ShowOutcomes(FOutcomes.Finish());
 }
 
-void TWebGetThread::MakeTools() {
-  FProjConst = std::make_unique<TProjConst>();
-  FStringPlus = std::make_unique<TStringPlus>();
-  FSystem = std::make_unique<TSystem>();
-  FSpider = FSpiderFactory ? FSpiderFactory() : std::make_unique<TwebSpider>();
+void TWebGetThread::Stop() {
+  std::lock_guard<std::mutex> lock(FLock);
+  FStopped = true;
+  for (const auto& queue : FQueues) queue->Stop();
+  for (TwebSpider* spider : FSpiders) spider->Stop();
 }
 
-std::string TWebGetThread::FormatCard(const std::string& siteName, const std::string& url,
-                                      const std::string& company, const std::string& title,
-                                      const std::string& date) const {
-  const std::string no = std::to_string(FCardNo);
-  const std::string shownUrl = EscapeAngles(url);
-  const std::string shownCompany = EscapeAngles(company);
-  const std::string shownTitle = EscapeAngles(title);
-  const std::string shownDate = EscapeAngles(date);
-  // The placeholders in template order; values go in as they are, zero bytes included.
-  const std::string* values[] = {&no,       &no,           &shownUrl, &no,         &no,
-                                 &no,       &no,           &no,       &no,         &no,
-                                 &siteName, &shownCompany, &no,       &shownTitle, &shownDate};
-  const std::vector<std::string>& pieces = CardPieces();
-  std::size_t size = pieces.back().size();
-  for (std::size_t i = 0; i < std::size(values); ++i) size += pieces[i].size() + values[i]->size();
-  std::string card;
-  card.reserve(size);
-  for (std::size_t i = 0; i < std::size(values); ++i) card.append(pieces[i]).append(*values[i]);
-  card += pieces.back();
-  return card;
-}
+void TWebGetThread::RunSites(const std::vector<const TJobSite*>& sites) {
+  const TSiteSink handOver = [this](TSiteHandOver item) { HandOver(std::move(item)); };
+  if (FSiteOrder == TSiteOrder::kOneAfterAnother || sites.size() < 2) {
+    for (const TJobSite* site : sites) RunOneSite(*site, handOver);
+    return;
+  }
 
-std::vector<std::string> TWebGetThread::ProvinceNames() {
-  static const std::vector<std::string> kNames = [] {
-    std::vector<std::string> names;
-    for (const char* name :
-         {u8"河北省", u8"山西省", u8"内蒙古", u8"辽宁省", u8"吉林省", u8"黑龙江省", u8"江苏省",
-          u8"浙江省", u8"安徽省", u8"福建省", u8"江西省", u8"山东省", u8"新疆",     u8"宁夏",
-          u8"青海省", u8"甘肃省", u8"陕西省", u8"西藏",   u8"云南省", u8"贵州省",   u8"四川省",
-          u8"海南省", u8"广西",   u8"广东省", u8"湖南省", u8"湖北省", u8"河南省"}) {
-      names.push_back(Gbk(name));
+  // Each site reads its own pages one at a time, as it would alone, so no
+  // site is asked for more at once than before; what makes the search faster
+  // is that a slow site no longer holds the others back. Where no thread can
+  // be had, a site is read on this thread in its turn instead.
+  std::vector<std::shared_ptr<TSiteQueue>> queues;
+  for (std::size_t i = 1; i < sites.size(); ++i) {
+    auto queue = std::make_shared<TSiteQueue>();
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (FStopped) queue->Stop();
+      FQueues.push_back(queue);
     }
-    return names;
-  }();
-  return kNames;
-}
-
-void TWebGetThread::ReadParams() {
-  TakeRequest(FHost.ReadParams());
-}
-
-void TWebGetThread::TakeRequest(const TSearchRequest& request) {
-  FRequest = request;
-  FCardNo = request.FCardNo;
-  FPageNo = request.FPageNo;
-}
-
-void TWebGetThread::ShowProgress() {
-  FHost.ShowProgress(FMessage);
-}
-
-void TWebGetThread::ShowResults() {
-  FHost.ShowResults(FMessage, FBatchCards);
-}
-
-std::string TWebGetThread::CityValue(std::string cityBlock, const std::string& valueStart,
-                                     const std::string& valueEnd) {
-  TStringPlus& cut = *FStringPlus;
-  std::string anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (cut.Contains(anchor, FRequest.FCity))
-      return cut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
-    anchor = cut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+    const TJobSite& site = *sites[i];
+    try {
+      FSiteThreads.emplace_back([this, queue, &site] {
+        std::exception_ptr failure;
+        try {
+          RunOneSite(site, [&queue](TSiteHandOver item) { queue->Push(std::move(item)); });
+        } catch (const TSiteStopped&) {
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        queue->Finish(failure);
+      });
+    } catch (const std::system_error&) {
+      queue = nullptr;
+    }
+    queues.push_back(std::move(queue));
   }
-  return std::string();
-}
 
-void TWebGetThread::HandOverProgress() {
-  static const std::string kPageNo = Gbk(u8"第");
-  static const std::string kPage = Gbk(u8"页");
-  std::string status = FSite->FSiteName + kPageNo + std::to_string(FPageNo) + kPage;
-  if (FQueue) {
-    FQueue->Push({TSiteHandOver::TKind::kStatus, std::move(status), {}, {}});
-    return;
+  RunOneSite(*sites[0], handOver);
+  for (std::size_t i = 1; i < sites.size(); ++i) {
+    if (queues[i - 1]) {
+      HandOverQueued(*queues[i - 1]);
+    } else {
+      RunOneSite(*sites[i], handOver);
+    }
   }
-  FMessage = std::move(status);
-  ShowProgress();
 }
 
-void TWebGetThread::AddCard(TPageBatch& batch, const std::string& url, const std::string& company,
-                            const std::string& title, const std::string& date) {
-  batch.FCards.push_back(TCard{0, FSite->FSiteName, url, company, title, date});
-}
-
-void TWebGetThread::HandOverBatch(TPageBatch&& batch) {
-  if (FQueue) {
-    FQueue->Push({TSiteHandOver::TKind::kBatch, {}, std::move(batch.FCards), {}});
-    return;
+void TWebGetThread::RunOneSite(const TJobSite& site, const TSiteSink& sink) {
+  std::unique_ptr<TwebSpider> spider =
+      FSpiderFactory ? FSpiderFactory() : std::make_unique<TwebSpider>();
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FStopped) spider->Stop();
+    FSpiders.push_back(spider.get());
   }
-  HandOverCards(std::move(batch.FCards));
+  // Stop may reach the fetcher until it is taken off the list, so it is
+  // taken off before it goes, however the run ends.
+  struct TUnlist {
+    TWebGetThread& FSearch;
+    TwebSpider* FSpider;
+    ~TUnlist() {
+      std::lock_guard<std::mutex> lock(FSearch.FLock);
+      auto& spiders = FSearch.FSpiders;
+      spiders.erase(std::find(spiders.begin(), spiders.end(), FSpider));
+    }
+  } unlist{*this, spider.get()};
+  RunSite(site, FRequest, *spider, sink);
 }
 
-void TWebGetThread::HandOverCards(std::vector<TCard>&& cards) {
-  std::string html;
-  for (TCard& card : cards) {
-    card.FNo = ++FCardNo;
-    html += FormatCard(card.FSite, card.FUrl, card.FCompany, card.FTitle, card.FDate);
+void TWebGetThread::HandOverQueued(TSiteQueue& queue) {
+  TSiteHandOver item;
+  while (queue.Take(item)) HandOver(std::move(item));
+}
+
+void TWebGetThread::HandOver(TSiteHandOver item) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FStopped) throw TSiteStopped();
   }
-  FMessage = std::move(html);
-  FBatchCards = std::move(cards);
-  ShowResults();
+  switch (item.FKind) {
+    case TSiteHandOver::TKind::kSiteStarting:
+      FHost.SiteStarting(item.FStatus);
+      break;
+    case TSiteHandOver::TKind::kStatus:
+      FHost.ShowProgress(item.FStatus);
+      break;
+    case TSiteHandOver::TKind::kBatch: {
+      std::string html;
+      for (TCard& card : item.FCards) {
+        card.FNo = ++FCardNo;
+        html += CardHtml(card);
+      }
+      FHost.ShowResults(html, item.FCards);
+      break;
+    }
+    case TSiteHandOver::TKind::kOutcome:
+      FOutcomes.Add(std::move(item.FOutcome));
+      break;
+  }
+}
+
+void TWebGetThread::EndSites() {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    for (const auto& queue : FQueues) queue->Stop();
+    for (TwebSpider* spider : FSpiders) spider->Stop();
+  }
+  for (std::thread& thread : FSiteThreads) thread.join();
+  FSiteThreads.clear();
 }

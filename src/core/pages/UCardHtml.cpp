@@ -1,0 +1,92 @@
+#include "pages/UCardHtml.h"
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+#include "pages/UPageNames.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+
+namespace {
+
+// Returns text with "<" and ">" written as character references; "&" stays,
+// so references the site wrote still show as characters. Neither byte can be
+// the second byte of a GBK character, so a byte-wise scan is safe.
+std::string EscapeAngles(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') {
+      result += "&lt;";
+    } else if (c == '>') {
+      result += "&gt;";
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+// Returns the card template (GBK) cut at its fifteen placeholders ("%d" and
+// "%s", its only "%" signs): the sixteen literal pieces around them.
+const std::vector<std::string>& CardPieces() {
+  static const std::vector<std::string> kPieces = [] {
+    using namespace page_names;
+    // The rest of a link's id and its click handler, up to the command's name.
+    const std::string link = "%d\" href=\"javascript:void(null)\" onclick=\"sendCommand2(%d, '";
+    std::string pattern;
+    for (const std::string& element : {
+             std::string("<div id=\"") + kCardPanelPrefix + "%d\" class=\"contentPanel\">",
+             std::string("<span id=\"") + kCardUrlPrefix + "%d\" style=\"display:none\">%s</span>",
+             std::string("<a id=\"") + kQuickViewLinkPrefix + link + kQuickViewCommand + "');\">" +
+                 Gbk(u8"快速查看") + "</a>&nbsp;",
+             std::string("<a id=\"") + kExploreLinkPrefix + link + kExploreCommand + "');\" >" +
+                 Gbk(u8"浏览器查看") + "</a>&nbsp;",
+             std::string("<a id=\"") + kSaveLinkPrefix + link + kSaveCommand + "');\" >" +
+                 Gbk(u8"保存") + "</a><br/>",
+             std::string("<span id=\"") + kCardSourcePrefix + "%d\">" +
+                 Gbk(u8"来源网站：%s 公司名称：%s") + "</span><br/>",
+             std::string("<span id=\"") + kCardTitlePrefix + "%d\">" +
+                 Gbk(u8"职位名称：%s 发布日期：%s") + "</span>",
+             std::string("</div>"),
+         }) {
+      pattern += element;
+    }
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (pattern[i] == '%') {
+        pieces.emplace_back();
+        ++i;
+      } else {
+        pieces.back() += pattern[i];
+      }
+    }
+    return pieces;
+  }();
+  return kPieces;
+}
+
+}  // namespace
+
+std::string CardHtml(const TCard& card) {
+  const std::string no = std::to_string(card.FNo);
+  const std::string& siteName = card.FSite;
+  const std::string shownUrl = EscapeAngles(card.FUrl);
+  const std::string shownCompany = EscapeAngles(card.FCompany);
+  const std::string shownTitle = EscapeAngles(card.FTitle);
+  const std::string shownDate = EscapeAngles(card.FDate);
+  // The placeholders in template order; values go in as they are, zero bytes included.
+  const std::string* values[] = {&no,       &no,           &shownUrl, &no,         &no,
+                                 &no,       &no,           &no,       &no,         &no,
+                                 &siteName, &shownCompany, &no,       &shownTitle, &shownDate};
+  const std::vector<std::string>& pieces = CardPieces();
+  std::size_t size = pieces.back().size();
+  for (std::size_t i = 0; i < std::size(values); ++i) size += pieces[i].size() + values[i]->size();
+  std::string html;
+  html.reserve(size);
+  for (std::size_t i = 0; i < std::size(values); ++i) html.append(pieces[i]).append(*values[i]);
+  html += pieces.back();
+  return html;
+}

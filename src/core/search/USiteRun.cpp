@@ -1,0 +1,103 @@
+#include "search/USiteRun.h"
+
+#include <utility>
+#include <vector>
+
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+
+TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, TwebSpider& spider,
+                   const TSiteSink& sink)
+    : FRequest(request), FSite(site), FSpider(spider), FSink(sink) {
+  FOutcomes.Begin(site.FSiteName);
+}
+
+std::string TSiteRun::FindCity(
+    const std::string& entryUrl,
+    const std::function<std::string(std::string& entryPage)>& cutCityBlock,
+    const std::string& valueStart, const std::string& valueEnd) {
+  std::string entryPage = Fetch(entryUrl);
+  std::string cityBlock = cutCityBlock(entryPage);
+  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
+  std::string value;
+  std::string anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  while (!anchor.empty()) {
+    if (FCut.Contains(anchor, FRequest.FCity)) {
+      value = FCut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
+      break;
+    }
+    anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  }
+  if (value.empty()) FOutcomes.CityNotFound(FSpider.LastOutcome(), listRecognised);
+  return value;
+}
+
+std::string TSiteRun::ReadLookupPage(TSitePage page, const std::string& url,
+                                     const std::function<std::string(std::string& page)>& cut) {
+  std::string text = Fetch(url);
+  std::string found = cut(text);
+  FOutcomes.LookupPage(page, FSpider.LastOutcome(), !found.empty());
+  return found;
+}
+
+std::string TSiteRun::ReadProbe(const std::string& url) {
+  std::string page = Fetch(url);
+  FOutcomes.Probe(FSpider.LastOutcome());
+  return page;
+}
+
+void TSiteRun::ReadResultPages(const TResultPages& pages) {
+  static const std::string kPageNo = Gbk(u8"第");
+  static const std::string kPage = Gbk(u8"页");
+  const std::int32_t pageCount = FRequest.*FSite.FPages;
+  std::string url = pages.FFirstUrl;
+  for (std::int32_t pageNo = 1; pageNo <= pageCount; ++pageNo) {
+    FSink({TSiteHandOver::TKind::kStatus,
+           FSite.FSiteName + kPageNo + std::to_string(pageNo) + kPage,
+           {},
+           {}});
+    std::string page = Fetch(url);
+    const TFetchOutcome fetch = FSpider.LastOutcome();
+
+    std::vector<TCard> cards;
+    std::size_t limit = 0;  // the limit the page went past, if any
+    TBlockReader rows = pages.FRows(page);
+    for (std::string row = rows.Next(); !row.empty(); row = rows.Next()) {
+      if (cards.size() == kMaxCardsPerPage || FCards + cards.size() == kMaxCardsPerSite) {
+        limit = cards.size() == kMaxCardsPerPage ? kMaxCardsPerPage : kMaxCardsPerSite;
+        break;
+      }
+      TCard card = pages.FCard(row);
+      card.FSite = FSite.FSiteName;
+      cards.push_back(std::move(card));
+    }
+    FOutcomes.ResultPage(pageNo, fetch, cards.size());
+    if (limit > 0) FOutcomes.CardLimit(pageNo, fetch, limit);
+    FCards += cards.size();
+    FSink({TSiteHandOver::TKind::kBatch, {}, std::move(cards), {}});
+    if (limit > 0) return;
+
+    const std::optional<std::string> next = pages.FNextUrl(page);
+    if (!next) return;
+    url = *next;
+  }
+}
+
+TSiteOutcome TSiteRun::Outcome() {
+  std::vector<TSiteOutcome> outcomes = FOutcomes.Finish();
+  return outcomes.empty() ? TSiteOutcome() : std::move(outcomes.front());
+}
+
+std::string TSiteRun::Fetch(const std::string& url) {
+  return FSite.FFetchMode == TFetchMode::Utf8 ? FSpider.GetPageUtf8(url)
+                                              : FSpider.GetPage(url, false);
+}
+
+void RunSite(const TJobSite& site, const TSearchRequest& request, TwebSpider& spider,
+             const TSiteSink& sink) {
+  sink({TSiteHandOver::TKind::kSiteStarting, site.FSiteName, {}, {}});
+  TSiteRun run(request, site, spider, sink);
+  site.FRun(run);
+  sink({TSiteHandOver::TKind::kOutcome, {}, {}, run.Outcome()});
+}
