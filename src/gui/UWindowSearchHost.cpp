@@ -54,15 +54,15 @@ void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& ca
   };
   auto state = std::make_shared<TCall>();
   // Runs on the main thread. Stop is made there too, so a call that finds
-  // the search running runs whole while its worker still waits for it, and
-  // one that finds it stopped touches nothing of the worker's, which may
-  // have gone.
-  auto run = [shared = FShared, state, form = FForm, &call] {
+  // the search running runs whole while its worker still waits for it (and
+  // keeps this host), and one that finds it stopped touches nothing of the
+  // worker's or the host's, which may have gone.
+  auto run = [this, shared = FShared, state, &call] {
     std::lock_guard<std::mutex> lock(shared->FLock);
     if (shared->FStopped) return;
     try {
-      if (!form) throw std::runtime_error("the search window has been closed");
-      call(*form);
+      if (!FForm) throw std::runtime_error("the search window has been closed");
+      call(*FForm);
     } catch (...) {
       state->FFailure = std::current_exception();
     }
