@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "KorvantaSettings.h"
 #include "SearchDoubles.h"
 #include "search/USearchHost.h"
 #include "search/UWebGetThread.h"
@@ -32,9 +31,9 @@ using korvanta::GbkToUtf8;
 
 namespace {
 
-using korvanta_settings::kHost51jobSearch;
-using korvanta_settings::kHost58Main;
-using korvanta_settings::kHostChinahr;
+const char kHost51jobSearch[] = "search.51job.com";
+const char kHost58Main[] = "www.58.com";
+const char kHostChinahr[] = "www.chinahr.com";
 
 // A search: the pages the fetcher knows, the request, what came of it.
 struct TSearchRun {

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "KorvantaSettings.h"
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
@@ -14,7 +13,7 @@ void TWebGetThread::Search51job() {
 
   // City lookup. A province name in an anchor's text gets a "</a>" right
   // after it, so an anchor ends there: "广东省广州" can no longer match 广州.
-  std::string entryPage = FSpider->GetPage(FProjConst->FUrl51job, false);
+  std::string entryPage = FSpider->GetPage(FSite->FEntryUrl, false);
   std::string cityBlock =
       cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
   cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
@@ -24,7 +23,7 @@ void TWebGetThread::Search51job() {
 
   // The city link carries the separator after the code encoded twice
   // ("%252C00"), the search URL once ("%2C00").
-  std::string searchUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
+  std::string searchUrl = std::string("http://") + FSite->FSearchHost +
                           "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
                           "%2C00&funtype=0000" +
                           "&industrytype=00&keyword=" + FSystem->EncodeBytes(FRequest.FKeyword) +

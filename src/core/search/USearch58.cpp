@@ -13,7 +13,7 @@ void TWebGetThread::Search58() {
   TStringPlus& cut = *FStringPlus;
 
   // City lookup: the city list's anchor links to the city's own site.
-  std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrl58);
+  std::string entryPage = FSpider->GetPageUtf8(FSite->FEntryUrl);
   std::string cityBlock =
       cut.CutBetween(entryPage, "<dl id=\"clist\">", "<div class=\"footer\">", 0, 0);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "KorvantaSettings.h"
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
@@ -15,10 +14,10 @@ using korvanta::Gbk;
 void TWebGetThread::SearchChinahr() {
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = *FStringPlus;
-  const std::string siteRoot = std::string("http://") + korvanta_settings::kHostChinahr;
+  const std::string siteRoot = std::string("http://") + FSite->FSearchHost;
 
   // City lookup: the city chooser's anchors call selectCity with the code.
-  std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlChinahr);
+  std::string entryPage = FSpider->GetPageUtf8(FSite->FEntryUrl);
   std::string cityBlock = cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   const std::string cityCode =

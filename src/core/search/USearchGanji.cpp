@@ -56,7 +56,7 @@ void TWebGetThread::SearchGanji() {
   };
 
   // City lookup: the index page's anchor links to the city's own site.
-  std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlGanji);
+  std::string entryPage = FSpider->GetPageUtf8(FSite->FEntryUrl);
   std::string cityBlock =
       cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "KorvantaSettings.h"
 #include "text/UBlockReader.h"
 #include "web/UCodePage.h"
 
@@ -15,7 +14,7 @@ void TWebGetThread::SearchZhaopin() {
 
   // City lookup: the city map's anchor links to the city's page, whose
   // JobLocation element carries the location value.
-  std::string entryPage = FSpider->GetPageUtf8(FProjConst->FUrlZhaopin);
+  std::string entryPage = FSpider->GetPageUtf8(FSite->FEntryUrl);
   std::string cityBlock = cut.CutBlock(entryPage, "class=\"tab-content\"", "<div", "</div>", 1);
   const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
   const std::string cityPageUrl = CityValue(std::move(cityBlock), "<a href=\"", "\"");
@@ -27,7 +26,7 @@ void TWebGetThread::SearchZhaopin() {
 
   // The location value goes in as it stands, unencoded, GBK bytes and all;
   // an empty value still makes a search.
-  std::string searchUrl = std::string("http://") + korvanta_settings::kHostZhaopinSearch +
+  std::string searchUrl = std::string("http://") + FSite->FSearchHost +
                           "/jobs/searchresult.ashx?jl=" + location +
                           "&kw=" + FSystem->EncodeUtf8Param(FRequest.FKeyword) + "&sm=0&p=1";
   FPageNo = 1;

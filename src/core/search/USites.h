@@ -1,6 +1,6 @@
-// The sites Korvanta searches, in search order, with every fact about a site
-// that more than one module needs: the worker runs them from here, and the
-// quick view, the search page, the form check, korvanta-cli and the window
+// The sites Korvanta searches, in search order, with every fact about a site:
+// the worker runs them from here, and the quick view, the search page, the
+// form check, korvanta-cli (options, help, --list-sites) and the window's help
 // list them from here. Adding a site is one entry in Sites() plus its run (a
 // TWebGetThread method) and its page count in TSearchRequest.
 #pragma once
@@ -25,6 +25,12 @@ struct TJobSite {
   std::string FDetailMarker;  // the class attribute of a job page's description div
   std::int32_t TSearchRequest::*FPages;  // where a request holds its page count
   void (TWebGetThread::*FRun)();         // its site run
+  std::string FEnglishName;              // ASCII: how help texts name the site ("ChinaHR")
+  std::string FDomain;                   // every host of the site is this or ends in "." and this
+  std::string FEntryUrl;                 // the page its run reads first: the list of its cities
+  // The host its run builds result-page addresses on; empty when they come
+  // from links on the site's own pages.
+  std::string FSearchHost;
 };
 
 constexpr std::size_t kSiteCount = 5;
@@ -34,3 +40,11 @@ const std::array<TJobSite, kSiteCount>& Sites();
 
 // Returns the first site whose name equals siteName byte for byte, or nullptr.
 const TJobSite* FindSite(const std::string& siteName);
+
+// Returns the site's short name, its korvanta-cli option without the dashes
+// ("chinahr"); the recorded pages of the site are kept in a folder of that name.
+std::string SiteKey(const TJobSite& site);
+
+// Returns the English names of all sites joined as "A, B, C" (lastSeparator
+// ", ") or "A, B and C" (lastSeparator " and "), for help texts.
+std::string EnglishSiteList(const std::string& lastSeparator);
