@@ -1,8 +1,10 @@
 // The sites Korvanta searches, in search order, with every fact about a site:
 // the worker runs them from here, and the quick view, the search page, the
 // form check, korvanta-cli (options, help, --list-sites) and the window's help
-// list them from here. Adding a site is one entry in Sites() plus its run (a
-// TWebGetThread method) and its page count in TSearchRequest.
+// list them from here, and scripts and the build read them through
+// korvanta-cli --list-sites and cmake/Sites.cmake. Adding a site is one entry
+// in Sites() (kSiteCount counts them) plus its run (a TWebGetThread method),
+// its page count in TSearchRequest and its recorded pages for the tests.
 #pragma once
 
 #include <array>
