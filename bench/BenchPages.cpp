@@ -80,11 +80,8 @@ TSearchRequest OnePageRequest(const std::string& site) {
   TSearchRequest request;
   request.FCity = Gbk(u8"北京");
   request.FKeyword = "java";
-  std::int32_t* counts[] = {&request.FPages51job, &request.FPagesChinahr, &request.FPagesZhaopin,
-                            &request.FPages58, &request.FPagesGanji};
-  const char* sites[] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
-  for (int i = 0; i < 5; ++i) {
-    if (site == sites[i]) *counts[i] = 1;
+  for (const TJobSite& each : Sites()) {
+    if (SiteKey(each) == site) request.*each.FPages = 1;
   }
   return request;
 }

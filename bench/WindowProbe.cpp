@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kSites[] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
-
 // A search host that keeps the batches it is handed.
 class TBatchHost : public TSearchHost {
  public:
@@ -154,8 +152,8 @@ int CardsWanted() {
 std::vector<std::string> CardBatches(int cards) {
   std::vector<std::string> batches;
   int made = 0;
-  for (int site = 0; made < cards; site = (site + 1) % 5) {
-    const TPageSearch search(FindBenchPage(kSites[site], 1));
+  for (std::size_t site = 0; made < cards; site = (site + 1) % kSiteCount) {
+    const TPageSearch search(FindBenchPage(SiteKey(Sites()[site]), 1));
     TSearchRequest request = search.Request();
     request.FCardNo = made;
     TBatchHost host(request);

@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
   TSearchRequest request;
   request.FCity = Utf8ToGbk(argv[1]);
   request.FKeyword = Utf8ToGbk(argv[2]);
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = std::atoi(argv[3]);
-  request.FPages58 = request.FPagesGanji = request.FPagesZhaopin;
+  for (const TJobSite& site : Sites()) request.*site.FPages = std::atoi(argv[3]);
   const int runs = std::atoi(argv[4]);
 
   using TOrder = TWebGetThread::TSiteOrder;

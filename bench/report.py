@@ -3,7 +3,8 @@
 gbench.json (korvanta-bench), peers.jsonl (the Python peers),
 search-N.json and urls-N.txt (hyperfine, the replay's request log),
 distance-MS.json and distance-MS.log (korvanta-distance-bench and the replay's
-log with connection numbers), window.json (window_bench.py). Parts whose results are missing are left out.
+log with connection numbers), window.json (window_bench.py), sites.tsv (korvanta-cli
+--list-sites). Parts whose results are missing are left out.
 
     report.py RESULTS_DIR
 """
@@ -12,7 +13,10 @@ import os
 import statistics
 import sys
 
-SITES = ["51job", "chinahr", "zhaopin", "58", "ganji"]
+# The sites in search order by their short names (the option without "--"),
+# and each one's domain; main() reads them from sites.tsv.
+SITES = []
+DOMAINS = {}
 SCALES = [1, 10, 100]
 OPERATIONS = ["CutBetween", "CutBlock", "CutBackward", "StripTags", "CutBlockRows",
               "BlockReaderRows"]
@@ -170,7 +174,7 @@ def searches_section(results):
 def site_of(url):
     host = url.split("://", 1)[-1].split("/", 1)[0].split(":", 1)[0]
     for site in SITES:
-        domain = site + ".com"
+        domain = DOMAINS[site]
         if host == domain or host.endswith("." + domain):
             return site
     return "?"
@@ -227,6 +231,11 @@ def window_section(window):
 
 def main():
     results = sys.argv[1]
+    with open(os.path.join(results, "sites.tsv"), encoding="utf-8") as f:
+        for line in f:
+            option, _, _, domain = line.rstrip("\n").split("\t")[:4]
+            SITES.append(option.lstrip("-"))
+            DOMAINS[option.lstrip("-")] = domain
     sections = []
     data = load_json(os.path.join(results, "gbench.json"))
     g = GBench(data) if data else None

@@ -60,6 +60,8 @@ fi
 say "building ${targets[*]}"
 cmake --build "$build" --target "${targets[@]}" -- -j2 >"$results/build.log" 2>&1 ||
   { tail -n 40 "$results/build.log" >&2; exit 1; }
+# The sites in search order, for the searches below and the report.
+"$build/src/cli/korvanta-cli" --list-sites >"$results/sites.tsv"
 
 # --- 1. Google Benchmark: toolkit and page to cards ---------------------------
 if wants gbench; then
@@ -104,9 +106,10 @@ if wants searches; then
   runs=21; ((quick)) && runs=5
   for pages_per_site in 1 3 10; do
     say "searches of $pages_per_site page(s) per site"
-    cli=("$build/src/cli/korvanta-cli" --city 北京 --keyword java --51job "$pages_per_site"
-         --chinahr "$pages_per_site" --zhaopin "$pages_per_site" --58 "$pages_per_site"
-         --ganji "$pages_per_site")
+    cli=("$build/src/cli/korvanta-cli" --city 北京 --keyword java)
+    while IFS=$'\t' read -r option _; do
+      cli+=("$option" "$pages_per_site")
+    done <"$results/sites.tsv"
     # One run records the URLs the search fetches; curl then fetches exactly
     # those, one after another, through the same proxy.
     : >"$log"

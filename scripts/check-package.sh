@@ -45,7 +45,11 @@ for program in korvanta-cli korvanta; do
 done
 
 log="$top/build/package/check.log"
-search=(--city 北京 --keyword java --51job 1 --chinahr 1 --zhaopin 1 --58 1 --ganji 1 --format csv)
+search=(--city 北京 --keyword java --format csv)
+while IFS=$'\t' read -r option _; do
+  search+=("$option" 1)
+done < <(/usr/bin/korvanta-cli --list-sites)
+((${#search[@]} > 6)) || fail "the installed korvanta-cli --list-sites lists no site"
 installed="$("$top/scripts/with-recorded-sites.sh" /usr/bin/korvanta-cli "${search[@]}" 2>"$log")" ||
   { tail -n 20 "$log" >&2; fail "the installed korvanta-cli failed on the recorded sites"; }
 built="$("$top/scripts/with-recorded-sites.sh" "$top/build/src/cli/korvanta-cli" "${search[@]}" 2>"$log")" ||

@@ -2,7 +2,7 @@
 # Sets up and builds Korvanta, then runs it on the bundled recorded job sites
 # (scripts/with-recorded-sites.sh), so nothing leaves this machine.
 # With a display the Korvanta window opens (the recorded sites stop when it
-# closes); without one, or with --cli, korvanta-cli searches all five sites
+# closes); without one, or with --cli, korvanta-cli searches every site
 # and prints the cards.
 #   scripts/demo.sh [--cli] [CITY [KEYWORD [PAGES]]]     (default: 北京 java 2)
 set -euo pipefail
@@ -30,7 +30,10 @@ if [[ $mode == window ]]; then
   exec "$top/scripts/with-recorded-sites.sh" "$build/src/gui/korvanta"
 fi
 
-say "searching $city / $keyword, up to $pages pages on each of the five sites"
-exec "$top/scripts/with-recorded-sites.sh" "$build/src/cli/korvanta-cli" --city "$city" \
-  --keyword "$keyword" --51job "$pages" --chinahr "$pages" --zhaopin "$pages" --58 "$pages" \
-  --ganji "$pages"
+cli="$build/src/cli/korvanta-cli"
+sites=()
+while IFS=$'\t' read -r option _; do
+  sites+=("$option" "$pages")
+done < <("$cli" --list-sites)
+say "searching $city / $keyword, up to $pages pages on each of the $((${#sites[@]} / 2)) sites"
+exec "$top/scripts/with-recorded-sites.sh" "$cli" --city "$city" --keyword "$keyword" "${sites[@]}"

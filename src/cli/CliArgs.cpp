@@ -1,12 +1,17 @@
 #include "CliArgs.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "KorvantaVersion.h"
 #include "search/USites.h"
+#include "text/UWrapText.h"
 #include "web/UCodePage.h"
 
+using korvanta::GbkToUtf8;
 using korvanta::Utf8ToGbk;
+using korvanta::WrapText;
+using korvanta::WrapWords;
 
 namespace {
 
@@ -47,6 +52,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       args.FVersion = true;
       return true;
     }
+    if (option == "--list-sites") {
+      args.FListSites = true;
+      return true;
+    }
     const int site = SiteIndex(option);
     if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
       error = "unknown argument '" + option + "'";
@@ -73,38 +82,61 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
 }
 
 const std::string& CliHelpText() {
-  static const std::string kHelp =
-      "Usage: korvanta-cli --city CITY --keyword KW [--51job N] [--chinahr N] [--zhaopin N]\n"
-      "                    [--58 N] [--ganji N] [--format table|json|csv|events]\n"
-      "       korvanta-cli --help | --version\n"
-      "\n"
-      "Searches the ticked job sites, in the order 51job, ChinaHR, Zhaopin, 58, Ganji, for\n"
-      "jobs matching KW in CITY (both UTF-8), reading up to N result pages of each site.\n"
-      "A site option given ticks the site; N may be 0 or negative, which reads no page.\n"
-      "Input is checked like the search form; a failing check prints its message and exits 2.\n"
-      "\n"
-      "Formats (standard output, UTF-8):\n"
-      "  table   one aligned line per card: number, site, title, company, date, URL (default)\n"
-      "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\"}\n"
-      "  csv     the same fields with a header row (RFC 4180)\n"
-      "  events  every hand-over of the search, one JSON object a line:\n"
-      "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
-      "Other formats show the status texts on standard error while the search runs.\n"
-      "\n"
-      "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
-      "\n"
-      "After the search, standard error has one line per ticked site that was not plainly\n"
-      "read: the city is not in its city list, it could not be read (which page, its\n"
-      "address, what happened), or it stopped after some pages.\n"
-      "\n"
-      "Pages are fetched over plain HTTP; the http_proxy setting is honoured.\n"
-      "Exit status:\n"
-      "  0  the search ran and every ticked site was read (also when nothing was found,\n"
-      "     or a site does not list the city)\n"
-      "  1  the results could not be written\n"
-      "  2  bad input\n"
-      "  3  at least one ticked site could not be read or stopped early\n";
+  // Help lines are filled to this width; the usage line goes on under its options.
+  constexpr std::size_t kWidth = 87;
+  static const std::string kHelp = [] {
+    std::vector<std::string> usage = {"Usage:", "korvanta-cli", "--city",
+                                      "CITY",   "--keyword",    "KW"};
+    for (const TJobSite& site : Sites()) usage.push_back("[" + site.FCliOption + " N]");
+    usage.push_back("[--format table|json|csv|events]");
+    return WrapWords(usage, kWidth, std::string(20, ' ')) +
+           "       korvanta-cli --help | --version | --list-sites\n"
+           "\n" +
+           WrapText("Searches the ticked job sites, in the order " + EnglishSiteList(", ") +
+                        ", for jobs matching KW in CITY (both UTF-8), reading up to N result "
+                        "pages of each site.",
+                    kWidth) +
+           "A site option given ticks the site; N may be 0 or negative, which reads no page.\n"
+           "Input is checked like the search form; a failing check prints its message and exits "
+           "2.\n"
+           "\n"
+           "Formats (standard output, UTF-8):\n"
+           "  table   one aligned line per card: number, site, title, company, date, URL "
+           "(default)\n"
+           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\"}\n"
+           "  csv     the same fields with a header row (RFC 4180)\n"
+           "  events  every hand-over of the search, one JSON object a line:\n"
+           "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
+           "Other formats show the status texts on standard error while the search runs.\n"
+           "\n"
+           "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
+           "\n"
+           "After the search, standard error has one line per ticked site that was not plainly\n"
+           "read: the city is not in its city list, it could not be read (which page, its\n"
+           "address, what happened), or it stopped after some pages.\n"
+           "\n"
+           "--list-sites prints the sites in search order, one a line, tab-separated: option,\n"
+           "English name, name, domain, entry page, result-page host (empty when the result\n"
+           "pages are reached through the site's links).\n"
+           "\n"
+           "Pages are fetched over plain HTTP; the http_proxy setting is honoured.\n"
+           "Exit status:\n"
+           "  0  the search ran and every ticked site was read (also when nothing was found,\n"
+           "     or a site does not list the city)\n"
+           "  1  the results could not be written\n"
+           "  2  bad input\n"
+           "  3  at least one ticked site could not be read or stopped early\n";
+  }();
   return kHelp;
+}
+
+std::string CliSiteList() {
+  std::string list;
+  for (const TJobSite& site : Sites()) {
+    list += site.FCliOption + "\t" + site.FEnglishName + "\t" + GbkToUtf8(site.FSiteName) + "\t" +
+            site.FDomain + "\t" + site.FEntryUrl + "\t" + site.FSearchHost + "\n";
+  }
+  return list;
 }
 
 std::string CliVersionLine() {

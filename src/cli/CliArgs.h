@@ -11,12 +11,13 @@ enum class TCliFormat { Table, Json, Csv, Events };
 struct TCliArgs {
   bool FHelp = false;
   bool FVersion = false;
+  bool FListSites = false;
   TSearchForm FForm;  // GBK texts; a site option given ticks its site
   TCliFormat FFormat = TCliFormat::Table;
 };
 
-// Parses the arguments after the program name; parsing stops at --help (-h)
-// or --version. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
+// Parses the arguments after the program name; parsing stops at --help (-h),
+// --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
 // (UTF-8) for an unknown option, a missing value or an unknown format. The
@@ -25,6 +26,11 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
 
 // Returns the text that --help prints (UTF-8).
 const std::string& CliHelpText();
+
+// Returns the text that --list-sites prints (UTF-8): one line per site in
+// search order, its option, English name, name, domain, entry page and
+// result-page host separated by tabs.
+std::string CliSiteList();
 
 // Returns the line that --version prints: the program's name and version.
 std::string CliVersionLine();

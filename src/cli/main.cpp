@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
     std::cerr << "korvanta-cli: " << error << "\nTry 'korvanta-cli --help'.\n";
     return 2;
   }
-  if (args.FHelp || args.FVersion) {
-    std::cout << (args.FHelp ? CliHelpText() : CliVersionLine());
+  if (args.FHelp || args.FVersion || args.FListSites) {
+    std::cout << (args.FHelp ? CliHelpText() : args.FVersion ? CliVersionLine() : CliSiteList());
     return 0;
   }
   TSearchRequest request;

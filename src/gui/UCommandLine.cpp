@@ -4,25 +4,31 @@
 #include <string>
 
 #include "KorvantaVersion.h"
+#include "search/USites.h"
+#include "text/UWrapText.h"
 
 namespace {
 
-const char kHelp[] =
-    "Usage: korvanta [Qt options]\n"
-    "       korvanta --help | --version\n"
-    "\n"
-    "Opens the Korvanta window: search the Chinese job sites 51job, ChinaHR, Zhaopin, 58 and\n"
-    "Ganji for a city and a job keyword, read a job's description, open its page, save jobs\n"
-    "with notes and export the saved list as an HTML page.\n"
-    "\n"
-    "  -h, --help   print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
-    "Other arguments go to Qt, for example -platform offscreen or -style fusion.\n"
-    "Searches fetch pages over plain HTTP and honour http_proxy and no_proxy; the pages\n"
-    "shown in the window go through http_proxy when it is set. Korvanta reads no\n"
-    "configuration; korvanta-cli runs the same search in a terminal.\n"
-    "Exit status: 0 when the window is closed.\n";
+std::string HelpText() {
+  return "Usage: korvanta [Qt options]\n"
+         "       korvanta --help | --version\n"
+         "\n" +
+         korvanta::WrapText("Opens the Korvanta window: search the Chinese job sites " +
+                                EnglishSiteList(" and ") +
+                                " for a city and a job keyword, read a job's description, open "
+                                "its page, save jobs with notes and export the saved list as an "
+                                "HTML page.",
+                            87) +
+         "\n"
+         "  -h, --help   print this help and exit\n"
+         "  --version    print the version and exit\n"
+         "\n"
+         "Other arguments go to Qt, for example -platform offscreen or -style fusion.\n"
+         "Searches fetch pages over plain HTTP and honour http_proxy and no_proxy; the pages\n"
+         "shown in the window go through http_proxy when it is set. Korvanta reads no\n"
+         "configuration; korvanta-cli runs the same search in a terminal.\n"
+         "Exit status: 0 when the window is closed.\n";
+}
 
 bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::string> names) {
   for (int i = 1; i < argc; ++i) {
@@ -40,7 +46,7 @@ std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ost
   const bool help = HasArgument(argc, argv, {"--help", "-h"});
   if (!help && !HasArgument(argc, argv, {"--version"})) return std::nullopt;
   if (help) {
-    out << kHelp;
+    out << HelpText();
   } else {
     out << "korvanta " << korvanta_version::kVersion << '\n';
   }

@@ -19,6 +19,7 @@
 #include "CurlEnvironment.h"
 #include "MeasuredProcess.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 #include "actions/UNotice.h"
 #include "web/UCodePage.h"
@@ -98,7 +99,7 @@ class CliKeywordTest : public ::testing::TestWithParam<TKeywordCase> {};
 
 TEST_P(CliKeywordTest, ReachesEverySiteWholeAndEscaped) {
   const TKeywordCase& c = GetParam();
-  const std::vector<std::string> sites = {"51job", "chinahr", "zhaopin", "58", "ganji"};
+  const std::vector<std::string>& sites = SiteFolders();
   TSiteCounts counts;
   for (const std::string& site : sites) counts.push_back({site, 1});
   const TCliRun run = RunCliSearch("北京", c.FKeyword, counts);
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Keywords, CliKeywordTest, ::testing::ValuesIn(KeywordCa
 
 // A city no site lists, however long, costs each site its entry page only.
 TEST(CliCityTest, TenThousandCharacterCityEndsAtTheEntryPages) {
-  TSiteCounts counts = {{"51job", 1}, {"chinahr", 1}, {"zhaopin", 1}, {"58", 1}, {"ganji", 1}};
+  TSiteCounts counts;
+  for (const std::string& site : SiteFolders()) counts.push_back({site, 1});
   const TCliRun run = RunCliSearch(Repeat("北", 10000) + "\t\x01", "java", counts);
   ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
   std::vector<std::string> entries;

@@ -8,6 +8,7 @@
 
 #include "CaseName.h"
 #include "CliSearch.h"
+#include "SiteFaults.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ const std::vector<std::string> kSiteNames = {"前程无忧", "中华英才", "�
                                              "赶集网"};
 
 TSiteCounts AllSites(int pages) {
-  return {
-      {"51job", pages}, {"chinahr", pages}, {"zhaopin", pages}, {"58", pages}, {"ganji", pages}};
+  TSiteCounts counts;
+  for (const std::string& site : SiteFolders()) counts.push_back({site, pages});
+  return counts;
 }
 
 // Checked without expected.json: status texts in site order, every page

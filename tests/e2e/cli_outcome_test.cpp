@@ -139,9 +139,7 @@ TEST(CliNoRouteTest, EveryTickedSiteIsNamedAndTheStatusIs3) {
   const std::string proxy = closedPort.Url();
 
   std::vector<std::string> argv = {KORVANTA_CLI_BIN, "--city", "北京", "--keyword", "java"};
-  for (const char* option : {"--51job", "--chinahr", "--zhaopin", "--58", "--ganji"}) {
-    argv.insert(argv.end(), {option, "1"});
-  }
+  for (const TJobSite& site : Sites()) argv.insert(argv.end(), {site.FCliOption, "1"});
   const auto start = std::chrono::steady_clock::now();
   const TProcessResult result = RunProcess(argv, {"http_proxy=" + proxy, "no_proxy", "NO_PROXY"});
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "KorvantaSettings.h"
 #include "Process.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 
 namespace {
@@ -21,8 +21,7 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 TEST(CliShutdownTest, SignalEndsTheProcessDuringAFetch) {
-  const std::string entryUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
-                               "/jobsearch/advance_search.php?stype=2";
+  const std::string entryUrl = SiteOfFolder("51job").FEntryUrl;
   TTempDir site;
   site.Write("manifest.tsv", entryUrl + "\t200\ttext/html\t!never\n");
   TReplayServer replay({site.Path()});

@@ -2,21 +2,24 @@
 // site of this test whose values hold what the formats must quote or escape.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliSearch.h"
 #include "JsonReader.h"
-#include "KorvantaSettings.h"
 #include "Process.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
+using korvanta::GbkToUtf8;
 
 namespace {
 
-const std::string kHost = korvanta_settings::kHost51jobSearch;
+const std::string kHost = "search.51job.com";
 
 std::string SearchUrl(const std::string& encodedKeyword) {
   return "http://" + kHost +
@@ -127,10 +130,44 @@ TEST(CliArgsTest, BadInputExitsWith2AndTheFormMessage) {
 TEST(CliArgsTest, HelpExplainsTheOptions) {
   const TProcessResult result = RunProcess({KORVANTA_CLI_BIN, "--help"});
   EXPECT_EQ(result.FStatus, 0);
-  for (const char* piece : {"--city", "--keyword", "--51job", "--chinahr", "--zhaopin", "--58",
-                            "--ganji", "--format", "events", "http_proxy"}) {
+  std::vector<std::string> pieces = {"--city", "--keyword",    "--format",
+                                     "events", "--list-sites", "http_proxy"};
+  for (const TJobSite& site : Sites()) {
+    pieces.push_back("[" + site.FCliOption + " N]");
+    pieces.push_back(site.FEnglishName);
+  }
+  for (const std::string& piece : pieces) {
     EXPECT_NE(result.FStdout.find(piece), std::string::npos) << piece;
   }
+}
+
+// Scripts learn the sites from --list-sites: a line per site in search order
+// whose option korvanta-cli takes and whose entry page is the one the site's
+// recorded folder answers.
+TEST(CliArgsTest, ListSitesGivesEachSiteAsRecorded) {
+  const TProcessResult result = RunProcess({KORVANTA_CLI_BIN, "--list-sites"});
+  ASSERT_EQ(result.FStatus, 0) << result.FStderr;
+  std::istringstream lines(result.FStdout);
+  std::size_t index = 0;
+  for (std::string line; std::getline(lines, line); ++index) {
+    ASSERT_FALSE(line.empty());
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (line.back() == '\t') fields.emplace_back();
+    ASSERT_EQ(fields.size(), 6u) << line;
+    ASSERT_LT(index, kSiteCount) << line;
+    const TJobSite& site = Sites()[index];
+    EXPECT_EQ(fields[0], site.FCliOption);
+    EXPECT_EQ(fields[2], GbkToUtf8(site.FSiteName));
+    const std::string manifest = ReadFileBytes(SitesDir() + "/" + SiteKey(site) + "/manifest.tsv");
+    EXPECT_NE(manifest.find("\n" + fields[4] + "\t"), std::string::npos) << fields[4];
+    EXPECT_EQ(SiteOfUrl(fields[4]), SiteKey(site)) << fields[3];
+    const TProcessResult search =
+        RunProcess({KORVANTA_CLI_BIN, "--city", "上海", "--keyword", "java", fields[0], "0"});
+    EXPECT_EQ(search.FStatus, 0) << fields[0] << ": " << search.FStderr;
+  }
+  EXPECT_EQ(index, kSiteCount);
 }
 
 TEST(CliArgsTest, CountsOfZeroOrLessRunASearchThatReadsNothing) {

@@ -194,8 +194,7 @@ TSearchRequest AllSites(const char* cityUtf8, const char* keywordUtf8, int pages
   TSearchRequest request;
   request.FCity = Gbk(cityUtf8);
   request.FKeyword = Gbk(keywordUtf8);
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = pages;
-  request.FPages58 = request.FPagesGanji = pages;
+  for (const TJobSite& site : Sites()) request.*site.FPages = pages;
   return request;
 }
 

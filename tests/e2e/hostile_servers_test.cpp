@@ -386,8 +386,8 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
   const TFetchLimits limits;
   const double maxSeconds = c.FHeldFetches * limits.FLowSpeedSeconds + kSlackSeconds;
   std::vector<std::string> argv = {KORVANTA_CLI_BIN, "--city", "北京", "--keyword", "java"};
-  for (const char* option : {"--51job", "--chinahr", "--zhaopin", "--58", "--ganji"}) {
-    argv.insert(argv.end(), {option, std::to_string(kPages)});
+  for (const TJobSite& site : Sites()) {
+    argv.insert(argv.end(), {site.FCliOption, std::to_string(kPages)});
   }
   argv.insert(argv.end(), {"--format", "events"});
   const TMeasuredResult run = RunMeasured(

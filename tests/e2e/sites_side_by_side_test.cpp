@@ -17,6 +17,7 @@
 #include "CliSearch.h"
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
@@ -29,7 +30,7 @@ auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
 using TSiteOrder = TWebGetThread::TSiteOrder;
 
-const char* const kSites[] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
+const std::vector<std::string>& kSites = SiteFolders();
 
 const char* StateName(TSiteState state) {
   switch (state) {
@@ -106,8 +107,7 @@ TRecordingHost Search(const std::string& city, const std::string& keyword, int p
   TSearchRequest request;
   request.FCity = Gbk(city.c_str());
   request.FKeyword = Gbk(keyword.c_str());
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = pages;
-  request.FPages58 = request.FPagesGanji = pages;
+  for (const TJobSite& site : Sites()) request.*site.FPages = pages;
   TRecordingHost host(request);
   TWebGetThread(host, nullptr, order).Execute();
   return host;
@@ -115,7 +115,7 @@ TRecordingHost Search(const std::string& city, const std::string& keyword, int p
 
 TSiteCounts AllSites(int pages) {
   TSiteCounts counts;
-  for (const char* site : kSites) counts.push_back({site, pages});
+  for (const std::string& site : kSites) counts.push_back({site, pages});
   return counts;
 }
 
@@ -124,7 +124,7 @@ std::map<std::string, std::vector<std::string>> ExpectedRequests(const std::stri
                                                                  const std::string& keyword,
                                                                  int pages) {
   std::map<std::string, std::vector<std::string>> bySite;
-  for (const char* site : kSites) {
+  for (const std::string& site : kSites) {
     TExpectedRun run;
     AppendExpectedRun(ExpectedSearch(site, city, keyword), pages, run);
     bySite[site] = run.FRequests;
@@ -139,7 +139,7 @@ std::vector<std::string> ExpectedCalls(const std::string& city, const std::strin
                                        int pages) {
   TExpectedRun run;
   std::vector<std::string> outcomes;
-  for (const char* site : kSites) {
+  for (const std::string& site : kSites) {
     const TJson& search = ExpectedSearch(site, city, keyword);
     const std::string siteName = search["site_name"].AsString();
     run.FEvents.push_back("starting:" + siteName);
@@ -216,7 +216,7 @@ TEST(SitesSideBySideTest, EachSiteReadsItsPagesInOrderOverOneConnection) {
     sitesOfConnection[logged.FConnection].insert(site);
   }
   EXPECT_EQ(requests, ExpectedRequests("广州", "销售", 3));
-  for (const char* site : kSites) {
+  for (const std::string& site : kSites) {
     EXPECT_EQ(connections[site].size(), 1u) << site;
   }
   for (const auto& [connection, sites] : sitesOfConnection) {

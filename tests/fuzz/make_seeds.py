@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Makes the seed inputs of the fuzz targets from the recorded sites.
 
-    make_seeds.py SITES_DIR OUT_DIR
+    make_seeds.py SITES_DIR OUT_DIR SITE...
+
+SITE: the sites in search order, by their folder names (the build passes the
+site table's).
 
 OUT_DIR/<target>/ gets small inputs in each target's own layout (see the
 comment at the top of each *_fuzz.cpp): the markers the site runs cut with,
@@ -13,7 +16,7 @@ import pathlib
 import shutil
 import sys
 
-SITES = ["51job", "chinahr", "zhaopin", "58", "ganji"]
+SITES = sys.argv[3:]
 SEP = b"\xff"
 NEXT_PAGE = "下一页".encode("gbk")
 WINDOW = 1536

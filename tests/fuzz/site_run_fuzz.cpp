@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -25,27 +26,12 @@
 using korvanta::Gbk;
 
 #ifndef KORVANTA_FUZZ_SITE
-#error "KORVANTA_FUZZ_SITE must name the site (0 = 51job ... 4 = Ganji)"
+#error "KORVANTA_FUZZ_SITE must name the site: its index in Sites()"
 #endif
 
 namespace {
 
-struct TSite {
-  const char* FFolder;
-  const char* FSiteName;     // UTF-8
-  const char* FStatusStart;  // UTF-8
-  std::int32_t TSearchRequest::*FPages;
-  bool FProbe;  // the first result page is fetched once more before the loop
-};
-
-const TSite kSites[5] = {
-    {"51job", u8"前程无忧", u8"前程无忧第", &TSearchRequest::FPages51job, false},
-    {"chinahr", u8"中华英才", u8"中华英才第", &TSearchRequest::FPagesChinahr, false},
-    {"zhaopin", u8"智联招聘", u8"智联招聘第", &TSearchRequest::FPagesZhaopin, false},
-    {"58", u8"58同城", u8"58同城第", &TSearchRequest::FPages58, false},
-    {"ganji", u8"赶集网", u8"赶集网第", &TSearchRequest::FPagesGanji, true},
-};
-const TSite& kSite = kSites[KORVANTA_FUZZ_SITE];
+const TJobSite& kSite = Sites()[KORVANTA_FUZZ_SITE];
 const int kPageCount = 3;
 
 std::string ReadWholeFile(const std::string& path) {
@@ -73,7 +59,7 @@ std::string ManifestUrl(const std::string& written) {
 // The recorded entry and city pages of the site, by URL.
 const std::map<std::string, std::string>& LookupPages() {
   static const std::map<std::string, std::string> kPages = [] {
-    const std::string folder = std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + kSite.FFolder;
+    const std::string folder = std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + SiteKey(kSite);
     std::map<std::string, std::string> pages;
     std::istringstream manifest(ReadWholeFile(folder + "/manifest.tsv"));
     std::string line;
@@ -137,8 +123,8 @@ class TRecordingHost : public TSearchHost {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string kSiteName = Gbk(kSite.FSiteName);
-  static const std::string kStatusStart = Gbk(kSite.FStatusStart);
+  static const std::string& kSiteName = kSite.FSiteName;
+  static const std::string kStatusStart = kSite.FSiteName + Gbk(u8"第");
   static const std::string kStatusEnd = Gbk(u8"页");
   const std::string page(reinterpret_cast<const char*>(data), size);
 
@@ -158,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pages = (host.FEvents.size() - 1) / 2;
   FUZZ_CHECK(host.FEvents.size() == 2 * pages + 1, "a status text without its batch");
   FUZZ_CHECK(pages >= 1 && pages <= kPageCount, std::to_string(pages) + " pages read");
-  FUZZ_CHECK(fetched.size() <= LookupPages().size() + (kSite.FProbe ? 1 : 0) + pages,
-             std::to_string(fetched.size()) + " fetches");
+  // Distinct addresses: a run may fetch its first result page twice (a layout probe).
+  const std::set<std::string> addresses(fetched.begin(), fetched.end());
+  FUZZ_CHECK(addresses.size() <= LookupPages().size() + pages,
+             std::to_string(addresses.size()) + " addresses fetched");
 
   std::int32_t cardNo = 0;
   for (std::size_t n = 1; n <= pages; ++n) {

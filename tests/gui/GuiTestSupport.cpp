@@ -17,6 +17,7 @@
 #include "UStartup.h"
 #include "UWebPage.h"
 #include "Unit2.h"
+#include "search/USites.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -116,18 +117,23 @@ QVariant RunScript(QWebEngineView* view, const QString& script, TScriptWorld wor
 
 void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
               const QString& ticked, const QStringList& counts) {
-  RunScript(view, QStringLiteral(
-                      "(function (city, keyword, ticked, counts) {"
-                      "  document.getElementById('fucker').value = city;"
-                      "  document.getElementById('zhiWeiGJZ').value = keyword;"
-                      "  ['51job', 'Chinahr', 'Zhaopin', '58', 'Ganji'].forEach("
-                      "    function (site, i) {"
-                      "      document.getElementById('chk' + site).checked = ticked[i] === 'x';"
-                      "      document.getElementById('txt' + site).value = counts[i];"
-                      "    });"
-                      "})(%1, %2, %3, %4)")
-                      .arg(ScriptString(city), ScriptString(keyword), ScriptString(ticked),
-                           ScriptArray(counts)));
+  RunScript(view, QStringLiteral("(function (city, keyword, checks, texts, ticked, counts) {"
+                                 "  document.getElementById('fucker').value = city;"
+                                 "  document.getElementById('zhiWeiGJZ').value = keyword;"
+                                 "  checks.forEach("
+                                 "    function (check, i) {"
+                                 "      document.getElementById(check).checked = ticked[i] === 'x';"
+                                 "      document.getElementById(texts[i]).value = counts[i];"
+                                 "    });"
+                                 "})(%1, %2, %3, %4, %5, %6)")
+                      .arg(ScriptString(city), ScriptString(keyword), SiteInputIds("chk"),
+                           SiteInputIds("txt"), ScriptString(ticked), ScriptArray(counts)));
+}
+
+QString SiteInputIds(const QString& prefix) {
+  QStringList ids;
+  for (const TJobSite& site : Sites()) ids << prefix + QString::fromStdString(site.FId);
+  return ScriptArray(ids);
 }
 
 bool ClickElement(QWebEngineView* view, const QString& element) {

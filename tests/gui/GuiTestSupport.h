@@ -55,11 +55,15 @@ enum class TScriptWorld { Page, Bridge };
 QVariant RunScript(QWebEngineView* view, const QString& script,
                    TScriptWorld world = TScriptWorld::Page);
 
-// Fills the search form of view's page: city, keyword, and per site (51job,
-// ChinaHR, Zhaopin, 58, Ganji) whether it is ticked ("x" in ticked) and the
-// text of its page-count input.
+// Fills the search form of view's page: city, keyword, and per site in the
+// order of Sites() whether it is ticked ("x" in ticked) and the text of its
+// page-count input.
 void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
               const QString& ticked, const QStringList& counts);
+
+// Returns a script array of the ids of one kind of site input of the search
+// form, in the order of Sites(): prefix "chk" (checkboxes) or "txt" (page counts).
+QString SiteInputIds(const QString& prefix);
 
 // Clicks, with the mouse, the element that the script expression element
 // gives (e.g. "document.getElementById('a1_1')"), scrolled into view first.

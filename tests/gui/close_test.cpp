@@ -27,10 +27,10 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 #include "UStartup.h"
 #include "Unit2.h"
-#include "pages/UProjConst.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ const char kChildArgument[] = "--run-program-and-close";
 // answered and whose every other page is never answered.
 void WriteHangingSite(const TTempDir& dir) {
   const std::string site = std::string(KORVANTA_FIXTURES_DIR) + "/sites/51job/";
-  const std::string entry = TProjConst().FUrl51job;
+  const std::string entry = SiteOfFolder("51job").FEntryUrl;
   std::string manifest;
   QFile recorded(QString::fromStdString(site + "manifest.tsv"));
   QVERIFY(recorded.open(QIODevice::ReadOnly));

@@ -28,8 +28,10 @@ class TOutcomeSummaryTest : public QObject {
         CopySiteAnswering(FDir, "58", "http://www.58.com/changecity.aspx",
                           "200\ttext/html\t!never"),
     };
-    for (const char* site : {"51job", "zhaopin", "ganji"}) {
-      dirs.push_back(std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + site);
+    for (const std::string& site : SiteFolders()) {
+      if (site != "chinahr" && site != "58") {
+        dirs.push_back(std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + site);
+      }
     }
     FServer = std::make_unique<TReplayServer>(
         dirs, std::vector<std::string>{"--host-latency", "ganji.com", "1500"});
@@ -68,12 +70,13 @@ class TOutcomeSummaryTest : public QObject {
     RunScript(FForm->WebBrowser1,
               QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
                                 u8"document.getElementById('zhiWeiGJZ').value = 'java';"
-                                u8"['Chinahr', 'Zhaopin', '58'].forEach(function (s) {"
-                                u8"  document.getElementById('chk' + s).checked = false; });"
+                                u8"%1.forEach(function (id) {"
+                                u8"  document.getElementById(id).checked = false; });"
                                 u8"['51job', 'Ganji'].forEach(function (s) {"
                                 u8"  document.getElementById('chk' + s).checked = true;"
                                 u8"  document.getElementById('txt' + s).value = '2'; });"
-                                u8"sendCommand('search');"));
+                                u8"sendCommand('search');")
+                  .arg(SiteInputIds("chk")));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接赶集网…"), 10000);
     QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 1, 0, 0}));
@@ -118,11 +121,12 @@ class TOutcomeSummaryTest : public QObject {
     RunScript(FForm->WebBrowser1,
               QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
                                 u8"document.getElementById('zhiWeiGJZ').value = 'java';"
-                                u8"['51job', 'Chinahr', 'Zhaopin', 'Ganji'].forEach(function (s) {"
-                                u8"  document.getElementById('chk' + s).checked = false; });"
+                                u8"%1.forEach(function (id) {"
+                                u8"  document.getElementById(id).checked = false; });"
                                 u8"document.getElementById('chk58').checked = true;"
                                 u8"document.getElementById('txt58').value = '1';"
-                                u8"sendCommand('search');"));
+                                u8"sendCommand('search');")
+                  .arg(SiteInputIds("chk")));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接58同城…"), 10000);
     // It stays while the fetch is held, and no card comes.
     QTest::qWait(2000);

@@ -16,6 +16,7 @@
 #include "GuiTestSupport.h"
 #include "JsonReader.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 #include "UScriptText.h"
 #include "Unit2.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const char* const kSites[5] = {"51job", "chinahr", "zhaopin", "58", "ganji"};
+const std::vector<std::string>& kSites = SiteFolders();
 const char kUnreachable[] = "http://www.ganji.com/jobs/unreachable.htm";
 const char kStalling[] = "http://sh.58.com/yewu/stalling.shtml";
 const QString kEarlierText = QStringLiteral("earlier text\nof an earlier quick view");
@@ -33,7 +34,7 @@ const QString kEarlierText = QStringLiteral("earlier text\nof an earlier quick v
 // one page of every site.
 int FirstCard(const std::string& site) {
   int card = 1;
-  for (const char* other : kSites) {
+  for (const std::string& other : kSites) {
     if (site == other) return card;
     card += static_cast<int>(FirstPageRows(other, u8"北京", "java").Items().size());
   }
@@ -81,7 +82,8 @@ class TQuickViewTest : public TWindowTest {
 
   void eachSite_data() {
     QTest::addColumn<QString>("site");
-    for (const char* site : kSites) QTest::newRow(site) << site;
+    for (const std::string& site : kSites)
+      QTest::newRow(site.c_str()) << QString::fromStdString(site);
   }
 
   // The first card of each site: the site's fetch mode and detail marker

@@ -70,8 +70,9 @@ class TSearchTest : public TWindowTest {
   // ends with an empty status line; the panel holds exactly its batches.
   void searchAllSites() {
     QWebEngineView* view = FForm->WebBrowser1;
-    for (const char* id : {"chk51job", "chkChinahr", "chkZhaopin", "chk58", "chkGanji"}) {
-      QVERIFY(ClickElement(view, QStringLiteral("document.getElementById('%1')").arg(id)));
+    for (const TJobSite& site : Sites()) {
+      QVERIFY(ClickElement(view, QStringLiteral("document.getElementById('chk%1')")
+                                     .arg(QString::fromStdString(site.FId))));
     }
     RunScript(view,
               "document.getElementById('txt51job').value = '2';"
@@ -82,14 +83,12 @@ class TSearchTest : public TWindowTest {
     TSearchRequest request;
     request.FCity = G(u8"北京");
     request.FKeyword = "java";
+    for (const TJobSite& site : Sites()) request.*site.FPages = 1;
     request.FPages51job = 2;
-    request.FPagesChinahr = 1;
     request.FPagesZhaopin = 2;
-    request.FPages58 = 1;
-    request.FPagesGanji = 1;
     TRecordingHost expected(request);
     TWebGetThread(expected).Execute();
-    QCOMPARE(expected.FBatches.size(), std::size_t(7));
+    QCOMPARE(expected.FBatches.size(), kSiteCount + 2);
 
     QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
     QVERIFY(ClickElement(view, kSearchLink));
@@ -133,9 +132,8 @@ class TSearchTest : public TWindowTest {
   // cards are all shown, and the window goes on working.
   void secondSearchWhileOneRuns() {
     QWebEngineView* view = FForm->WebBrowser1;
-    RunScript(view,
-              "['txt51job', 'txtChinahr', 'txtZhaopin', 'txt58', 'txtGanji'].forEach("
-              "function (id) { document.getElementById(id).value = '4'; });");
+    RunScript(view, SiteInputIds("txt") +
+                        ".forEach(function (id) { document.getElementById(id).value = '4'; });");
     QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
     QVERIFY(ClickElement(view, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 3, 30000);

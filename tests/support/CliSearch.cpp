@@ -5,19 +5,10 @@
 #include <stdexcept>
 
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "TestFiles.h"
 
 namespace {
-
-// The five sites in search order: folder name and korvanta-cli option.
-const std::vector<std::pair<std::string, std::string>>& SiteOptions() {
-  static const std::vector<std::pair<std::string, std::string>> kSites = {{"51job", "--51job"},
-                                                                          {"chinahr", "--chinahr"},
-                                                                          {"zhaopin", "--zhaopin"},
-                                                                          {"58", "--58"},
-                                                                          {"ganji", "--ganji"}};
-  return kSites;
-}
 
 int CountOf(const TSiteCounts& counts, const std::string& site) {
   for (const auto& [name, count] : counts) {
@@ -70,18 +61,14 @@ std::string Between(const std::string& text, std::size_t& at, const std::string&
 }  // namespace
 
 std::string SiteOfUrl(const std::string& url) {
-  static const std::pair<const char*, const char*> kDomains[] = {{"51job.com", "51job"},
-                                                                 {"chinahr.com", "chinahr"},
-                                                                 {"zhaopin.com", "zhaopin"},
-                                                                 {"58.com", "58"},
-                                                                 {"ganji.com", "ganji"}};
   const std::size_t start = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
   const std::string host = url.substr(start, url.find_first_of(":/?", start) - start);
-  for (const auto& [domain, site] : kDomains) {
-    const std::string dotted = std::string(".") + domain;
-    if (host == domain || (host.size() > dotted.size() &&
-                           host.compare(host.size() - dotted.size(), dotted.size(), dotted) == 0)) {
-      return site;
+  for (const TJobSite& site : Sites()) {
+    const std::string dotted = "." + site.FDomain;
+    if (host == site.FDomain ||
+        (host.size() > dotted.size() &&
+         host.compare(host.size() - dotted.size(), dotted.size(), dotted) == 0)) {
+      return SiteKey(site);
     }
   }
   return std::string();
@@ -106,9 +93,7 @@ TCliRun RunCliSearch(const std::string& city, const std::string& keyword, const 
 
   std::vector<std::string> argv = {KORVANTA_CLI_BIN, "--city", city, "--keyword", keyword};
   for (const auto& [site, count] : counts) {
-    for (const auto& [name, option] : SiteOptions()) {
-      if (name == site) argv.insert(argv.end(), {option, std::to_string(count)});
-    }
+    argv.insert(argv.end(), {SiteOfFolder(site).FCliOption, std::to_string(count)});
   }
   argv.insert(argv.end(), {"--format", "events"});
 
@@ -245,7 +230,7 @@ void AppendExpectedRun(const TJson& search, int count, TExpectedRun& run) {
 TExpectedRun ExpectedRun(const std::string& city, const std::string& keyword,
                          const TSiteCounts& counts) {
   TExpectedRun run;
-  for (const auto& [site, option] : SiteOptions()) {
+  for (const auto& [site, name] : RecordedSites()) {
     const int count = CountOf(counts, site);
     if (count > 0) AppendExpectedRun(ExpectedSearch(site, city, keyword), count, run);
   }
@@ -323,7 +308,7 @@ void CheckCityNotFoundBetween(const std::string& site, const std::string& entryU
   entry.Write("manifest.tsv", entryUrl + "\t200\ttext/html; charset=utf-8\tentry.html\n");
   std::vector<std::string> dirs = {entry.Path()};
   TExpectedRun expected;
-  for (const auto& [name, option] : SiteOptions()) {
+  for (const auto& [name, siteName] : RecordedSites()) {
     if (name != site) dirs.push_back(SitesDir() + "/" + name);
     const int count = CountOf(counts, name);
     if (count <= 0) continue;

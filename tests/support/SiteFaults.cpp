@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "web/UCodePage.h"
+
 namespace {
 
 const std::string kSitesDir = std::string(KORVANTA_FIXTURES_DIR) + "/sites";
@@ -34,17 +36,35 @@ std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, cons
 
 std::vector<std::string> OtherSiteDirs(const std::string& site) {
   std::vector<std::string> dirs;
-  for (const char* name : {"51job", "chinahr", "zhaopin", "58", "ganji"}) {
-    if (name != site) dirs.push_back(kSitesDir + "/" + name);
+  for (const std::string& folder : SiteFolders()) {
+    if (folder != site) dirs.push_back(kSitesDir + "/" + folder);
   }
   return dirs;
 }
 
+const TJobSite& SiteOfFolder(const std::string& folder) {
+  for (const TJobSite& site : Sites()) {
+    if (SiteKey(site) == folder) return site;
+  }
+  throw std::invalid_argument("no site is recorded in " + folder);
+}
+
+const std::vector<std::string>& SiteFolders() {
+  static const std::vector<std::string> kFolders = [] {
+    std::vector<std::string> folders;
+    for (const TJobSite& site : Sites()) folders.push_back(SiteKey(site));
+    return folders;
+  }();
+  return kFolders;
+}
+
 const std::vector<std::pair<std::string, std::string>>& RecordedSites() {
-  static const std::vector<std::pair<std::string, std::string>> kSites = {{"51job", "前程无忧"},
-                                                                          {"chinahr", "中华英才"},
-                                                                          {"zhaopin", "智联招聘"},
-                                                                          {"58", "58同城"},
-                                                                          {"ganji", "赶集网"}};
+  static const std::vector<std::pair<std::string, std::string>> kSites = [] {
+    std::vector<std::pair<std::string, std::string>> sites;
+    for (const TJobSite& site : Sites()) {
+      sites.emplace_back(SiteKey(site), korvanta::GbkToUtf8(site.FSiteName));
+    }
+    return sites;
+  }();
   return kSites;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "search/USites.h"
 
 // Copies the recorded site folder tests/fixtures/sites/<site> into dir and
 // answers url (as the manifests write it) there with answer, the manifest
@@ -18,6 +19,12 @@ std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, cons
 
 // Returns the folders of the recorded sites other than site.
 std::vector<std::string> OtherSiteDirs(const std::string& site);
+
+// Returns the site recorded in folder (its SiteKey); throws std::invalid_argument for none.
+const TJobSite& SiteOfFolder(const std::string& folder);
+
+// Returns the folders of the recorded sites in search order.
+const std::vector<std::string>& SiteFolders();
 
 // Returns the recorded sites in search order: each site's folder under
 // tests/fixtures/sites and its name (UTF-8).

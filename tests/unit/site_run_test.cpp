@@ -64,8 +64,17 @@ void RunMadeUp(TSiteRun& run) {
   run.ReadResultPages(pages);
 }
 
-const TJobSite kMadeUp = {
-    "MadeUp", "MadeUp", "--made-up", TFetchMode::Raw, "", &TSearchRequest::FPages51job, &RunMadeUp};
+const TJobSite kMadeUp = {"MadeUp",
+                          "MadeUp",
+                          "--made-up",
+                          TFetchMode::Raw,
+                          "",
+                          &TSearchRequest::FPages51job,
+                          &RunMadeUp,
+                          "MadeUp",
+                          "made-up.test",
+                          "http://www.made-up.test/",
+                          ""};
 
 // The memory fetcher, with each fetch's address and a 200 answer in its outcome.
 class TAnsweringSpider : public TMemorySpider {

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "CurlEnvironment.h"
-#include "KorvantaSettings.h"
 #include "RawHttp.h"
 #include "SearchDoubles.h"
 #include "pages/UCardHtml.h"
@@ -38,9 +37,9 @@ namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
-using korvanta_settings::kHost51jobSearch;
-using korvanta_settings::kHost58Main;
-using korvanta_settings::kHostChinahr;
+const char kHost51jobSearch[] = "search.51job.com";
+const char kHost58Main[] = "www.58.com";
+const char kHostChinahr[] = "www.chinahr.com";
 
 // A search: the pages the fetcher knows, the request, what came of it.
 struct TSearchRun {

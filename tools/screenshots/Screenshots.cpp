@@ -51,8 +51,8 @@ bool MakeScreenshots(const QString& outputDir) {
   RunScript(
       form->WebBrowser1,
       QStringLiteral("quick('北京'); quickZhiWei('java');"
-                     "['chk51job','chkChinahr','chkZhaopin','chk58','chkGanji']"
-                     ".forEach(function (id) { document.getElementById(id).checked = true; });"));
+                     "%1.forEach(function (id) { document.getElementById(id).checked = true; });")
+          .arg(SiteInputIds("chk")));
   if (!ClickElement(
           form->WebBrowser1,
           QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")))

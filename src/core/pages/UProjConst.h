@@ -1,21 +1,14 @@
-// TProjConst: the five site entry pages and the two generated pages.
+// TProjConst: the two generated pages. The sites' entry pages are in the site
+// table (search/USites.h).
 #pragma once
 
 #include <string>
 
 class TProjConst {
  public:
-  TProjConst();
-
   // Returns the search page (GBK, one line, no CR or LF).
   std::string SearchPageHtml() const;
 
   // Returns the upgrade page shown when the notice page demands an upgrade.
   std::string UpgradePageHtml() const;
-
-  const std::string FUrl51job;
-  const std::string FUrlChinahr;
-  const std::string FUrlZhaopin;
-  const std::string FUrl58;
-  const std::string FUrlGanji;
 };

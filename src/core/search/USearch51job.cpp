@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "KorvantaSettings.h"
 #include "search/USiteRun.h"
 #include "search/USiteRuns.h"
 #include "web/UCodePage.h"
@@ -37,7 +36,7 @@ void Run51job(TSiteRun& run) {
   // City lookup. A province name in an anchor's text gets a "</a>" right
   // after it, so an anchor ends there: "广东省广州" can no longer match 广州.
   const std::string areaCode = run.FindCity(
-      run.FProjConst.FUrl51job,
+      run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
         std::string cityBlock =
             cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
@@ -50,7 +49,7 @@ void Run51job(TSiteRun& run) {
   // The city link carries the separator after the code encoded twice
   // ("%252C00"), the search URL once ("%2C00").
   TResultPages pages;
-  pages.FFirstUrl = std::string("http://") + korvanta_settings::kHost51jobSearch +
+  pages.FFirstUrl = std::string("http://") + run.FSite.FSearchHost +
                     "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
                     "%2C00&funtype=0000" +
                     "&industrytype=00&keyword=" + run.FSystem.EncodeBytes(run.FRequest.FKeyword) +

@@ -12,7 +12,7 @@ void Run58(TSiteRun& run) {
 
   // City lookup: the city list's anchor links to the city's own site.
   const std::string cityUrl = run.FindCity(
-      run.FProjConst.FUrl58,
+      run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
         return cut.CutBetween(entryPage, "<dl id=\"clist\">", "<div class=\"footer\">", 0, 0);
       },

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "KorvantaSettings.h"
 #include "search/USiteRun.h"
 #include "search/USiteRuns.h"
 #include "web/UCodePage.h"
@@ -14,11 +13,11 @@ using korvanta::Gbk;
 void RunChinahr(TSiteRun& run) {
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = run.FCut;
-  const std::string siteRoot = std::string("http://") + korvanta_settings::kHostChinahr;
+  const std::string siteRoot = std::string("http://") + run.FSite.FSearchHost;
 
   // City lookup: the city chooser's anchors call selectCity with the code.
   const std::string cityCode = run.FindCity(
-      run.FProjConst.FUrlChinahr,
+      run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
         return cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
       },

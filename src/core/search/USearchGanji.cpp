@@ -56,7 +56,7 @@ void RunGanji(TSiteRun& run) {
 
   // City lookup: the index page's anchor links to the city's own site.
   const std::string cityLink = run.FindCity(
-      run.FProjConst.FUrlGanji,
+      run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
         return cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
       },

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "KorvantaSettings.h"
 #include "search/USiteRun.h"
 #include "search/USiteRuns.h"
 
@@ -14,7 +13,7 @@ void RunZhaopin(TSiteRun& run) {
   // City lookup: the city map's anchor links to the city's page, whose
   // JobLocation element carries the location value.
   const std::string cityPageUrl = run.FindCity(
-      run.FProjConst.FUrlZhaopin,
+      run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
         return cut.CutBlock(entryPage, "class=\"tab-content\"", "<div", "</div>", 1);
       },
@@ -29,7 +28,7 @@ void RunZhaopin(TSiteRun& run) {
   // The location value goes in as it stands, unencoded, GBK bytes and all;
   // an empty value still makes a search.
   TResultPages pages;
-  pages.FFirstUrl = std::string("http://") + korvanta_settings::kHostZhaopinSearch +
+  pages.FFirstUrl = std::string("http://") + run.FSite.FSearchHost +
                     "/jobs/searchresult.ashx?jl=" + location +
                     "&kw=" + run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword) + "&sm=0&p=1";
   pages.FRows = [&cut](std::string& page) {

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "pages/UProjConst.h"
 #include "search/USearchHost.h"
 #include "search/USiteOutcome.h"
 #include "search/USiteQueue.h"
@@ -78,7 +77,6 @@ class TSiteRun {
   const TJobSite& FSite;
   TStringPlus FCut;
   TSystem FSystem;
-  TProjConst FProjConst;
 
  private:
   // Fetches url in the site's fetch mode.

@@ -5,18 +5,39 @@
 
 using korvanta::Gbk;
 
+namespace {
+
+std::string Http(const std::string& host, const char* path) {
+  return "http://" + host + path;
+}
+
+}  // namespace
+
 const std::array<TJobSite, kSiteCount>& Sites() {
+  // The hosts the runs talk to. Host names carry no scheme and no slash.
+  static const std::string k51jobSearch = "search.51job.com";
+  static const std::string kChinahr = "www.chinahr.com";
+  static const std::string kZhaopinMain = "www.zhaopin.com";
+  static const std::string kZhaopinSearch = "sou.zhaopin.com";
+  static const std::string k58Main = "www.58.com";
+  static const std::string kGanjiMain = "www.ganji.com";
+
   static const std::array<TJobSite, kSiteCount> kSites = {{
       {"51job", Gbk(u8"前程无忧"), "--51job", TFetchMode::Raw, "class=\"s_txt_jobs\"",
-       &TSearchRequest::FPages51job, &Run51job},
+       &TSearchRequest::FPages51job, &Run51job, "51job", "51job.com",
+       Http(k51jobSearch, "/jobsearch/advance_search.php?stype=2"), k51jobSearch},
       {"Chinahr", Gbk(u8"中华英才"), "--chinahr", TFetchMode::Utf8, "class=\"nowjobbox-left\"",
-       &TSearchRequest::FPagesChinahr, &RunChinahr},
+       &TSearchRequest::FPagesChinahr, &RunChinahr, "ChinaHR", "chinahr.com",
+       Http(kChinahr, "/"), kChinahr},
       {"Zhaopin", Gbk(u8"智联招聘"), "--zhaopin", TFetchMode::Utf8, "class=\"terminalpage-left\"",
-       &TSearchRequest::FPagesZhaopin, &RunZhaopin},
+       &TSearchRequest::FPagesZhaopin, &RunZhaopin, "Zhaopin", "zhaopin.com",
+       Http(kZhaopinMain, "/citymap.html"), kZhaopinSearch},
       {"58", Gbk(u8"58同城"), "--58", TFetchMode::Utf8, "class=\"posCont\"",
-       &TSearchRequest::FPages58, &Run58},
+       &TSearchRequest::FPages58, &Run58, "58", "58.com",
+       Http(k58Main, "/changecity.aspx"), ""},
       {"Ganji", Gbk(u8"赶集网"), "--ganji", TFetchMode::Utf8, "class=\"d-c-left\"",
-       &TSearchRequest::FPagesGanji, &RunGanji},
+       &TSearchRequest::FPagesGanji, &RunGanji, "Ganji", "ganji.com",
+       Http(kGanjiMain, "/index.htm"), ""},
   }};
   return kSites;
 }
@@ -26,4 +47,17 @@ const TJobSite* FindSite(const std::string& siteName) {
     if (site.FSiteName == siteName) return &site;
   }
   return nullptr;
+}
+
+std::string SiteKey(const TJobSite& site) {
+  return site.FCliOption.substr(site.FCliOption.find_first_not_of('-'));
+}
+
+std::string EnglishSiteList(const std::string& lastSeparator) {
+  std::string list;
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    if (i > 0) list += i + 1 == kSiteCount ? lastSeparator : ", ";
+    list += Sites()[i].FEnglishName;
+  }
+  return list;
 }

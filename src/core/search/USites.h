@@ -1,8 +1,11 @@
-// The sites Korvanta searches, in search order, with every fact about a site
-// that more than one module needs: the worker runs them from here, and the
-// quick view, the search page, the form check, korvanta-cli and the window
-// list them from here. Adding a site is one entry in Sites() plus its run (a
-// function of USiteRuns.h) and its page count in TSearchRequest.
+// The sites Korvanta searches, in search order, with every fact about a site:
+// the worker runs them from here, and the quick view, the search page, the
+// form check, korvanta-cli (options, help, --list-sites) and the window's help
+// list them from here, and scripts and the build read them through
+// korvanta-cli --list-sites and cmake/Sites.cmake. Adding a site is one entry
+// in Sites() (kSiteCount counts them) plus its run (a function of
+// USiteRuns.h), its page count in TSearchRequest and its recorded pages for
+// the tests.
 #pragma once
 
 #include <array>
@@ -25,6 +28,12 @@ struct TJobSite {
   std::string FDetailMarker;  // the class attribute of a job page's description div
   std::int32_t TSearchRequest::*FPages;  // where a request holds its page count
   void (*FRun)(TSiteRun& run);           // its site run (USiteRuns.h)
+  std::string FEnglishName;              // ASCII: how help texts name the site ("ChinaHR")
+  std::string FDomain;                   // every host of the site is this or ends in "." and this
+  std::string FEntryUrl;                 // the page its run reads first: the list of its cities
+  // The host its run builds result-page addresses on; empty when they come
+  // from links on the site's own pages.
+  std::string FSearchHost;
 };
 
 constexpr std::size_t kSiteCount = 5;
@@ -34,3 +43,11 @@ const std::array<TJobSite, kSiteCount>& Sites();
 
 // Returns the first site whose name equals siteName byte for byte, or nullptr.
 const TJobSite* FindSite(const std::string& siteName);
+
+// Returns the site's short name, its korvanta-cli option without the dashes
+// ("chinahr"); the recorded pages of the site are kept in a folder of that name.
+std::string SiteKey(const TJobSite& site);
+
+// Returns the English names of all sites joined as "A, B, C" (lastSeparator
+// ", ") or "A, B and C" (lastSeparator " and "), for help texts.
+std::string EnglishSiteList(const std::string& lastSeparator);
