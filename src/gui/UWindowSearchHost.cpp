@@ -28,8 +28,14 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
   OnMainThread([&message](TForm2& form) { form.PageMsg(message); });
 }
 
-void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>&) {
-  OnMainThread([&batch](TForm2& form) { form.PageResult(batch); });
+void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([this, search, &batch, &cards](TForm2& form) {
+    form.PageResult(batch);
+    // An older search's numbers start again from 1: its cards would take
+    // the place of the current search's.
+    if (search == FNewestSearch) form.KeepCards(cards);
+  });
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {
