@@ -1,5 +1,6 @@
 #include "USavedListRecovery.h"
 
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -9,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTextDocument>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -33,17 +36,45 @@ QString Native(const QString& path) {
 }
 
 // Returns the system's reason why folder cannot be created, or an empty text
-// when it exists or has been created.
+// when it exists or has been created. The folders it creates are the user's
+// alone (0700), whatever the umask; folders that exist keep their modes.
 QString FolderProblem(const QString& folder) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-  return error ? QString::fromLocal8Bit(error.message()) : QString();
+  fs::path made;
+  for (const fs::path& part : fs::path(QFile::encodeName(folder).toStdString())) {
+    made /= part;
+    const fs::file_type type = fs::status(made, error).type();
+    if (type == fs::file_type::directory) continue;
+    if (type == fs::file_type::not_found) {
+      error.clear();
+      if (fs::create_directory(made, error)) {
+        fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace, error);
+      }
+    } else if (!error) {
+      error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) return QString::fromLocal8Bit(error.message());
+  }
+  return QString();
+}
+
+// Returns the system's reason why the file at path cannot be looked at (its
+// folder cannot be searched, say), or an empty text when it can or when
+// there can be no such file; exists tells whether it is there.
+QString FileProblem(const QString& path, bool& exists) {
+  struct stat info;
+  exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+  if (exists || errno == ENOENT || errno == ENOTDIR) return QString();
+  return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 }  // namespace
 
 TSavedListRecovery::TSavedListRecovery(TForm2& form, const QString& folder)
-    : FWriteFile(WriteFileSafely),
+    : FWriteFile([](const std::string& path, const std::string& bytes, std::string& reason) {
+        return WriteFileSafely(path, bytes, reason, TFileAccess::Private);
+      }),
       FForm(form),
       FList(form.Memo1->document()),
       FFolder(folder),
@@ -113,10 +144,24 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
         u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
     return false;
   }
-  WarnWriteFailed(!folderProblem.isEmpty() ? folderProblem
-                  : FLock.error() == QLockFile::PermissionError
-                      ? QString::fromLocal8Bit(std::generic_category().message(EACCES))
-                      : QString::fromUtf8(u8"无法创建锁文件"));
+  const QString reason = !folderProblem.isEmpty() ? folderProblem
+                         : FLock.error() == QLockFile::PermissionError
+                             ? QString::fromLocal8Bit(std::generic_category().message(EACCES))
+                             : QString::fromUtf8(u8"无法创建锁文件");
+  bool exists = false;
+  const QString fileProblem = FileProblem(FilePath(), exists);
+  if (atStart && (exists || !fileProblem.isEmpty())) {
+    // A list from an earlier run may be there; it is neither read nor
+    // touched before this window holds the lock.
+    FWarned = true;
+    FForm.FShowError(
+        QString::fromUtf8(u8"无法锁定保存列表的恢复文件“%1”（%2），上次未导出的保存列表"
+                          u8"未能恢复，文件保持原样。本窗口的保存列表暂不做崩溃恢复，"
+                          u8"下次编辑时会再试。")
+            .arg(Native(FilePath()), fileProblem.isEmpty() ? reason : fileProblem));
+    return false;
+  }
+  WarnWriteFailed(reason);
   return false;
 }
 

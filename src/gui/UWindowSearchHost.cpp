@@ -29,8 +29,11 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
   OnMainThread([&message](TForm2& form) { form.PageMsg(message); });
 }
 
-void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>&) {
-  OnMainThread([&batch](TForm2& form) { form.PageResult(batch); });
+void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+  OnMainThread([&batch, &cards](TForm2& form) {
+    form.PageResult(batch);
+    form.KeepCards(cards);
+  });
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <map>
 #include <utility>
 
 #include "KorvantaSettings.h"
@@ -78,6 +80,14 @@ TForm2::~TForm2() {
   EndSearches();
 }
 
+void TForm2::StopSearches() {
+  for (const TWindowSearch& search : FSearches) search.Stop();
+  FSearches.erase(
+      std::remove_if(FSearches.begin(), FSearches.end(),
+                     [](const TWindowSearch& search) { return search.FWorker->Ended(); }),
+      FSearches.end());
+}
+
 void TForm2::EndSearches() {
   for (const TWindowSearch& search : FSearches) search.Stop();
   // Destroying a search joins its threads.
@@ -98,7 +108,27 @@ void TForm2::FormCreate() {
   FSystem = std::make_unique<TSystem>();
   FSpider = std::make_unique<TwebSpider>();
   const bool searchPage = GetControlInfo();
-  FBrowserPlus->LoadHtml(searchPage ? FProjConst->SearchPageHtml() : FProjConst->UpgradePageHtml());
+  FPage1Html = searchPage ? FProjConst->SearchPageHtml() : FProjConst->UpgradePageHtml();
+  FBrowserPlus->LoadHtml(FPage1Html);
+}
+
+void TForm2::RendererEnded(int status, int exitCode) {
+  static const std::map<int, const char*> kHow = {
+      {QWebEnginePage::NormalTerminationStatus, u8"意外退出"},
+      {QWebEnginePage::AbnormalTerminationStatus, u8"异常退出"},
+      {QWebEnginePage::CrashedTerminationStatus, u8"崩溃"},
+      {QWebEnginePage::KilledTerminationStatus, u8"被终止"},
+  };
+  if (FBrowserPlus == nullptr || FPage1Html.empty()) return;
+  const auto how = kHow.find(status);
+  FCards.clear();
+  // Nothing of the search that filled the dead page reaches the new one.
+  StopSearches();
+  FBrowserPlus->LoadHtml(FPage1Html);
+  PageMsg(ToGbk(QString::fromUtf8(u8"搜索页面的显示进程%1（退出码 %2），已重新载入搜索页面，"
+                                  u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
+                    .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
+                    .arg(exitCode)));
 }
 
 bool TForm2::GetControlInfo() {
@@ -133,6 +163,10 @@ void TForm2::PageMsg(const std::string& text) {
 
 void TForm2::PageResult(const std::string& html) {
   if (!html.empty()) FBrowserPlus->AppendHtml(kResultPanel, html);
+}
+
+void TForm2::KeepCards(const std::vector<TCard>& cards) {
+  for (const TCard& card : cards) FCards[std::to_string(card.FNo)] = card;
 }
 
 bool TForm2::CheckCondition(const TPageSnapshot& page) {
@@ -218,13 +252,9 @@ void TForm2::Search(const TPageSnapshot& page) {
   FCardNo = 0;
   FPageNo = 0;
   FBrowserPlus->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
-  // A new search supersedes the earlier ones: nothing of them reaches the
-  // panel or the status line from here on. Those that have ended are let go.
-  for (const TWindowSearch& search : FSearches) search.Stop();
-  FSearches.erase(
-      std::remove_if(FSearches.begin(), FSearches.end(),
-                     [](const TWindowSearch& search) { return search.FWorker->Ended(); }),
-      FSearches.end());
+  FCards.clear();
+  // A new search supersedes the earlier ones.
+  StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);
   FSearches.push_back({host, TWebGetThread::Start(host)});
 }
@@ -239,15 +269,18 @@ void TForm2::Help() {
 void TForm2::CardCommand(TCommand command, const TPageSnapshot& page) {
   const TElementState* index = FBrowserPlus->GetElement(page, kCardIndex);
   if (index == nullptr) return;
+  // The number is matched as text, as the page wrote it: " 3" names no card.
+  const auto card = FCards.find(index->FValue);
+  if (card == FCards.end()) return;
   switch (command) {
     case TCommand::QuickView:
-      QuickView(index->FValue, page);
+      QuickView(card->second);
       break;
     case TCommand::Explore:
-      Explore(index->FValue, page);
+      Explore(card->second);
       break;
     case TCommand::Save:
-      SaveCard(index->FValue, page);
+      SaveCard(card->second);
       break;
     case TCommand::Search:
     case TCommand::Help:

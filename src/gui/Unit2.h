@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // Appends a page batch (GBK HTML) to the result panel "searchPanel2".
   void PageResult(const std::string& html);
+
+  // Keeps the values of cards the current search handed over, by card
+  // number: the card commands act on these, never on text read back from
+  // the page. A new search starts with none.
+  void KeepCards(const std::vector<TCard>& cards);
 
   // The before-navigate handler of WebBrowser1: a navigation to one of the
   // five command URLs (the whole URL, byte for byte) is cancelled and its
@@ -139,6 +145,12 @@ class TForm2 : public QWidget, public TSearchRequest {
   // page, or the upgrade page when the notice page demands one.
   void FormCreate();
 
+  // Loads the page FormCreate chose again after WebBrowser1's renderer has
+  // ended (a crash, out of memory, killed), and says so in the status line:
+  // the search form and an empty result panel; the cards of the search that
+  // was shown are gone, the other tabs stay as they were.
+  void RendererEnded(int status, int exitCode);
+
   // Reads the notice page and obeys it. Returns false when the upgrade page
   // is to be shown instead of the search page.
   bool GetControlInfo();
@@ -165,15 +177,17 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // Carries out a command whose navigation has been cancelled.
   void RunCommand(TCommand command);
+  // Stops every search still running, so that nothing of it reaches the
+  // window any more, and lets go those that have ended.
+  void StopSearches();
   void Search(const TPageSnapshot& page);
   void Help();
   void CardCommand(TCommand command, const TPageSnapshot& page);
 
-  // The card commands, for the card whose number cardNo "hdIndex" held; page
-  // holds that card's spans as far as they exist.
-  void QuickView(const std::string& cardNo, const TPageSnapshot& page);
-  void Explore(const std::string& cardNo, const TPageSnapshot& page);
-  void SaveCard(const std::string& cardNo, const TPageSnapshot& page);
+  // The card commands, for the kept card whose number "hdIndex" held.
+  void QuickView(const TCard& card);
+  void Explore(const TCard& card);
+  void SaveCard(const TCard& card);
 
   // Components no test or host reaches.
   QFrame* Panel2;
@@ -186,7 +200,11 @@ class TForm2 : public QWidget, public TSearchRequest {
   std::unique_ptr<TSystem> FSystem;
 
   TWebPage* FPage1;
+  // The page FormCreate loaded into WebBrowser1.
+  std::string FPage1Html;
   QUrl FBannerAddress;
+  // The cards of the current search by their number as the page writes it.
+  std::map<std::string, TCard> FCards;
   // Memo1's text when it was last exported.
   QString FExportedList;
   // The searches started and not yet let go; all but the newest are stopped.

@@ -127,25 +127,18 @@ void TForm2::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm2::QuickView(const std::string& cardNo, const TPageSnapshot& page) {
-  const TElementState* url = FBrowserPlus->GetElement(page, kCardUrlPrefix + cardNo);
-  if (url == nullptr) return;
+void TForm2::QuickView(const TCard& card) {
   Panel1->show();
-  const TElementState* source = FBrowserPlus->GetElement(page, kCardSourcePrefix + cardNo);
-  if (source == nullptr) return;
   // The fetch holds the main thread; the panel is drawn before it starts.
   Panel1->repaint();
-  const std::optional<std::string> text =
-      QuickViewDetail(*FSpider, url->FInnerHtml, SiteNameOfSourceLine(source->FInnerHtml));
+  const std::optional<std::string> text = QuickViewDetail(*FSpider, card.FUrl, card.FSite);
   if (!text) return;
   Memo2->setPlainText(FromGbk(ToLf(*text)));
   DoMemoText(Memo2);
 }
 
-void TForm2::Explore(const std::string& cardNo, const TPageSnapshot& page) {
-  const TElementState* url = FBrowserPlus->GetElement(page, kCardUrlPrefix + cardNo);
-  if (url == nullptr) return;
-  const QString address = FromGbk(url->FInnerHtml);
+void TForm2::Explore(const TCard& card) {
+  const QString address = FromGbk(card.FUrl);
   PageControl1->setCurrentWidget(TabSheet2);
   Edit1->setText(address);
   // The address comes from a fetched page: a script or a local file named
@@ -153,12 +146,8 @@ void TForm2::Explore(const std::string& cardNo, const TPageSnapshot& page) {
   if (IsWebAddress(QUrl(address))) WebBrowser3->load(QUrl(address));
 }
 
-void TForm2::SaveCard(const std::string& cardNo, const TPageSnapshot& page) {
-  const TElementState* url = FBrowserPlus->GetElement(page, kCardUrlPrefix + cardNo);
-  const TElementState* source = FBrowserPlus->GetElement(page, kCardSourcePrefix + cardNo);
-  const TElementState* title = FBrowserPlus->GetElement(page, kCardTitlePrefix + cardNo);
-  if (url == nullptr || source == nullptr || title == nullptr) return;
-  const std::string block = SaveBlock(url->FInnerHtml, source->FInnerHtml, title->FInnerHtml);
+void TForm2::SaveCard(const TCard& card) {
+  const std::string block = SaveBlock(card);
   PageControl1->setCurrentWidget(TabSheet3);
   // Appended to the box's document, so the text before it stays exactly as
   // the user left it.

@@ -93,6 +93,14 @@ void TForm2::BuildLayout() {
   // would only send a request that cannot succeed.
   FPage1->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
   WebBrowser1->setPage(FPage1);
+  connect(
+      FPage1, &QWebEnginePage::renderProcessTerminated, this,
+      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+        RunHandler([this, status, exitCode] { RendererEnded(status, exitCode); });
+      },
+      // The page is loaded again once the browser has told all it has to
+      // tell of the ended renderer.
+      Qt::QueuedConnection);
   search->addWidget(WebBrowser1, 1);
 
   Panel1 = NewPanel(TabSheet1);

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <algorithm>
 
@@ -21,8 +20,9 @@
 
 namespace {
 
-// The first three rows of the 北京 / C++ search of 51job as their cards' spans
-// hold them: the browser writes "&", "<" and ">" of inner HTML as references.
+// The first three rows of the 北京 / C++ search of 51job: the URLs as cut from
+// the site, and the lines as the cards show them, with "&", "<" and ">" as
+// references. The site wrote "&amp;" into the first URL.
 const char kUrl1[] = "http://search.51job.com/job/45104529,c.html?s=01&amp;t=0";
 const char kSource1[] = u8"来源网站：前程无忧 公司名称：北京A&amp;B软件有限公司";
 const char kTitle1[] = u8"职位名称：C++&amp;Qt开发工程师&lt;急聘&gt; 发布日期：12-15";
@@ -79,43 +79,22 @@ class TBrowserViewSaveTest : public TWindowTest {
         RunScript(FForm->WebBrowser3, "document.querySelector('.s_txt_jobs') !== null").toBool());
   }
 
-  void notNavigated_data() {
-    QTest::addColumn<QString>("address");
-    QTest::newRow("javascript")
-        << "javascript:location.href='http://search.51job.com/job/ran.html'";
-    QTest::newRow("javascript, capitals")
-        << "JavaScript:location.href='http://search.51job.com/job/ran.html'";
-    QTest::newRow("local file") << "file:///etc/hostname";
-    QTest::newRow("data") << "data:text/html,ran";
-    QTest::newRow("no scheme") << "search.51job.com/job/45104543,c.html";
-  }
-
-  // An address that is no web address is shown in Edit1 but never opened:
-  // WebBrowser3 keeps its page, and the next web address it opens is the
-  // only new entry of its history.
-  void notNavigated() {
-    QFETCH(QString, address);
-    const QUrl shown = FForm->WebBrowser3->url();
-    const int entries = FForm->WebBrowser3->history()->count();
-    RunScript(FForm->WebBrowser1, QStringLiteral("document.getElementById('span1_2').textContent "
-                                                 "= %1")
-                                      .arg(ScriptString(address)));
-    QVERIFY(ClickCardLink(*FForm, "a2_", 2));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), address, 10000);
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
-    QCOMPARE(FForm->WebBrowser3->url(), shown);
-
-    // Card 3 or card 4, whichever is not shown, as the next web address.
-    const int next = shown == QUrl(kUrl3) ? 4 : 3;
-    const QString nextUrl =
-        RunScript(FForm->WebBrowser1,
-                  QStringLiteral("document.getElementById('span1_%1').textContent").arg(next))
-            .toString();
+  // A command acts on the card's URL as the search handed it over, not on
+  // the card's text in the page: a script there changing it changes nothing.
+  // (Addresses that are not opened: hostile_links_test.)
+  void pageTextIsNotRead() {
+    const QString url3 =
+        RunScript(FForm->WebBrowser1, "document.getElementById('span1_3').textContent").toString();
+    RunScript(FForm->WebBrowser1,
+              QStringLiteral("document.getElementById('span1_3').textContent "
+                             "= %1")
+                  .arg(ScriptString(QStringLiteral("javascript:location.href='http://"
+                                                   "search.51job.com/job/ran.html'"))));
     QSignalSpy loaded(FForm->WebBrowser3, &QWebEngineView::loadFinished);
-    QVERIFY(ClickCardLink(*FForm, "a2_", next));
+    QVERIFY(ClickCardLink(*FForm, "a2_", 3));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), url3, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-    QCOMPARE(FForm->WebBrowser3->url(), QUrl(nextUrl));
-    QCOMPARE(FForm->WebBrowser3->history()->count(), entries + 1);
+    QCOMPARE(FForm->WebBrowser3->url(), QUrl(url3));
     QVERIFY(!Requested(*FServer, "http://search.51job.com/job/ran.html"));
   }
 

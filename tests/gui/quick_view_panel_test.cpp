@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "ActionTestSupport.h"
@@ -18,8 +19,8 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
-#include "UScriptText.h"
 #include "Unit2.h"
+#include "search/USites.h"
 #include "web/UFetchLimits.h"
 #include "web/UWebSpider.h"
 
@@ -52,9 +53,21 @@ int CardCount(TForm2& form) {
       .toInt();
 }
 
-void SetSpanText(TForm2& form, const QString& id, const std::string& utf8) {
-  RunScript(form.WebBrowser1, QStringLiteral("document.getElementById('%1').textContent = %2")
-                                  .arg(id, ScriptString(QString::fromStdString(utf8))));
+// Returns the name a site (its folder name) writes into its cards (GBK).
+std::string SiteName(const std::string& site) {
+  for (const TJobSite& known : Sites()) {
+    std::string id = known.FId;
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (id == site) return known.FSiteName;
+  }
+  return std::string();
+}
+
+// Makes card no of the window's search a card of the site named siteName
+// (GBK) for the job at url, as the search hands its cards over.
+void KeepCard(TForm2& form, int no, const std::string& siteName, const std::string& url) {
+  form.KeepCards({TCard{no, siteName, url, G(u8"北京某公司"), "Java", "12-15"}});
 }
 
 }  // namespace
@@ -140,7 +153,7 @@ class TQuickViewTest : public TWindowTest {
     QFETCH(QString, site);
     QFETCH(QString, url);
     const int card = FirstCard(site.toStdString()) + 1;
-    SetSpanText(*FForm, QStringLiteral("span1_%1").arg(card), url.toStdString());
+    KeepCard(*FForm, card, SiteName(site.toStdString()), url.toStdString());
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), QString(), 20000);
     QVERIFY(!FForm->Panel1->isHidden());
@@ -148,29 +161,22 @@ class TQuickViewTest : public TWindowTest {
   }
 
   void nothingFetched_data() {
-    QTest::addColumn<QString>("sourceLine");  // empty: no source line at all
-    QTest::addColumn<QString>("url");         // a job page asked for by no other case
-    QTest::newRow("unknown site") << QString::fromUtf8(u8"来源网站：猎聘网 公司名称：北京某公司")
+    QTest::addColumn<QString>("siteName");
+    QTest::addColumn<QString>("url");  // a job page asked for by no other case
+    QTest::newRow("unknown site") << QString::fromUtf8(u8"猎聘网")
                                   << "http://search.51job.com/job/never-1.html";
     QTest::newRow("name not byte for byte")
-        << QString::fromUtf8(u8"来源网站：前程无忧  公司名称：北京某公司")
-        << "http://search.51job.com/job/never-2.html";
-    QTest::newRow("no source line") << QString() << "http://search.51job.com/job/never-3.html";
+        << QString::fromUtf8(u8"前程无忧 ") << "http://search.51job.com/job/never-2.html";
+    QTest::newRow("no site name") << QString() << "http://search.51job.com/job/never-3.html";
   }
 
   // A card that names none of the five sites shows the panel with the
   // earlier text and fetches nothing.
   void nothingFetched() {
-    QFETCH(QString, sourceLine);
+    QFETCH(QString, siteName);
     QFETCH(QString, url);
     const int card = FirstCard("51job") + 2;
-    SetSpanText(*FForm, QStringLiteral("span1_%1").arg(card), url.toStdString());
-    if (sourceLine.isEmpty()) {
-      RunScript(FForm->WebBrowser1,
-                QStringLiteral("document.getElementById('span2_%1').remove()").arg(card));
-    } else {
-      SetSpanText(*FForm, QStringLiteral("span2_%1").arg(card), sourceLine.toStdString());
-    }
+    KeepCard(*FForm, card, G(siteName.toUtf8().constData()), url.toStdString());
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
     // The panel shows before the site name is read; the command ends there.
     QTRY_VERIFY_WITH_TIMEOUT(!FForm->Panel1->isHidden(), 10000);
@@ -189,7 +195,7 @@ class TQuickViewTest : public TWindowTest {
     const int cards = CardCount(*FForm);
     QVERIFY(cards > 0);
     const int card = FirstCard("58") + 1;
-    SetSpanText(*FForm, QStringLiteral("span1_%1").arg(card), kStalling);
+    KeepCard(*FForm, card, SiteName("58"), kStalling);
     const std::size_t requestsBefore = FServer->RequestLog().size();
     QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
     QElapsedTimer clock;

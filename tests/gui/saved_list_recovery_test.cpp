@@ -11,6 +11,7 @@
 // list or reports what the list and the status line show. The other cases
 // attach a TSavedListRecovery to a window of this process, over a folder of
 // their own.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -84,15 +85,15 @@ void Report(const char* name, const QString& text) {
     form.PageControl1->setCurrentWidget(form.TabSheet3);
     QTextCursor end(form.Memo1->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(FromGbk(ToLf(SaveBlock("http://search.51job.com/job/45100007,c.html",
-                                          G(u8"来源网站：前程无忧 公司名称：北京华信博远"),
-                                          G(u8"职位名称：资深Java开发 发布日期：12-15")))));
+    end.insertText(FromGbk(
+        ToLf(SaveBlock(TCard{1, G(u8"前程无忧"), "http://search.51job.com/job/45100007,c.html",
+                             G(u8"北京华信博远"), G(u8"资深Java开发"), "12-15"}))));
     form.Memo1->setTextCursor(end);
     TypeText(form.Memo1, QString::fromUtf8(kNoteUtf8));
     end.movePosition(QTextCursor::End);
-    end.insertText(FromGbk(ToLf(SaveBlock("http://jobs.zhaopin.com/120000123.htm",
-                                          G(u8"来源网站：智联招聘 公司名称：上海启明"),
-                                          G(u8"职位名称：测试工程师 发布日期：12-16")))));
+    end.insertText(
+        FromGbk(ToLf(SaveBlock(TCard{2, G(u8"智联招聘"), "http://jobs.zhaopin.com/120000123.htm",
+                                     G(u8"上海启明"), G(u8"测试工程师"), "12-16"}))));
     form.Memo1->setTextCursor(end);
     TypeText(form.Memo1, QString::fromUtf8(u8"备注：薪资面议"));
     form.Memo1->insertPlainText(QString::fromUtf8(u8" 😀"));
@@ -352,6 +353,60 @@ class TSavedListRecoveryTest : public QObject {
     QCOMPARE(FErrors.size(), 1);
   }
 
+  void privateWhateverTheUmask_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 0") << 0;
+    QTest::newRow("umask 022") << 022;
+  }
+
+  // The folders the recovery creates are the user's alone and so is the
+  // file, whatever the umask: the list holds the user's notes.
+  void privateWhateverTheUmask() {
+    QFETCH(int, mask);
+    const QString parent = QString::fromStdString(FDir.Path()) + QStringLiteral("/data");
+    const QString folder = parent + QStringLiteral("/Korvanta");
+    QDir(parent).removeRecursively();
+    const mode_t old = ::umask(static_cast<mode_t>(mask));
+    TSavedListRecovery recovery(*FForm, folder);
+    recovery.Start();
+    TypeText(FForm->Memo1, QString::fromUtf8(u8"私人笔记"));
+    recovery.WriteNow();
+    ::umask(old);
+    const std::string file = folder.toStdString() + "/saved-list.txt";
+    QCOMPARE(ReadFileBytes(file), std::string(u8"私人笔记"));
+    auto mode = [](const QString& path) {
+      return static_cast<int>(std::filesystem::status(path.toStdString()).permissions() &
+                              std::filesystem::perms::mask);
+    };
+    QCOMPARE(mode(parent), 0700);
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(QString::fromStdString(file)), 0600);
+    QVERIFY(FErrors.isEmpty());
+    FForm->Memo1->clear();
+    recovery.WriteNow();
+    QDir(parent).removeRecursively();
+  }
+
+  // A folder whose recovery file cannot even be looked at (here a symbolic
+  // link that loops) may hold an earlier list: it is not passed over in
+  // silence, one error box names the file and why, and nothing is written.
+  void fileThatCannotBeLookedAt() {
+    QVERIFY(QDir().mkpath(QString::fromStdString(FDir.Path())));
+    QVERIFY(QFile::link(QStringLiteral("Korvanta"), FFolder));
+    Attach(FFolder);
+    QCOMPARE(FErrors.size(), 1);
+    QVERIFY2(FErrors[0].contains(QDir::toNativeSeparators(FFolder + "/saved-list.txt")) &&
+                 FErrors[0].contains(QString::fromUtf8(u8"未能恢复")) &&
+                 FErrors[0].contains(QString::fromLocal8Bit(std::strerror(ELOOP))),
+             qPrintable(FErrors[0]));
+    TypeText(FForm->Memo1, QStringLiteral("x"));
+    FRecovery->WriteNow();
+    QCOMPARE(FErrors.size(), 1);
+    QCOMPARE(FWrites, 0);
+    FRecovery.reset();
+    QFile::remove(FFolder);
+  }
+
   void writeFailure_data() {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<int>("error");
@@ -452,7 +507,7 @@ class TSavedListRecoveryTest : public QObject {
     FRecovery->FWriteFile = [this](const std::string& path, const std::string& bytes,
                                    std::string& reason) {
       ++FWrites;
-      return WriteFileSafely(path, bytes, reason);
+      return WriteFileSafely(path, bytes, reason, TFileAccess::Private);
     };
     FRecovery->Start();
   }

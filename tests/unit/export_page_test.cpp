@@ -89,6 +89,56 @@ TEST(ExportPageTest, RemoteFooterAndListGoInAsTheyAre) {
   EXPECT_EQ(ExportPageHtml("", " \r\n "), ExpectedPage("", " \r\n "));
 }
 
+// The footer comes from the notice page over plain HTTP: it goes into the
+// page byte for byte only while it is text and simple markup; anything else
+// turns the whole footer into text.
+TEST(ExportPageTest, FooterIsKeptOnlyAsSimpleMarkup) {
+  const struct {
+    const char* FCase;
+    const char* FFooter;  // UTF-8
+    bool FKept;           // false: written escaped
+  } cases[] = {
+      {"plain text", u8"本页面由Korvanta求职助手生成，祝您早日找到理想的工作！", true},
+      {"text with a link", u8"欢迎访问 <a href=\"http://k.example.com/?a=1&amp;b=2\">主页</a>",
+       true},
+      {"all the simple elements",
+       u8"<p><b>粗</b><i>斜</i><u>线</u><em>强</em><strong>调</strong><br>"
+       u8"<span title=\"t\"><font color=\"red\" size=\"3\" face=\"宋体\">字</font></span>"
+       u8"<a href=\"HTTPS://k.example.com/\" target=\"_blank\">链接</a></p>",
+       true},
+      {"a script", u8"欢迎<script>alert(1)</script>", false},
+      {"a script in capitals", u8"欢迎<SCRIPT>alert(1)</SCRIPT>", false},
+      {"an event attribute", u8"<b onclick=\"alert(1)\">欢迎</b>", false},
+      {"an event attribute on a link",
+       u8"<a href=\"http://k.example.com/\" onmouseover=alert(1)>x</a>", false},
+      {"a javascript: link", u8"<a href=\"javascript:alert(1)\">欢迎</a>", false},
+      {"a javascript: link behind a blank", u8"<a href=\" javascript:alert(1)\">欢迎</a>", false},
+      {"a link written with references", u8"<a href=\"&#106;avascript:alert(1)\">欢迎</a>", false},
+      {"a data: link", u8"<a href=\"data:text/html,x\">欢迎</a>", false},
+      {"a style element", u8"<style>body{display:none}</style>欢迎", false},
+      {"a style attribute", u8"<span style=\"color:red\">欢迎</span>", false},
+      {"another element", u8"<img src=\"http://k.example.com/x.png\">", false},
+      {"an element hidden in a comment", u8"欢迎<!-- <script>alert(1)</script> -->", false},
+      {"an end tag that closes the page's panel", u8"欢迎</div><div>", false},
+      {"a tag left open", u8"欢迎<b", false},
+  };
+  for (const auto& c : cases) {
+    const std::string footer = Gbk(c.FFooter);
+    std::string escaped;
+    for (char ch : footer) {
+      escaped += ch == '&'    ? "&amp;"
+                 : ch == '<'  ? "&lt;"
+                 : ch == '>'  ? "&gt;"
+                 : ch == '"'  ? "&quot;"
+                 : ch == '\'' ? "&#39;"
+                              : std::string(1, ch);
+    }
+    EXPECT_EQ(ExportPageHtml(footer, OneBlockList()),
+              ExpectedPage(c.FKept ? footer : escaped, OneBlockList()))
+        << c.FCase;
+  }
+}
+
 TEST(ExportPageTest, SharesItsPiecesWithTheSearchPage) {
   const std::string search = TProjConst().SearchPageHtml();
   const std::string page = ExportPageHtml("FOOTER", "LIST");

@@ -61,6 +61,32 @@ TEST(SafeWriteTest, ReplacesAFileAndKeepsItsPermissions) {
   EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"list.html"});
 }
 
+// A private file is 0600 whatever the umask, also when it replaces a file
+// that others could read; a shared one follows the umask.
+TEST(SafeWriteTest, PrivateFileIsTheOwnersWhateverTheUmask) {
+  const struct {
+    mode_t FUmask;
+    mode_t FShared;  // a new shared file
+  } cases[] = {{0, 0666}, {022, 0644}, {077, 0600}, {0277, 0400}};
+  for (const auto& c : cases) {
+    TTempDir dir;
+    const mode_t old = ::umask(c.FUmask);
+    std::string reason;
+    const std::string replaced = dir.Write("replaced.txt", "old");
+    ::chmod(replaced.c_str(), 0644);
+    const bool written =
+        WriteFileSafely(dir.Path() + "/new.txt", kPage, reason, TFileAccess::Private) &&
+        WriteFileSafely(replaced, kPage, reason, TFileAccess::Private) &&
+        WriteFileSafely(dir.Path() + "/shared.txt", kPage, reason);
+    ::umask(old);
+    ASSERT_TRUE(written) << reason;
+    EXPECT_EQ(ModeOf(dir.Path() + "/new.txt"), 0600u) << std::oct << c.FUmask;
+    EXPECT_EQ(ModeOf(replaced), 0600u) << std::oct << c.FUmask;
+    EXPECT_EQ(ReadFileBytes(replaced), kPage);
+    EXPECT_EQ(ModeOf(dir.Path() + "/shared.txt"), c.FShared) << std::oct << c.FUmask;
+  }
+}
+
 TEST(SafeWriteTest, WritesARelativeNameIntoTheCurrentFolder) {
   TTempDir dir;
   char previous[4096];

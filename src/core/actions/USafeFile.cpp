@@ -29,16 +29,16 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
-// Creates a new, unique file in folder for writing; returns its descriptor
-// and name, or -1 with errno set.
-int CreateTemporary(const std::string& folder, std::string& tempPath) {
+// Creates a new, unique file in folder for writing with mode (less the
+// umask); returns its descriptor and name, or -1 with errno set.
+int CreateTemporary(const std::string& folder, mode_t mode, std::string& tempPath) {
   // O_EXCL makes a clash with another file harmless: the next name is tried.
   std::mt19937_64 random(std::random_device{}());
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
     tempPath = folder + "/.korvanta-save-" + suffix;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -55,7 +55,8 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool WriteFileSafely(const std::string& path, const std::string& bytes, std::string& reason) {
+bool WriteFileSafely(const std::string& path, const std::string& bytes, std::string& reason,
+                     TFileAccess access) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || slash == path.size() - 1) {
     reason = ErrorText(path.empty() ? ENOENT : EISDIR);
@@ -65,17 +66,22 @@ bool WriteFileSafely(const std::string& path, const std::string& bytes, std::str
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 
   std::string tempPath;
-  const int fd = CreateTemporary(folder, tempPath);
+  const bool isPrivate = access == TFileAccess::Private;
+  const int fd = CreateTemporary(folder, isPrivate ? 0600 : 0666, tempPath);
   if (fd < 0) {
     reason = ErrorText(errno);
     return false;
   }
 
+  int error = 0;
   struct stat target;
-  if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+  if (isPrivate) {
+    // The umask only takes bits away; an odd one may have taken the owner's.
+    if (::fchmod(fd, 0600) != 0) error = errno;
+  } else if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
     ::fchmod(fd, target.st_mode & 07777);
   }
-  int error = WriteAll(fd, bytes);
+  if (error == 0) error = WriteAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) error = errno;

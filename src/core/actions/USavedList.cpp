@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pages/UHtmlText.h"
 #include "web/UCodePage.h"
 
 namespace korvanta {
@@ -29,13 +30,24 @@ std::string WithLineEnds(const std::string& text, const char* lineEnd) {
 
 }  // namespace
 
-std::string SaveBlock(const std::string& url, const std::string& sourceLine,
-                      const std::string& titleLine) {
+std::string SaveBlock(const TCard& card) {
   static const std::string rule = std::string(20, '-') + "\r\n";
+  static const std::string source = Gbk(u8"来源网站：");
+  static const std::string company = Gbk(u8" 公司名称：");
+  static const std::string title = Gbk(u8"职位名称：");
+  static const std::string date = Gbk(u8" 发布日期：");
   static const std::string prompt =
       Gbk(u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由") + "\r\n";
-  return rule + "<a href=\"" + url + "\" target=\"_blank\">" + url + "</a>\r\n" + sourceLine +
-         "\r\n" + titleLine + "\r\n" + prompt + "\r\n" + rule;
+  // The link goes where the site's own link went.
+  const std::string address = LinkAddress(card.FUrl);
+  const std::string url = EscapeHtml(address);
+  const std::string link =
+      IsWebUrl(address) ? "<a href=\"" + url + "\" target=\"_blank\">" + url + "</a>" : url;
+  // The lines are read as the card shows them, so they are joined first: a
+  // reference is read the same way across the whole line.
+  return rule + link + "\r\n" + ShownCardText(source + card.FSite + company + card.FCompany) +
+         "\r\n" + ShownCardText(title + card.FTitle + date + card.FDate) + "\r\n" + prompt +
+         "\r\n" + rule;
 }
 
 std::string ToCrLf(const std::string& boxText) {

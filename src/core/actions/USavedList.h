@@ -8,14 +8,17 @@
 
 #include <string>
 
+#include "search/USearchHost.h"
+
 namespace korvanta {
 
-// Returns the save block for a card: seven lines, each ended by CR LF: 20
-// hyphens, a link to url (target "_blank") showing url, sourceLine,
-// titleLine, the prompt for the user's note, an empty line, 20 hyphens. The
-// three texts go in unchanged.
-std::string SaveBlock(const std::string& url, const std::string& sourceLine,
-                      const std::string& titleLine);
+// Returns the save block for card: seven lines, each ended by CR LF: 20
+// hyphens, the job's URL, the source line "来源网站：SITE 公司名称：COMPANY",
+// the title line "职位名称：TITLE 发布日期：DATE", the prompt for the user's
+// note, an empty line, 20 hyphens. The URL is escaped for HTML and written as
+// a link to itself (target "_blank") when it is a web address, as plain text
+// otherwise; the two lines hold what the card's lines show (ShownCardText).
+std::string SaveBlock(const TCard& card);
 
 // Returns boxText with every line end (LF, CR LF or a lone CR) as CR LF.
 std::string ToCrLf(const std::string& boxText);

@@ -4,30 +4,14 @@
 #include <iterator>
 #include <vector>
 
+#include "pages/UHtmlText.h"
 #include "pages/UPageNames.h"
 #include "web/UCodePage.h"
 
+using korvanta::EscapeAngles;
 using korvanta::Gbk;
 
 namespace {
-
-// Returns text with "<" and ">" written as character references; "&" stays,
-// so references the site wrote still show as characters. Neither byte can be
-// the second byte of a GBK character, so a byte-wise scan is safe.
-std::string EscapeAngles(const std::string& text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text) {
-    if (c == '<') {
-      result += "&lt;";
-    } else if (c == '>') {
-      result += "&gt;";
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
 
 // Returns the card template (GBK) cut at its fifteen placeholders ("%d" and
 // "%s", its only "%" signs): the sixteen literal pieces around them.

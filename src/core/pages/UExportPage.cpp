@@ -1,5 +1,6 @@
 #include "pages/UExportPage.h"
 
+#include "pages/UHtmlText.h"
 #include "pages/UPagePieces.h"
 
 namespace {
@@ -26,5 +27,6 @@ TExportFrame BuildExportFrame() {
 
 std::string ExportPageHtml(const std::string& footerText, const std::string& savedList) {
   static const TExportFrame frame = BuildExportFrame();
-  return frame.FBeforeFooter + footerText + frame.FBetween + savedList + frame.FAfterList;
+  return frame.FBeforeFooter + korvanta::FooterHtml(footerText) + frame.FBetween + savedList +
+         frame.FAfterList;
 }

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Returns the export page for footerText and savedList, both inserted as they
-// are (neither escaped nor trimmed, so links in the list stay live links). The
-// only line breaks in the page are those inside the two texts.
+// Returns the export page for footerText and savedList. The list is inserted
+// as it is (neither escaped nor trimmed, so links in the list stay live
+// links); the footer comes from outside and goes in as FooterHtml writes it.
+// The only line breaks in the page are those inside the two texts.
 std::string ExportPageHtml(const std::string& footerText, const std::string& savedList);
