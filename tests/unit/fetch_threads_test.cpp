@@ -54,9 +54,10 @@ class FetchThreadsTest : public ::testing::Test {
 };
 
 TEST_F(FetchThreadsTest, StopEndsOnlyTheStoppedJobsFetch) {
-  TFetchThreads threads;
   std::promise<TFetchKind> first;
   std::promise<TFetchKind> second;
+  // Goes before the promises, which its jobs fulfil.
+  TFetchThreads threads;
   const auto start = steady_clock::now();
   const TFetchThreads::TJob job = threads.Start(TFetchLimits(), FetchSilent(first), NoFailure());
   threads.Start(TFetchLimits(), FetchSilent(second), NoFailure());
