@@ -98,8 +98,8 @@ def main():
         replay.terminate()
         replay.wait()
 
-    # A notice host that accepts and never answers: the window waits for the
-    # notice fetch's own limits, then starts as without a notice.
+    # A notice host that accepts and never answers: the search page does not
+    # wait for the notice.
     silent_starts = []
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "manifest.tsv"), "w", encoding="utf-8") as manifest:
@@ -126,7 +126,7 @@ def main():
                  "floor": fmt_s(start_f - made_f), "note": ""})
     silent = statistics.median(silent_starts)
     rows.append({"what": "start-up, notice host never answers", "korvanta": fmt_s(silent),
-                 "floor": "-", "note": f"+{fmt_s(silent - start_k)} (notice limit 5 s in all)"})
+                 "floor": "-", "note": f"x{silent / start_k:.2f} a start with a notice host that answers"})
     first_k, last_k = median_of("korvanta", lambda a: a[0]), median_of("korvanta", lambda a: a[1])
     first_f, last_f = median_of("floor", lambda a: a[0]), median_of("floor", lambda a: a[1])
     rows.append({"what": f"append one page batch, cards 1-{EDGE}", "korvanta": fmt_s(first_k),

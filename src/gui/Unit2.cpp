@@ -1,4 +1,4 @@
-// TForm2's flow: start-up with the notice page, the status line and the
+// TForm2's flow: start-up and the notice page, the status line and the
 // result panel that the search host writes, and the dispatch of the page's
 // commands, the search among them.
 #include "Unit2.h"
@@ -6,10 +6,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <map>
@@ -20,6 +20,7 @@
 #include "UWebPage.h"
 #include "UWindowSearchHost.h"
 #include "actions/UNotice.h"
+#include "actions/UQuickView.h"
 #include "pages/UPageNames.h"
 #include "pages/UProjConst.h"
 #include "search/USearchForm.h"
@@ -28,7 +29,6 @@
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
-#include "web/UWebSpider.h"
 
 using korvanta::Gbk;
 
@@ -56,7 +56,7 @@ TElementQuery SearchQuery() {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLimits()) {
   BuildLayout();
   FChooseExportFile = [this] {
     if (SaveDialog1->exec() != QDialog::Accepted) return QString();
@@ -106,10 +106,32 @@ void TForm2::FormCreate() {
   FBrowserPlus = std::make_unique<TWebBrowserPlus>(WebBrowser1);
   FStringPlus = std::make_unique<TStringPlus>();
   FSystem = std::make_unique<TSystem>();
-  FSpider = std::make_unique<TwebSpider>();
-  const bool searchPage = GetControlInfo();
-  FPage1Html = searchPage ? FProjConst->SearchPageHtml() : FProjConst->UpgradePageHtml();
+  // Exports made before the notice page arrives, or when it never does,
+  // carry the default footer.
+  FFooterText = DefaultFooterText();
+  FPage1Html = FProjConst->SearchPageHtml();
   FBrowserPlus->LoadHtml(FPage1Html);
+  FFetches.Start(
+      NoticeLimits(),
+      [this](TwebSpider& spider) {
+        std::string text = FetchNoticePage(spider);
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(text)] {
+              RunHandler([this, &text] { ApplyNotice(text); });
+              FNoticeDone = true;
+            },
+            Qt::QueuedConnection);
+      },
+      [this](const std::string& what) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, what] {
+              PageMsg(Gbk(u8"未能读取通知页面：") + what);
+              FNoticeDone = true;
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 void TForm2::RendererEnded(int status, int exitCode) {
@@ -131,28 +153,35 @@ void TForm2::RendererEnded(int status, int exitCode) {
                     .arg(exitCode)));
 }
 
-bool TForm2::GetControlInfo() {
-  std::string noticeText;
-  try {
-    noticeText = FetchNoticePage();
-  } catch (const std::exception&) {
-    return true;
-  }
+void TForm2::ApplyNotice(const std::string& noticeText) {
   const TNoticeInfo notice = ReadNoticePage(noticeText);
   if (!notice.FMessage.empty()) FSystem->ShowHint(notice.FMessage);
-  if (notice.FForce) return false;
-  if (notice.FBannerHeight && notice.FBannerAddress) {
-    WebBrowser2->setFixedHeight(std::clamp(*notice.FBannerHeight, 0, QWIDGETSIZE_MAX));
-    // The address comes from outside: only web pages are shown in the
-    // banner, never local files or scripts.
-    const QUrl address(FromGbk(*notice.FBannerAddress));
-    if (IsWebAddress(address)) {
-      FBannerAddress = address;
-      WebBrowser2->load(address);
-    }
-  }
   FFooterText = notice.FFooterText;
-  return true;
+  if (notice.FForce) {
+    // The upgrade page has no result panel for a search to fill.
+    StopSearches();
+    FPage1Html = FProjConst->UpgradePageHtml();
+    FBrowserPlus->LoadHtml(FPage1Html);
+    return;
+  }
+  if (notice.FBannerHeight && notice.FBannerAddress) {
+    ShowBanner(*notice.FBannerHeight, QUrl(FromGbk(*notice.FBannerAddress)));
+  }
+}
+
+void TForm2::ShowBanner(std::int32_t height, const QUrl& address) {
+  FBannerAsked = height;
+  BannerArea->setFixedHeight(BannerHeight(height, this->height()));
+  // The address comes from outside: only web pages are shown in the banner,
+  // never local files or scripts.
+  if (!IsWebAddress(address)) return;
+  FBannerAddress = address;
+  BannerView()->load(address);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (FBannerAsked) BannerArea->setFixedHeight(BannerHeight(*FBannerAsked, height()));
 }
 
 void TForm2::PageMsg(const std::string& text) {
@@ -248,6 +277,7 @@ void TForm2::Search(const TPageSnapshot& page) {
   if (!CheckCondition(page)) return;
   PageMsg(kSearching);
   if (FBrowserPlus->GetElement(page, kResultPanel) == nullptr) return;
+  StopQuickView();
   FBrowserPlus->SetDisplay(kResultPanel, "block");
   FCardNo = 0;
   FPageNo = 0;

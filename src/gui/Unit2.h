@@ -1,7 +1,9 @@
 // TForm2: the main window. It shows the generated search page in WebBrowser1,
 // carries out the commands the page sends as command URLs, holds the search
 // request that a search worker copies, and receives the worker's status texts
-// and result cards. Everything here runs on the main thread. Its code stands
+// and result cards. Everything here runs on the main thread; what waits on
+// the network (the quick view's job page, the notice page) runs on threads
+// the window owns and answers through queued calls. Its code stands
 // in three files by concern: Unit2.cpp (start-up, status line, result panel,
 // command dispatch and the search), Unit2Layout.cpp (the components and their
 // layout) and Unit2Actions.cpp (card actions, export and closing).
@@ -14,12 +16,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UWebBrowserPlus.h"
 #include "UWindowSearchHost.h"
 #include "search/USearchHost.h"
+#include "web/UFetchLimits.h"
+#include "web/UFetchThreads.h"
 
 class QCloseEvent;
 class QFileDialog;
@@ -28,13 +33,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
 class TProjConst;
 class TStringPlus;
 class TSystem;
 class TWebPage;
-class TwebSpider;
+struct TQuickViewPage;
 
 // The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
 // FPages51job ...) is the window's own: the search command stores it and
@@ -43,9 +49,10 @@ class TForm2 : public QWidget, public TSearchRequest {
   Q_OBJECT
 
  public:
-  // Builds the window and runs FormCreate. The notice page is fetched (and
-  // its message shown) before this returns.
+  // Builds the window and runs FormCreate: the search page is loading when
+  // this returns, and the notice page is applied when it arrives.
   explicit TForm2(QWidget* parent = nullptr);
+  // Stops the fetches still running and joins their threads.
   ~TForm2() override;
 
   // Returns what a card command reads in its one snapshot: "hdIndex", then
@@ -91,7 +98,11 @@ class TForm2 : public QWidget, public TSearchRequest {
   QLabel* Label1;
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
-  QWebEngineView* WebBrowser2;
+  // The banner's strip over the search page; it holds WebBrowser2, which is
+  // made only when the notice page names a web page for the banner (nullptr
+  // until then).
+  QWidget* BannerArea;
+  QWebEngineView* WebBrowser2 = nullptr;
   QWebEngineView* WebBrowser1;
   QFrame* Panel1;
   QPushButton* Button1;
@@ -104,22 +115,28 @@ class TForm2 : public QWidget, public TSearchRequest {
   QPlainTextEdit* Memo1;
   QFileDialog* SaveDialog1;
 
-  // The helper objects that tests reach: the bridge to WebBrowser1 and the
-  // fetcher of the quick view and the notice page.
+  // The bridge to WebBrowser1, which tests reach.
   std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
-  std::unique_ptr<TwebSpider> FSpider;
 
-  // The footer written into exported pages, set by GetControlInfo.
+  // The limits of the quick view's fetch (QuickViewLimits); tests shorten them.
+  TFetchLimits FQuickViewLimits;
+
+  // The footer written into exported pages: the default until the notice
+  // page sets it (ApplyNotice).
   std::string FFooterText;
 
   // Stops every search still running and waits until its threads have
   // ended; their fetches end at once.
   void EndSearches();
 
-  // Returns the address GetControlInfo asked WebBrowser2 to show; empty when
-  // the notice page named no web page for the banner. A load that fails later
+  // Returns the address ApplyNotice asked WebBrowser2 to show; empty when the
+  // notice page named no web page for the banner. A load that fails later
   // does not change it.
   const QUrl& BannerAddress() const { return FBannerAddress; }
+
+  // Returns true once the notice page has been applied, or its fetch has
+  // ended without one.
+  bool NoticeDone() const { return FNoticeDone; }
 
  signals:
   // Emitted each time PageMsg has set the status line, with what it shows.
@@ -135,31 +152,43 @@ class TForm2 : public QWidget, public TSearchRequest {
   // exported since it last changed; the list lives nowhere else.
   void closeEvent(QCloseEvent* event) override;
 
+  // Keeps the banner's height within what the window's new height allows.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   // The command URLs of the search page.
   enum class TCommand { Search, Help, Explore, QuickView, Save };
 
   void BuildLayout();
 
-  // Creates the helper objects, reads the notice page and loads the search
-  // page, or the upgrade page when the notice page demands one.
+  // Creates the helper objects, loads the search page and starts the fetch
+  // of the notice page.
   void FormCreate();
 
-  // Loads the page FormCreate chose again after WebBrowser1's renderer has
-  // ended (a crash, out of memory, killed), and says so in the status line:
-  // the search form and an empty result panel; the cards of the search that
-  // was shown are gone, the other tabs stay as they were.
+  // Loads the page shown last (the search page, or the upgrade page a notice
+  // demanded) again after WebBrowser1's renderer has ended (a crash, out of
+  // memory, killed), and says so in the status line: the search form and an
+  // empty result panel; the cards of the search that was shown are gone, the
+  // other tabs stay as they were.
   void RendererEnded(int status, int exitCode);
 
-  // Reads the notice page and obeys it. Returns false when the upgrade page
-  // is to be shown instead of the search page.
-  bool GetControlInfo();
+  // Obeys the notice page noticeText (GBK; empty when it could not be had):
+  // its message in a box, then the upgrade page in place of the search page,
+  // or the banner; and the footer of later exports.
+  void ApplyNotice(const std::string& noticeText);
+
+  // Gives the banner the height a notice asked for (kept within
+  // BannerHeight) and shows address there when it is a web page.
+  void ShowBanner(std::int32_t height, const QUrl& address);
+
+  // Returns WebBrowser2, made in BannerArea first when it does not exist.
+  QWebEngineView* BannerView();
 
   // Checks the search form of page. Returns true with the request stored,
   // or false with the reason shown in the status line.
   bool CheckCondition(const TPageSnapshot& page);
 
-  // Hides the quick-view panel; Memo2 keeps its text.
+  // Hides the quick-view panel and stops its fetch; Memo2 keeps its text.
   void Button1Click();
 
   // Exports the saved list of Memo1 as an HTML file: asks for the file with
@@ -186,6 +215,11 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // The card commands, for the kept card whose number "hdIndex" held.
   void QuickView(const TCard& card);
+  // Shows what the quick view numbered view made of its job page, unless a
+  // later quick view has started or it was stopped since.
+  void ShowQuickView(std::uint64_t view, const TQuickViewPage& detail);
+  // Stops the quick view's fetch in progress, if any; the panel says so.
+  void StopQuickView();
   void Explore(const TCard& card);
   void SaveCard(const TCard& card);
 
@@ -205,8 +239,17 @@ class TForm2 : public QWidget, public TSearchRequest {
   QUrl FBannerAddress;
   // The cards of the current search by their number as the page writes it.
   std::map<std::string, TCard> FCards;
+  // The height the notice asked for the banner, once it has asked.
+  std::optional<std::int32_t> FBannerAsked;
+  bool FNoticeDone = false;
   // Memo1's text when it was last exported.
   QString FExportedList;
   // The searches started and not yet let go; all but the newest are stopped.
   std::vector<TWindowSearch> FSearches;
+
+  // The number of the latest quick view, and its fetch while it runs (0: none).
+  std::uint64_t FQuickViewNo = 0;
+  TFetchThreads::TJob FQuickViewJob = 0;
+  // Last, so that it goes first: its threads post to the window until joined.
+  TFetchThreads FFetches;
 };

@@ -24,6 +24,7 @@
 #include "actions/USavedList.h"
 #include "pages/UExportPage.h"
 #include "pages/UPageNames.h"
+#include "search/USites.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -77,6 +78,7 @@ class TShownInstead {
 
 void TForm2::Button1Click() {
   Panel1->hide();
+  StopQuickView();
 }
 
 void TForm2::Button2Click() {
@@ -129,12 +131,43 @@ void TForm2::closeEvent(QCloseEvent* event) {
 
 void TForm2::QuickView(const TCard& card) {
   Panel1->show();
-  // The fetch holds the main thread; the panel is drawn before it starts.
-  Panel1->repaint();
-  const std::optional<std::string> text = QuickViewDetail(*FSpider, card.FUrl, card.FSite);
-  if (!text) return;
-  Memo2->setPlainText(FromGbk(ToLf(*text)));
+  // A card of no known site leaves the panel with the text it had.
+  if (FindSite(card.FSite) == nullptr) return;
+  StopQuickView();
+  Memo2->setPlainText(FromGbk(QuickViewLoadingText()));
+  const std::uint64_t view = ++FQuickViewNo;
+  auto answer = [this, view](const TQuickViewPage& detail) {
+    QMetaObject::invokeMethod(
+        this, [this, view, detail] { ShowQuickView(view, detail); }, Qt::QueuedConnection);
+  };
+  FQuickViewJob = FFetches.Start(
+      FQuickViewLimits,
+      [answer, url = card.FUrl, site = card.FSite](TwebSpider& spider) {
+        answer(*QuickViewDetail(spider, url, site));
+      },
+      [answer](const std::string& what) {
+        TQuickViewPage failed;
+        failed.FFailure = QuickViewFailureText(what);
+        answer(failed);
+      });
+}
+
+void TForm2::ShowQuickView(std::uint64_t view, const TQuickViewPage& detail) {
+  if (view != FQuickViewNo || FQuickViewJob == 0) return;
+  FQuickViewJob = 0;
+  if (!detail.FFailure.empty()) {
+    Memo2->setPlainText(FromGbk(detail.FFailure));
+    return;
+  }
+  Memo2->setPlainText(FromGbk(ToLf(detail.FText)));
   DoMemoText(Memo2);
+}
+
+void TForm2::StopQuickView() {
+  if (FQuickViewJob == 0) return;
+  FFetches.Stop(FQuickViewJob);
+  FQuickViewJob = 0;
+  Memo2->setPlainText(FromGbk(QuickViewStoppedText()));
 }
 
 void TForm2::Explore(const TCard& card) {

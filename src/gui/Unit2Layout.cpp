@@ -80,9 +80,16 @@ void TForm2::BuildLayout() {
   TabSheet1 = new QWidget;
   PageControl1->addTab(TabSheet1, QString::fromUtf8(u8"查询"));
   QVBoxLayout* search = NewColumn(TabSheet1);
-  WebBrowser2 = new QWebEngineView(TabSheet1);
-  WebBrowser2->setFixedHeight(150);
-  search->addWidget(WebBrowser2);
+  // The banner's strip is blank, as an empty browser is, until a notice
+  // asks for a banner page (BannerView).
+  BannerArea = new QWidget(TabSheet1);
+  BannerArea->setFixedHeight(150);
+  BannerArea->setAutoFillBackground(true);
+  QPalette blank = BannerArea->palette();
+  blank.setColor(QPalette::Window, Qt::white);
+  BannerArea->setPalette(blank);
+  NewColumn(BannerArea);
+  search->addWidget(BannerArea);
   WebBrowser1 = new QWebEngineView(TabSheet1);
   FPage1 = new TWebPage(WebBrowser1);
   FPage1->SetNavigationHandler([this](const QUrl& url, bool& cancel) {
@@ -158,4 +165,12 @@ void TForm2::BuildLayout() {
   // The dialog keeps its default of asking before it replaces a file.
 
   PageControl1->setCurrentIndex(0);
+}
+
+QWebEngineView* TForm2::BannerView() {
+  if (WebBrowser2 == nullptr) {
+    WebBrowser2 = new QWebEngineView(BannerArea);
+    BannerArea->layout()->addWidget(WebBrowser2);
+  }
+  return WebBrowser2;
 }

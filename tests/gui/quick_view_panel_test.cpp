@@ -1,13 +1,18 @@
 // Quick view: a card's link "快速查看" shows the description from the job's
 // own page in the quick-view panel, for a card of each of the five sites;
-// an empty text when the page cannot be had or has no description; nothing
-// fetched and the earlier text kept when the card names no known site; a
-// search started while a quick view waits for its page.
+// the reason when the page cannot be had or has no description; nothing
+// fetched and the earlier text kept when the card names no known site. The
+// page is read off the window's thread: the window answers while a job
+// server trickles, the fetch gives up at its limit, and 关闭, another quick
+// view or a search stops it with nothing of it shown later.
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cctype>
@@ -19,16 +24,18 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
+#include "UGbkText.h"
 #include "Unit2.h"
+#include "actions/UQuickView.h"
 #include "search/USites.h"
 #include "web/UFetchLimits.h"
-#include "web/UWebSpider.h"
 
 namespace {
 
 const std::vector<std::string>& kSites = SiteFolders();
 const char kUnreachable[] = "http://www.ganji.com/jobs/unreachable.htm";
 const char kStalling[] = "http://sh.58.com/yewu/stalling.shtml";
+const char kTrickling[] = "http://sh.58.com/yewu/trickling.shtml";
 const QString kEarlierText = QStringLiteral("earlier text\nof an earlier quick view");
 
 // Returns the number of the first card of site in a search of 北京 / java with
@@ -70,6 +77,34 @@ void KeepCard(TForm2& form, int no, const std::string& siteName, const std::stri
   form.KeepCards({TCard{no, siteName, url, G(u8"北京某公司"), "Java", "12-15"}});
 }
 
+QString Loading() {
+  return FromGbk(QuickViewLoadingText());
+}
+
+// Returns the panel's text for a job page that gave no description because of
+// reason (UTF-8).
+QString Failure(const char* reason) {
+  return FromGbk(QuickViewFailureText(G(reason)));
+}
+
+// Returns the longest wait, in milliseconds, of a zero timer of the window's
+// thread, sampled for about sampleMs.
+qint64 LongestAnswerMs(int sampleMs) {
+  qint64 longest = 0;
+  QElapsedTimer sampling;
+  sampling.start();
+  while (!sampling.hasExpired(sampleMs)) {
+    QElapsedTimer waited;
+    waited.start();
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    if (!QTest::qWaitFor([&ran] { return ran; }, 60000)) return 60000;
+    longest = std::max(longest, waited.elapsed());
+    QTest::qWait(20);
+  }
+  return longest;
+}
+
 }  // namespace
 
 class TQuickViewTest : public TWindowTest {
@@ -79,7 +114,8 @@ class TQuickViewTest : public TWindowTest {
   void initTestCase() {
     PrepareWindowTests();
     FFailing.Write("manifest.tsv", std::string(kUnreachable) + "\t200\ttext/html\t!close\n" +
-                                       kStalling + "\t200\ttext/html\t!stall\n");
+                                       kStalling + "\t200\ttext/html\t!stall\n" + kTrickling +
+                                       "\t200\ttext/html\t!trickle\n");
     OpenWindowOn({RecordedSitesDir(), FFailing.Path()});
     QVERIFY(FForm);
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 1, 1, 1, 1}));
@@ -121,7 +157,9 @@ class TQuickViewTest : public TWindowTest {
   // "关闭" hides the panel and keeps its text; the next quick view replaces it.
   void closeKeepsText() {
     QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard("51job")));
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Memo2->toPlainText() != kEarlierText, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FForm->Memo2->toPlainText() != kEarlierText && FForm->Memo2->toPlainText() != Loading(),
+        20000);
     const QString text = FForm->Memo2->toPlainText();
     QTest::mouseClick(FForm->Button1, Qt::LeftButton);
     QVERIFY(FForm->Panel1->isHidden());
@@ -133,29 +171,43 @@ class TQuickViewTest : public TWindowTest {
                               QString::fromStdString(ExpectedQuickView(ganji)), 20000);
   }
 
-  void emptyText_data() {
+  void failureSaysWhy_data() {
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");  // empty: one of the two a page itself can cause
     // The job pages built to fail: no detail marker, or (UTF-8 sites) a
     // character that is no valid GBK, so the converted fetch is empty.
     for (const TJson& view : ExpectedQuickViews()) {
       if (!view["text"].AsString().empty()) continue;
       const QString url = QString::fromStdString(view["url"].AsString());
-      QTest::newRow(qPrintable(url)) << QString::fromStdString(view["site"].AsString()) << url;
+      QTest::newRow(qPrintable(url))
+          << QString::fromStdString(view["site"].AsString()) << url << QString();
     }
-    QTest::newRow("connection closed unanswered") << "ganji" << kUnreachable;
-    QTest::newRow("not recorded (404)") << "zhaopin"
-                                        << "http://www.zhaopin.com/jobs/none.htm";
+    QTest::newRow("connection closed unanswered")
+        << "ganji" << kUnreachable << Failure(u8"连接中断");
+    QTest::newRow("not recorded (404)")
+        << "zhaopin"
+        << "http://www.zhaopin.com/jobs/none.htm" << Failure(u8"页面不存在 404");
   }
 
-  // A job page that gives no description empties the text.
-  void emptyText() {
+  // A job page that gives no description is told in the panel, with why.
+  void failureSaysWhy() {
     QFETCH(QString, site);
     QFETCH(QString, url);
+    QFETCH(QString, shown);
     const int card = FirstCard(site.toStdString()) + 1;
     KeepCard(*FForm, card, SiteName(site.toStdString()), url.toStdString());
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), QString(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FForm->Memo2->toPlainText() != kEarlierText && FForm->Memo2->toPlainText() != Loading(),
+        20000);
+    const QString text = FForm->Memo2->toPlainText();
+    if (shown.isEmpty()) {
+      QVERIFY2(text == Failure(u8"页面无法识别") || text == Failure(u8"页面编码错误"),
+               qPrintable(text));
+    } else {
+      QCOMPARE(text, shown);
+    }
     QVERIFY(!FForm->Panel1->isHidden());
     QVERIFY(Requested(*FServer, url.toStdString()));
   }
@@ -184,37 +236,107 @@ class TQuickViewTest : public TWindowTest {
     QVERIFY(!Requested(*FServer, url.toStdString()));
   }
 
-  // A search started while a quick view waits for a silent job page runs
-  // once the quick view has given up on the page: nothing crashes, the panel
-  // stays with its empty text, and the search shows all its cards again.
-  void searchDuringQuickView() {
-    TFetchLimits limits;
-    limits.FLowSpeedSeconds = 2;  // the window's fetcher gives up on the page after 2 s
-    std::unique_ptr<TwebSpider> own =
-        std::exchange(FForm->FSpider, std::make_unique<TwebSpider>(limits));
+  // A job server that trickles: the panel opens at once saying it reads,
+  // the window answers while the fetch runs (a tab switch and typing into
+  // the saved list take effect at once), and the panel says the page timed
+  // out once the limit on the whole fetch (3 s here) has run out.
+  void tricklingPage() {
+    const TFetchLimits own = std::exchange(FForm->FQuickViewLimits, QuickViewLimits());
+    FForm->FQuickViewLimits.FTotalSeconds = 3;
+    const qint64 idleMs = LongestAnswerMs(1500);
+    const int card = FirstCard("58") + 1;
+    KeepCard(*FForm, card, SiteName("58"), kTrickling);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ClickCardLink(*FForm, "a1_", card));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), Loading(), 10000);
+    QVERIFY(!FForm->Panel1->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(Requested(*FServer, kTrickling), 10000);
+
+    QElapsedTimer acted;
+    acted.start();
+    QTest::mouseClick(FForm->PageControl1->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      FForm->PageControl1->tabBar()->tabRect(2).center());
+    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet3);
+    FForm->Memo1->setFocus();
+    QTest::keyClicks(FForm->Memo1, QStringLiteral("note"));
+    QCOMPARE(FForm->Memo1->toPlainText(), QStringLiteral("note"));
+    const qint64 actedMs = acted.elapsed();
+    const qint64 fetchingMs = LongestAnswerMs(1000);
+    const bool stillReading = FForm->Memo2->toPlainText() == Loading();
+    qInfo(
+        "window's longest answer: %lld ms idle, %lld ms during the trickling fetch; "
+        "tab switch and typing took %lld ms",
+        idleMs, fetchingMs, actedMs);
+    QVERIFY2(stillReading, "the fetch ended before the window's answer was measured");
+    QVERIFY2(actedMs < 2000, qPrintable(QString::number(actedMs)));
+    QVERIFY2(fetchingMs < 1000, qPrintable(QString::number(fetchingMs)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), Failure(u8"连接超时"), 20000);
+    // The trickle passes the low-speed limit for 30 s: the limit on the
+    // whole fetch is what ended it.
+    QVERIFY2(clock.elapsed() >= 2500 && clock.elapsed() < 25000,
+             qPrintable(QString::number(clock.elapsed())));
+    FForm->FQuickViewLimits = own;
+    FForm->Memo1->clear();
+    FForm->PageControl1->setCurrentWidget(FForm->TabSheet1);
+  }
+
+  void stopped_data() {
+    QTest::addColumn<QString>("by");
+    QTest::newRow("close") << "close";
+    QTest::newRow("another quick view") << "another quick view";
+    QTest::newRow("search") << "search";
+  }
+
+  // 关闭, another quick view or a new search stops a quick view that waits for
+  // a silent job page at once; nothing of the stopped fetch shows later.
+  void stopped() {
+    QFETCH(QString, by);
     const int cards = CardCount(*FForm);
     QVERIFY(cards > 0);
     const int card = FirstCard("58") + 1;
     KeepCard(*FForm, card, SiteName("58"), kStalling);
-    const std::size_t requestsBefore = FServer->RequestLog().size();
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    const auto asked = [this] {
+      const std::vector<std::string> log = FServer->RequestLog();
+      return std::count(log.begin(), log.end(), kStalling);
+    };
+    const auto askedBefore = asked();
+    QStringList texts;
+    QObject watching;
+    connect(FForm->Memo2, &QPlainTextEdit::textChanged, &watching,
+            [this, &texts] { texts << FForm->Memo2->toPlainText(); });
+    QVERIFY(ClickCardLink(*FForm, "a1_", card));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), Loading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() > askedBefore, 10000);
+
     QElapsedTimer clock;
     clock.start();
-    // Both clicks come from the page itself: the test runs on the window's
-    // thread, which the quick view's fetch holds.
-    RunScript(FForm->WebBrowser1,
-              QStringLiteral("document.getElementById('a1_%1').click();"
-                             "setTimeout(function () { sendCommand('search'); }, 300);")
-                  .arg(card));
-    QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 1 && shown.last()[0].toString().isEmpty(), 60000);
-    FForm->FSpider = std::move(own);
-    QVERIFY2(clock.elapsed() >= 2000, "the search ended before the quick view gave up");
-    QVERIFY(!FForm->Panel1->isHidden());
-    QCOMPARE(FForm->Memo2->toPlainText(), QString());
-    const std::vector<std::string> log = FServer->RequestLog();
-    QVERIFY(log.size() > requestsBefore + 5);
-    QCOMPARE(log[requestsBefore], std::string(kStalling));
-    QCOMPARE(CardCount(*FForm), cards);
+    QString expected = FromGbk(QuickViewStoppedText());
+    if (by == "close") {
+      QTest::mouseClick(FForm->Button1, Qt::LeftButton);
+      QVERIFY(FForm->Panel1->isHidden());
+    } else if (by == "another quick view") {
+      const std::string ganji =
+          FirstPageRows("ganji", u8"北京", "java").Items()[0]["url"].AsString();
+      expected = QString::fromStdString(ExpectedQuickView(ganji));
+      RunScript(FForm->WebBrowser1,
+                QStringLiteral("document.getElementById('a1_%1').click()").arg(FirstCard("ganji")));
+    }
+    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    if (by == "search") RunScript(FForm->WebBrowser1, QStringLiteral("sendCommand('search')"));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), expected, 20000);
+    // Well within the silent page's limits (15 s in all, 30 s of silence).
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    if (by == "search") {
+      QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 1 && shown.last()[0].toString().isEmpty(), 60000);
+      QCOMPARE(CardCount(*FForm), cards);
+    }
+    QTest::qWait(1000);
+    QCOMPARE(FForm->Memo2->toPlainText(), expected);
+    for (const QString& text : texts) {
+      QVERIFY2(!text.startsWith(Failure("").chopped(1)), qPrintable(text));
+    }
   }
 
  private:

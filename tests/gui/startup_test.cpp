@@ -1,6 +1,6 @@
-// Start-up of the main window: the notice page read before the window shows,
-// with each of its entries, the page shown in WebBrowser1, and the window's
-// layout.
+// Start-up of the main window: the search page shown at once, the notice
+// page applied when it arrives with each of its entries (the banner view made
+// only for a banner), the page shown in WebBrowser1, and the window's layout.
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -35,6 +35,23 @@ QString ShownPage(TForm2& form) {
       .toString();
 }
 
+// Returns the milliseconds from building a window against server to its
+// page shown, and the window; the time is -1 when it does not open.
+std::pair<qint64, std::unique_ptr<TForm2>> TimedStart(const TReplayServer& server) {
+  if (!UseProxy(server)) return {-1, nullptr};
+  QElapsedTimer timer;
+  timer.start();
+  std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+  return {form ? timer.elapsed() : -1, std::move(form)};
+}
+
+// Writes a notice page holding entries into folder and returns it.
+const TTempDir& WithNotice(const TTempDir& folder, const std::string& entries) {
+  folder.Write("2.html", entries);
+  folder.Write("manifest.tsv", NoticeUrl() + "\t200\ttext/html; charset=utf-8\t2.html\n");
+  return folder;
+}
+
 }  // namespace
 
 class TStartupTest : public QObject {
@@ -52,28 +69,59 @@ class TStartupTest : public QObject {
     }
     std::unique_ptr<TForm2> form = OpenWindow(deadProxy);
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY(RecordedHints().empty());
-    QCOMPARE(form->WebBrowser2->height(), 150);
-    QVERIFY(form->WebBrowser2->url().isEmpty());
+    QCOMPARE(form->BannerArea->height(), 150);
+    QVERIFY(form->WebBrowser2 == nullptr);
     QCOMPARE(form->FFooterText, DefaultFooterText());
+    QVERIFY(form->Label1->text().isEmpty());
   }
 
-  // A notice host that accepts and never answers holds the window for the
-  // notice's own limits only (5 s), not a page fetch's (30 s and more).
+  // A notice host that accepts and never answers does not hold the search
+  // page: it shows as soon as with a host that answers at once, before the
+  // notice fetch has given up (5 s), and nothing but the default footer
+  // comes of the notice.
   void noticeHostSilent() {
     TTempDir silent;
     silent.Write("manifest.tsv", NoticeUrl() + "\t200\ttext/html\t!never\n");
-    TReplayServer server({silent.Path()});
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    TReplayServer silentServer({silent.Path()});
+    TReplayServer normalServer({kFixtures + "/sites/notice"});
+    auto [normalMs, normal] = TimedStart(normalServer);
+    QVERIFY(normal);
+    normal.reset();
+    auto [silentMs, form] = TimedStart(silentServer);
     QVERIFY(form);
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(Requested(server, NoticeUrl()));
+    const bool noticePending = !form->NoticeDone();
+    qInfo("search page shown after %lld ms with a silent notice host, %lld ms with a normal one",
+          silentMs, normalMs);
+    QVERIFY2(noticePending, "the notice fetch ended before the search page was shown");
+    QVERIFY2(silentMs < normalMs + 3000, qPrintable(QString::number(silentMs)));
+    QCOMPARE(ShownPage(*form), QStringLiteral("search"));
+    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 20000);
+    QVERIFY(Requested(silentServer, NoticeUrl()));
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY(RecordedHints().empty());
+    QCOMPARE(form->BannerArea->height(), 150);
+    QVERIFY(form->WebBrowser2 == nullptr);
     QCOMPARE(form->FFooterText, DefaultFooterText());
+    QVERIFY(form->Label1->text().isEmpty());
+  }
+
+  // A notice that demands the upgrade and arrives after the search page has
+  // been shown still replaces it, after its message.
+  void lateForcedUpgrade() {
+    TTempDir notice;
+    TReplayServer server({WithNotice(notice, u8"#bmsg#请升级#emsg##bforce#1#eforce#").Path()},
+                         {"--host-latency", "notice.korvanta.test", "3500"});
+    std::unique_ptr<TForm2> form = OpenWindow(server);
+    QVERIFY(form);
+    const bool noticePending = !form->NoticeDone();
+    QCOMPARE(ShownPage(*form), QStringLiteral("search"));
+    QVERIFY2(noticePending, "the notice arrived before the search page was shown");
+    QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), QStringLiteral("upgrade"), 20000);
+    QVERIFY(RecordedHints() == std::vector<std::string>{G(u8"请升级")});
+    QCOMPARE(form->FFooterText, std::string());
   }
 
   void noticeVariants_data() {
@@ -125,17 +173,22 @@ class TStartupTest : public QObject {
     TReplayServer server({kFixtures + "/" + dir.toStdString()});
     std::unique_ptr<TForm2> form = OpenWindow(server);
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
     QVERIFY(Requested(server, "http://notice.korvanta.test/2.html"));
 
     const std::vector<std::string> expectedHints =
         message.isEmpty() ? std::vector<std::string>()
                           : std::vector<std::string>{G(message.toUtf8().constData())};
     QVERIFY(RecordedHints() == expectedHints);
-    QCOMPARE(ShownPage(*form), page);
-    QCOMPARE(form->WebBrowser2->height(), bannerHeight);
+    QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), page, 10000);
+    QCOMPARE(form->BannerArea->height(), bannerHeight);
     if (banner.isEmpty()) {
-      QVERIFY(form->WebBrowser2->url().isEmpty());
+      // No banner asked for: its view is never made.
+      QVERIFY(form->WebBrowser2 == nullptr);
     } else {
+      QVERIFY(form->WebBrowser2 != nullptr);
+      QCOMPARE(form->WebBrowser2->parentWidget(), form->BannerArea);
+      QTRY_COMPARE_WITH_TIMEOUT(form->WebBrowser2->height(), bannerHeight, 5000);
       // The banner is fetched through the proxy, like every page of the program.
       // The view's own url() depends on how that load goes (it has read empty
       // after the request had arrived), so the address checked is the one the
@@ -160,17 +213,39 @@ class TStartupTest : public QObject {
     QFETCH(QString, address);
     QFETCH(bool, loaded);
     TTempDir notice;
-    notice.Write("2.html", "#bredirect#80-" + address.toStdString() + "#eredirect#");
-    notice.Write("manifest.tsv",
-                 "http://notice.korvanta.test/2.html\t200\ttext/html; charset=utf-8\t2.html\n");
-    TReplayServer server({notice.Path()});
+    TReplayServer server(
+        {WithNotice(notice, "#bredirect#80-" + address.toStdString() + "#eredirect#").Path()});
     std::unique_ptr<TForm2> form = OpenWindow(server);
     QVERIFY(form);
-    QCOMPARE(form->WebBrowser2->height(), 80);
+    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
+    QCOMPARE(form->BannerArea->height(), 80);
     // What the window asked for: an https load through the plain-http proxy
     // fails, and the view's own address then depends on when it is read.
     QCOMPARE(form->BannerAddress(), loaded ? QUrl(address) : QUrl());
-    if (!loaded) QVERIFY(form->WebBrowser2->url().isEmpty());
+    QCOMPARE(form->WebBrowser2 != nullptr, loaded);
+  }
+
+  // A banner height far past the window leaves the search page usable: at
+  // most 300 px and a third of the window, also after the window shrinks;
+  // the banner still shows the notice's page.
+  void bannerHeightClamped() {
+    TTempDir notice;
+    const std::string banner = "http://notice.korvanta.test/banner.html";
+    TReplayServer server(
+        {WithNotice(notice, "#bredirect#100000-" + banner + "#eredirect#").Path()});
+    std::unique_ptr<TForm2> form = OpenWindow(server);
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
+    QVERIFY(form->BannerArea->height() > 0);
+    QCOMPARE(form->BannerArea->height(), std::min(300, form->height() / 3));
+    QVERIFY(form->WebBrowser1->height() >= form->BannerArea->height());
+    QCOMPARE(form->BannerAddress(), QUrl(QString::fromStdString(banner)));
+    QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
+
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(890, 450);
+    QTRY_COMPARE_WITH_TIMEOUT(form->height(), 450, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->BannerArea->height(), 150, 10000);
   }
 
   // The page arrives as GBK bytes and is read as GBK, by its declaration.
@@ -210,7 +285,7 @@ class TStartupTest : public QObject {
     QCOMPARE(form->TabSheet1->childAt(10, 200), form->Memo2->viewport());
     form->Button1->click();
     QVERIFY(!form->Panel1->isVisible());
-    QCOMPARE(form->WebBrowser1->geometry().top(), form->WebBrowser2->geometry().bottom() + 1);
+    QCOMPARE(form->WebBrowser1->geometry().top(), form->BannerArea->geometry().bottom() + 1);
   }
 
   void documentBytes_data() {

@@ -12,6 +12,7 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "web/UCodePage.h"
+#include "web/UWebSpider.h"
 
 using korvanta::Gbk;
 using korvanta::Utf8ToGbk;
@@ -124,6 +125,23 @@ TEST(NoticeTest, ReadsEachEntry) {
   }
 }
 
+// The banner keeps the search page under it usable: at most 300 px and a
+// third of the window, whatever height the notice asks for.
+TEST(NoticeTest, BannerHeightStaysWithinTheWindow) {
+  const struct {
+    std::int32_t FAsked;
+    int FWindow;
+    int FHeight;
+  } cases[] = {
+      {120, 1000, 120},   {300, 1000, 300},       {301, 1000, 300}, {100000, 1000, 300},
+      {100000, 600, 200}, {250, 600, 200},        {0, 600, 0},      {-40, 600, 0},
+      {150, 2, 0},        {2147483647, 900, 300}, {90, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BannerHeight(c.FAsked, c.FWindow), c.FHeight) << c.FAsked << " in " << c.FWindow;
+  }
+}
+
 TEST(NoticeTest, DefaultFooterIsGbk) {
   EXPECT_EQ(DefaultFooterText(),
             Utf8ToGbk(u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!"));
@@ -153,7 +171,8 @@ TEST(FetchNoticeTest, ReadsTheNoticeAndGivesUpASilentHostSoon) {
     TReplayServer replay({c.FDir});
     setenv("http_proxy", replay.ProxyUrl().c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(FetchNoticePage(), c.FExpected);
+    TwebSpider spider(NoticeLimits());
+    EXPECT_EQ(FetchNoticePage(spider), c.FExpected);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     unsetenv("http_proxy");
   }

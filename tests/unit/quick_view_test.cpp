@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CurlEnvironment.h"
+#include "ReplayServer.h"
 #include "SearchDoubles.h"
+#include "TestFiles.h"
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
 using korvanta::Gbk;
 
 namespace {
+
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
 const char kUrl[] = "http://jobs.example.com/job/1.html";
 
@@ -93,22 +100,56 @@ TEST(QuickViewTest, NoDetailBlockGivesAnEmptyText) {
   }
 }
 
-TEST(QuickViewTest, SiteNameIsCutFromTheSourceLine) {
-  struct {
-    const char* FLine;
-    const char* FName;
+// The quick view's own limits are a page fetch's, with 15 s for the whole
+// fetch added: a job server that trickles bytes passes the low-speed limit.
+TEST(QuickViewTest, FetchGivesUpAfterFifteenSecondsInAll) {
+  const TFetchLimits quick = QuickViewLimits();
+  const TFetchLimits usual;
+  EXPECT_EQ(quick.FTotalSeconds, 15);
+  EXPECT_EQ(quick.FConnectTimeoutSeconds, usual.FConnectTimeoutSeconds);
+  EXPECT_EQ(quick.FLowSpeedBytesPerSecond, usual.FLowSpeedBytesPerSecond);
+  EXPECT_EQ(quick.FLowSpeedSeconds, usual.FLowSpeedSeconds);
+  EXPECT_EQ(quick.FMaxBodyBytes, usual.FMaxBodyBytes);
+  EXPECT_EQ(quick.FMaxRedirects, usual.FMaxRedirects);
+}
+
+// Each way a job page can give no description is told in the panel with its
+// reason. The limit on the whole fetch is shortened to 2 s: the trickling
+// page would pass the low-speed limit for 30 s.
+TEST(QuickViewTest, PageWithoutDescriptionSaysWhy) {
+  TTempDir site;
+  site.Write("moved.html", u8"<div class=\"posContent\">换了版面</div>");
+  site.Write("gbk.html", "<div class=\"posCont\">\xC4\xDA\xC8\xDD</div>");
+  site.Write("manifest.tsv",
+             "http://sh.58.com/job/trickle.shtml\t200\ttext/html\t!trickle\n"
+             "http://sh.58.com/job/moved.shtml\t200\ttext/html\tmoved.html\n"
+             "http://sh.58.com/job/busy.shtml\t503\ttext/html\tmoved.html\n"
+             "http://sh.58.com/job/gbk.shtml\t200\ttext/html\tgbk.html\n");
+  TReplayServer replay({site.Path()});
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  setenv("http_proxy", replay.ProxyUrl().c_str(), 1);
+  const struct {
+    const char* FPage;
+    const char* FReason;
   } cases[] = {
-      {u8"来源网站：赶集网 公司名称：北京某某有限公司", u8"赶集网"},
-      {u8"来源网站：58同城 公司名称：", u8"58同城"},
-      {u8"来源网站：前程无忧 公司名称 x", u8"前程无忧"},
-      {u8"来源网站： 公司名称：某某", u8""},
-      {u8"来源网站：赶集网公司名称：某某", u8""},  // no space before the caption
-      {u8"网站：赶集网 公司名称：某某", u8""},
-      {u8"", u8""},
+      {"trickle", u8"连接超时"}, {"moved", u8"页面无法识别"},  {"busy", u8"服务器错误 503"},
+      {"gbk", u8"页面编码错误"}, {"none", u8"页面不存在 404"},
   };
+  TFetchLimits limits = QuickViewLimits();
+  limits.FTotalSeconds = 2;
   for (const auto& c : cases) {
-    EXPECT_EQ(SiteNameOfSourceLine(Gbk(c.FLine)), Gbk(c.FName)) << c.FLine;
+    SCOPED_TRACE(c.FPage);
+    TwebSpider spider(limits);
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<TQuickViewPage> detail = QuickViewDetail(
+        spider, std::string("http://sh.58.com/job/") + c.FPage + ".shtml", Gbk(u8"58同城"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_TRUE(detail.has_value());
+    EXPECT_EQ(detail->FText, "");
+    EXPECT_EQ(detail->FFailure, Gbk(u8"未能读取职位页面（") + Gbk(c.FReason) + Gbk(u8"）"));
   }
+  unsetenv("http_proxy");
 }
 
 TEST(QuickViewTest, RemoveSpacesKeepsOtherWhiteSpace) {

@@ -1,5 +1,6 @@
 #include "actions/UNotice.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KorvantaSettings.h"
@@ -15,11 +16,15 @@ std::string NoticeUrl() {
   return std::string("http://") + korvanta_settings::kNoticeHost + "/2.html";
 }
 
-std::string FetchNoticePage() {
+TFetchLimits NoticeLimits() {
   TFetchLimits limits;
   limits.FConnectTimeoutSeconds = 3;
   limits.FTotalSeconds = 5;
-  return TwebSpider(limits).GetPageUtf8(NoticeUrl());
+  return limits;
+}
+
+std::string FetchNoticePage(TwebSpider& spider) {
+  return spider.GetPageUtf8(NoticeUrl());
 }
 
 const std::string& DefaultFooterText() {
@@ -58,4 +63,10 @@ TNoticeInfo ReadNoticePage(const std::string& noticeText) {
   info.FFooterText = entry("#gegz#", "#gegz#");
   if (info.FFooterText.empty()) info.FFooterText = DefaultFooterText();
   return info;
+}
+
+int BannerHeight(std::int32_t asked, int windowHeight) {
+  constexpr int kMostPixels = 300;
+  const int most = std::max(0, std::min(kMostPixels, windowHeight / 3));
+  return std::clamp<int>(asked, 0, most);
 }

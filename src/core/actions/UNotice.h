@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "web/UFetchLimits.h"
+
+class TwebSpider;
+
 // What the notice page asks of the window. All texts are GBK.
 struct TNoticeInfo {
   std::string FMessage;  // shown in a message box when not empty
@@ -23,11 +27,13 @@ struct TNoticeInfo {
 // Returns the address of the notice page: "http://" + notice host + "/2.html".
 std::string NoticeUrl();
 
+// Returns the limits of the notice fetch: 3 s to connect, 5 s in all, so that
+// a notice host that never answers holds its fetch for seconds only.
+TFetchLimits NoticeLimits();
+
 // Returns the notice page converted to GBK, or an empty text when it cannot
-// be had. The fetch runs under limits of its own (3 s to connect, 5 s in
-// all), so that a notice host that never answers holds the start-up for
-// seconds only.
-std::string FetchNoticePage();
+// be had. spider is made with NoticeLimits().
+std::string FetchNoticePage(TwebSpider& spider);
 
 // Returns the footer text used when the notice page gives none.
 const std::string& DefaultFooterText();
@@ -38,3 +44,8 @@ const std::string& DefaultFooterText();
 // "-" (so an address holding "-" ends before it); one whose height is not an
 // integer or whose address is missing or empty sets no banner.
 TNoticeInfo ReadNoticePage(const std::string& noticeText);
+
+// Returns the height of the banner for the height a notice asked for, in a
+// window windowHeight pixels high: never below 0, and at most 300 and a third
+// of the window, so that the search page under the banner stays usable.
+int BannerHeight(std::int32_t asked, int windowHeight);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/USiteOutcome.h"
 #include "search/USites.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
@@ -18,16 +19,14 @@ std::string WithoutByte(std::string text, char byte) {
 
 }  // namespace
 
-std::string SiteNameOfSourceLine(const std::string& sourceLine) {
-  static const std::string start = Gbk(u8"来源网站：");
-  // One ASCII space, then the caption without the colon that follows it.
-  static const std::string end = Gbk(u8" 公司名称");
-  std::string line = sourceLine;
-  return TStringPlus().CutBetween(line, start, end, 3, 0);
+TFetchLimits QuickViewLimits() {
+  TFetchLimits limits;
+  limits.FTotalSeconds = 15;
+  return limits;
 }
 
-std::optional<std::string> QuickViewDetail(TwebSpider& spider, const std::string& jobUrl,
-                                           const std::string& siteName) {
+std::optional<TQuickViewPage> QuickViewDetail(TwebSpider& spider, const std::string& jobUrl,
+                                              const std::string& siteName) {
   const TJobSite* site = FindSite(siteName);
   if (site == nullptr) return std::nullopt;
 
@@ -35,17 +34,41 @@ std::optional<std::string> QuickViewDetail(TwebSpider& spider, const std::string
                                                          : spider.GetPageUtf8(jobUrl);
   TStringPlus cutter;
   const std::string block = cutter.CutBlock(page, site->FDetailMarker, "<div", "</div>", 1);
-  if (block.empty()) return std::string();
+  TQuickViewPage detail;
+  if (block.empty()) {
+    detail.FFailure = QuickViewFailureText(JobPageFailureReason(spider.LastOutcome()));
+    return detail;
+  }
   // The block begins at the class attribute, inside its div's opening tag; a
   // "<" in front turns the rest of that tag into a whole tag that StripTags drops.
-  return WithoutByte(cutter.StripTags("<" + block), '\t');
+  detail.FText = WithoutByte(cutter.StripTags("<" + block), '\t');
+  return detail;
+}
+
+std::string QuickViewLoadingText() {
+  return Gbk(u8"正在读取…");
+}
+
+std::string QuickViewStoppedText() {
+  return Gbk(u8"已停止读取。");
+}
+
+std::string QuickViewFailureText(const std::string& reason) {
+  return Gbk(u8"未能读取职位页面（") + reason + Gbk(u8"）");
+}
+
+std::string JobPageFailureReason(const TFetchOutcome& fetch) {
+  TPageFailure failure;
+  failure.FFetch = fetch;
+  failure.FNotRecognised = !fetch.Failed() && !fetch.ErrorStatus();
+  return FailureReason(failure);
 }
 
 std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
                                          const std::string& siteName) {
-  std::optional<std::string> text = QuickViewDetail(spider, jobUrl, siteName);
-  if (text) *text = RemoveSpaces(*text);
-  return text;
+  const std::optional<TQuickViewPage> detail = QuickViewDetail(spider, jobUrl, siteName);
+  if (!detail) return std::nullopt;
+  return RemoveSpaces(detail->FText);
 }
 
 std::string RemoveSpaces(const std::string& text) {
