@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TSearchRequest request;
-  request.FCity = Utf8ToGbk(argv[1]);
-  request.FKeyword = Utf8ToGbk(argv[2]);
+  request.FCity = korvanta::Utf8ToGbk(argv[1]);
+  request.FKeyword = korvanta::Utf8ToGbk(argv[2]);
   request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = std::atoi(argv[3]);
   request.FPages58 = request.FPagesGanji = request.FPagesZhaopin;
   const int runs = std::atoi(argv[4]);
