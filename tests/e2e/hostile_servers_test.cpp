@@ -41,10 +41,6 @@ namespace {
 const auto& kSites = RecordedSites();
 const int kPages = 2;
 
-// Wall time a search of the recorded sites may take besides the waits the
-// fault imposes (the sanitizer builds are slow).
-const double kSlackSeconds = 30;
-
 // The case that waits out the program's own limits; the others run under
 // limits divided by kTimeDivisor, which end the same faults sooner.
 const char kRealLimitsCase[] = "NeverAnswers";
@@ -58,6 +54,15 @@ const long kSanitizerExtraMb = 512;
 #else
 const long kSanitizerFactor = 1;
 const long kSanitizerExtraMb = 0;
+#endif
+
+// Wall time a search of the recorded sites may take besides the waits the
+// fault imposes; a sanitizer build reading a hundred thousand rows on a busy
+// machine takes over 40 s.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const double kSlackSeconds = 120;
+#else
+const double kSlackSeconds = 30;
 #endif
 
 // A TCP listener on loopback that counts connections, keeps what each sent
