@@ -66,7 +66,7 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // Returns the job browser WebBrowser3, creating it below the address bar
   // of the second tab when it does not exist yet. Showing that tab creates it
-  // too; until then it costs no browser memory.
+  // too; a session that never goes there never makes it.
   QWebEngineView* JobBrowser();
 
   // Returns Memo1's text as the program reads it: GBK with CR LF line ends.
