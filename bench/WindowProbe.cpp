@@ -78,16 +78,19 @@ void PrintMemory() {
   const long self = getpid();
   long childPeak = 0;
   long childNow = 0;
-  for (long child : Descendants(self)) {
+  const std::vector<long> children = Descendants(self);
+  for (long child : children) {
     childPeak += StatusKb(child, "VmHWM:");
     childNow += StatusKb(child, "VmRSS:");
   }
   PrintEvent("memory", QStringLiteral("\"self_peak_kb\": %1, \"self_kb\": %2, "
-                                      "\"children_peak_kb\": %3, \"children_kb\": %4")
+                                      "\"children_peak_kb\": %3, \"children_kb\": %4, "
+                                      "\"children\": %5")
                            .arg(StatusKb(self, "VmHWM:"))
                            .arg(StatusKb(self, "VmRSS:"))
                            .arg(childPeak)
-                           .arg(childNow));
+                           .arg(childNow)
+                           .arg(children.size()));
 }
 
 // The state of one append loop, kept alive by the callbacks that carry it.

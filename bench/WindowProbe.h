@@ -34,7 +34,8 @@ QString ScriptLiteral(const QString& text);
 // Appends each batch with append, one at a time: after each, a script that
 // forces layout runs in view's page, and the time from the append to that
 // script's answer is printed as an "append" event. Then prints the memory of
-// this process and its descendants (the Qt WebEngine processes) as "memory",
+// this process and its descendants (the Qt WebEngine processes, and how
+// many) as "memory",
 // and calls done.
 void RunAppends(QWebEngineView* view, std::vector<std::string> batches,
                 std::function<void(const std::string& batch)> append, std::function<void()> done);

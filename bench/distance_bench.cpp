@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TSearchRequest request;
-  request.FCity = Utf8ToGbk(argv[1]);
-  request.FKeyword = Utf8ToGbk(argv[2]);
+  request.FCity = korvanta::Utf8ToGbk(argv[1]);
+  request.FKeyword = korvanta::Utf8ToGbk(argv[2]);
   for (const TJobSite& site : Sites()) request.*site.FPages = std::atoi(argv[3]);
   const int runs = std::atoi(argv[4]);
 

@@ -218,15 +218,19 @@ def distance_section(results):
 def window_section(window):
     if not window:
         return None
-    rows = [[r["what"], r["korvanta"], r.get("floor", "-"), r.get("note", "")]
-            for r in window["rows"]]
+    before = any("before" in r for r in window["rows"])
+    rows = [[r["what"]] + ([r.get("before", "-")] if before else []) +
+            [r["korvanta"], r.get("floor", "-"), r.get("note", "")] for r in window["rows"]]
     return ("6. The window (Xvfb, software rendering): window-bench is the program's own\n"
             "   start-up (RunKorvanta) with a hook that reports; the floor is one bare\n"
             "   QWebEngineView given the same page bytes, appending with insertAdjacentHTML.\n"
             f"   Start-up: median of {window.get('runs', '?')} runs; appends (batches of 23 to 36\n"
             f"   cards, timed to the page's next layout) and memory: median of "
             f"{window.get('append_runs', '?')} runs.\n" +
-            table(["measure", "korvanta", "bare QWebEngineView", "note"], rows))
+            ("   before: the window-bench of the build given to --before, in the same rounds.\n"
+             if before else "") +
+            table(["measure"] + (["before"] if before else []) +
+                  ["korvanta", "bare QWebEngineView", "note"], rows))
 
 
 def main():

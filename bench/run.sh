@@ -7,9 +7,11 @@
 # longest chain of requests of one site, and the window beside a bare Qt
 # WebEngine window.
 #
-#   bench/run.sh [--build DIR] [--quick] [--skip PART]...
+#   bench/run.sh [--build DIR] [--before DIR] [--quick] [--skip PART]...
 #     --build DIR  Release build with -DKORVANTA_BENCH=ON (default: build-bench);
 #                  configured and brought up to date first
+#     --before DIR a build of an earlier version whose window-bench is measured
+#                  in the same rounds as this one's (the window part only)
 #     --quick      fewer repetitions (for trying the script, not for figures)
 #     --skip PART  leave out a part: gbench, peers, searches, distance, window
 # The raw results stay in DIR/bench/results/; the table is also written there.
@@ -18,13 +20,15 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$top/build-bench"
 quick=0
+before=""
 skip=" "
 while (($#)); do
   case "$1" in
     --build) build="$2"; shift 2 ;;
+    --before) before="$2"; shift 2 ;;
     --quick) quick=1; shift ;;
     --skip) skip+="$2 "; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--quick] [--skip gbench|peers|searches|distance|window]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--before DIR] [--quick] [--skip gbench|peers|searches|distance|window]..." >&2; exit 2 ;;
   esac
 done
 quote_words() { local w out=""; for w; do out+="'${w//\'/\'\\\'\'}' "; done; printf '%s' "$out"; }
@@ -154,7 +158,8 @@ if wants window; then
   if [[ -x "$build/bench/window-floor" && -x "$build/bench/window-bench" ]]; then
     say "window: start-up, appending batches, memory (under xvfb-run)"
     xvfb-run -a -s "-screen 0 1280x1024x24" "$python" "$top/bench/window_bench.py" \
-      --build "$build" --out "$results/window.json" $( ((quick)) && echo --quick)
+      --build "$build" --out "$results/window.json" $( ((quick)) && echo --quick) \
+      ${before:+--before "$before"}
   else
     say "window: window-bench or window-floor not built (needs the window); left out"
     rm -f "$results/window.json"

@@ -2,14 +2,17 @@
 """Times the window beside the floor of its stack (run by bench/run.sh under
 a virtual display): start-up to the search page shown, also when the notice
 host accepts and never answers, appending page batches until the result
-panel holds 2 000 cards, and the memory then.
+panel holds 2 000 cards, and the memory then (also when the notice asks for
+no banner).
 
-    window_bench.py --build DIR --out FILE [--quick]
+    window_bench.py --build DIR --out FILE [--quick] [--before DIR]
 
 window-bench is the program's own start-up (RunKorvanta) with a hook that
 reports; window-floor is one bare QWebEngineView given the same page. Both
 print JSON lines with CLOCK_MONOTONIC times (see bench/WindowProbe.h); the
-start-up is measured from just before the process is started.
+start-up is measured from just before the process is started. With
+--before, the window-bench of another build (an earlier version) runs in the
+same rounds, so that before and after meet the same load on the machine.
 """
 import argparse
 import json
@@ -70,18 +73,23 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--before", help="a build folder of an earlier version, measured alongside")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("window_bench: no display (run it under xvfb-run)")
     programs = {"korvanta": os.path.join(args.build, "bench/window-bench"),
                 "floor": os.path.join(args.build, "bench/window-floor")}
+    if args.before:
+        programs["before"] = os.path.join(args.before, "bench/window-bench")
+        if not os.access(programs["before"], os.X_OK):
+            sys.exit(f"window_bench: {programs['before']} is not built")
     replay, proxy = start_replay(args.build)
     env = dict(os.environ, http_proxy=proxy, QTWEBENGINE_DISABLE_SANDBOX="1",
                QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
     env.pop("KORVANTA_BENCH_CARDS", None)
-    starts = {"korvanta": [], "floor": []}
-    created = {"korvanta": [], "floor": []}
-    appends = {"korvanta": [], "floor": []}
+    starts = {name: [] for name in programs}
+    created = {name: [] for name in programs}
+    appends = {name: [] for name in programs}
     try:
         for name, program in programs.items():
             run(program, env)  # the first start of a process pays for cold caches
@@ -112,35 +120,83 @@ def main():
             replay.terminate()
             replay.wait()
 
+    # A notice that asks for no banner: the window then shows one page, as the
+    # floor does.
+    no_banner = []
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "manifest.tsv"), "w", encoding="utf-8") as manifest:
+            manifest.write("http://notice.korvanta.test/2.html\t200\ttext/html; charset=utf-8\t"
+                           "2.html\n")
+        with open(os.path.join(folder, "2.html"), "w", encoding="utf-8") as notice:
+            notice.write("<html><body><p>#gegz#Korvanta#gegz#</p></body></html>\n")
+        replay, plain_proxy = start_replay(args.build, folder)
+        try:
+            for _ in range(1 if args.quick else 3):
+                no_banner.append(append_summary(run(
+                    programs["korvanta"], dict(with_cards, http_proxy=plain_proxy),
+                    timeout=300)[1]))
+        finally:
+            replay.terminate()
+            replay.wait()
+
     def median_of(name, pick):
         return statistics.median(pick(a) for a in appends[name])
 
+    def row(what, measure, fmt, note):
+        """A row of the measure (name -> value) of every program; note gets
+        korvanta's value and the floor's."""
+        values = {name: measure(name) for name in programs}
+        cells = {name: fmt(value) for name, value in values.items()}
+        return dict(cells, what=what, note=note(values["korvanta"], values["floor"]))
+
+    def times_of(runs):
+        return lambda name: statistics.median(runs[name])
+
+    def ratio(k, f):
+        return f"x{k / f:.2f} the floor"
+
     rows = []
-    start_k, start_f = statistics.median(starts["korvanta"]), statistics.median(starts["floor"])
-    rows.append({"what": "start-up to search page shown", "korvanta": fmt_s(start_k),
-                 "floor": fmt_s(start_f), "note": f"x{start_k / start_f:.2f} the floor"})
-    made_k, made_f = statistics.median(created["korvanta"]), statistics.median(created["floor"])
-    rows.append({"what": "  of which: process start to window built and shown",
-                 "korvanta": fmt_s(made_k), "floor": fmt_s(made_f), "note": ""})
-    rows.append({"what": "  of which: window shown to page loaded", "korvanta": fmt_s(start_k - made_k),
-                 "floor": fmt_s(start_f - made_f), "note": ""})
+    start_k = statistics.median(starts["korvanta"])
+    rows.append(row("start-up to search page shown", times_of(starts), fmt_s, ratio))
+    rows.append(row("  of which: process start to window built and shown", times_of(created),
+                    fmt_s, lambda k, f: ""))
+    rows.append(row("  of which: window shown to page loaded",
+                    lambda name: statistics.median(starts[name]) - statistics.median(created[name]),
+                    fmt_s, lambda k, f: ""))
     silent = statistics.median(silent_starts)
     rows.append({"what": "start-up, notice host never answers", "korvanta": fmt_s(silent),
                  "floor": "-", "note": f"x{silent / start_k:.2f} a start with a notice host that answers"})
     first_k, last_k = median_of("korvanta", lambda a: a[0]), median_of("korvanta", lambda a: a[1])
     first_f, last_f = median_of("floor", lambda a: a[0]), median_of("floor", lambda a: a[1])
-    rows.append({"what": f"append one page batch, cards 1-{EDGE}", "korvanta": fmt_s(first_k),
-                 "floor": fmt_s(first_f), "note": f"x{first_k / first_f:.2f} the floor"})
-    rows.append({"what": f"append one page batch, cards {CARDS - EDGE + 1}-{CARDS}",
-                 "korvanta": fmt_s(last_k), "floor": fmt_s(last_f),
-                 "note": f"x{last_k / last_f:.2f} the floor; growth x{last_k / first_k:.2f} "
-                         f"(floor x{last_f / first_f:.2f})"})
-    for field, what in (("self_peak_kb", "peak memory, window process"),
-                        ("children_peak_kb", "peak memory, Qt WebEngine processes (sum)")):
-        k = median_of("korvanta", lambda a: a[2][field]) / 1024
-        f = median_of("floor", lambda a: a[2][field]) / 1024
-        rows.append({"what": f"{what}, {CARDS} cards", "korvanta": f"{k:.0f} MiB",
-                     "floor": f"{f:.0f} MiB", "note": f"+{k - f:.0f} MiB"})
+    rows.append(row(f"append one page batch, cards 1-{EDGE}",
+                    lambda name: median_of(name, lambda a: a[0]), fmt_s, ratio))
+    rows.append(row(f"append one page batch, cards {CARDS - EDGE + 1}-{CARDS}",
+                    lambda name: median_of(name, lambda a: a[1]), fmt_s,
+                    lambda k, f: f"{ratio(k, f)}; growth x{last_k / first_k:.2f} "
+                                 f"(floor x{last_f / first_f:.2f})"))
+
+    def mib(fields):
+        return lambda name: median_of(name, lambda a: sum(a[2][f] for f in fields)) / 1024
+
+    def more(k, f):
+        return f"{k - f:+.0f} MiB ({(k - f) / f * 100:+.0f} %)"
+
+    for fields, what in ((("self_peak_kb",), "peak memory, window process"),
+                         (("children_peak_kb",), "peak memory, Qt WebEngine processes (sum)"),
+                         (("self_peak_kb", "children_peak_kb"), "peak memory, all processes")):
+        rows.append(row(f"{what}, {CARDS} cards", mib(fields), lambda v: f"{v:.0f} MiB", more))
+    floor_all = mib(("self_peak_kb", "children_peak_kb"))("floor")
+    plain_all = statistics.median(
+        (a[2]["self_peak_kb"] + a[2]["children_peak_kb"]) / 1024 for a in no_banner)
+    rows.append({"what": "  the same, notice asks for no banner", "korvanta": f"{plain_all:.0f} MiB",
+                 "floor": f"{floor_all:.0f} MiB",
+                 "note": f"{more(plain_all, floor_all)}; "
+                         f"{statistics.median(a[2].get('children', -1) for a in no_banner):.0f} "
+                         f"Qt WebEngine processes"})
+    # An earlier window-bench may not count the processes.
+    rows.append(row("Qt WebEngine processes, 2000 cards",
+                    lambda name: median_of(name, lambda a: a[2].get("children", -1)),
+                    lambda v: "-" if v < 0 else f"{v:.0f}", lambda k, f: ""))
     with open(args.out, "w", encoding="utf-8") as out:
         json.dump({"runs": len(starts["korvanta"]), "append_runs": len(appends["korvanta"]),
                    "rows": rows, "starts": starts, "created": created}, out, indent=1)

@@ -10,9 +10,9 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$top/build"
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config lld
   qt6-base-dev qt6-webengine-dev libqt6svg6 libcurl4-openssl-dev libgumbo-dev
-  libgtest-dev nlohmann-json3-dev python3 xvfb xauth fonts-wqy-microhei
+  libgtest-dev libbenchmark-dev nlohmann-json3-dev python3 xvfb xauth fonts-wqy-microhei
   clang clang-format libclang-rt-14-dev
   appstream desktop-file-utils man-db
 )

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QStandardPaths>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 
 #include "UGbkText.h"
+#include "UProgramIcon.h"
 #include "USavedListRecovery.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -43,8 +43,7 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvanta"));
   QApplication::setDesktopFileName(QStringLiteral("korvanta"));
-  QApplication::setWindowIcon(
-      QIcon::fromTheme(QStringLiteral("korvanta"), QIcon(QStringLiteral(":/korvanta.svg"))));
+  QApplication::setWindowIcon(ProgramIcon());
   InstallHintPresenter();
   UseProxyFromEnvironment();
 

@@ -78,6 +78,11 @@ class TForm2 : public QWidget, public TSearchRequest {
   // command carried out; every other navigation goes on.
   void WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
 
+  // Returns the job browser WebBrowser3, creating it below the address bar
+  // of the second tab when it does not exist yet. Showing that tab creates it
+  // too; a session that never goes there never makes it.
+  QWebEngineView* JobBrowser();
+
   // Returns Memo1's text as the program reads it: GBK with CR LF line ends.
   std::string SavedList() const;
 
@@ -109,7 +114,8 @@ class TForm2 : public QWidget, public TSearchRequest {
   QPlainTextEdit* Memo2;
   QWidget* TabSheet2;
   QLineEdit* Edit1;
-  QWebEngineView* WebBrowser3;
+  // Null until JobBrowser creates it.
+  QWebEngineView* WebBrowser3 = nullptr;
   QWidget* TabSheet3;
   QPushButton* Button2;
   QPlainTextEdit* Memo1;

@@ -176,7 +176,7 @@ void TForm2::Explore(const TCard& card) {
   Edit1->setText(address);
   // The address comes from a fetched page: a script or a local file named
   // there is never opened.
-  if (IsWebAddress(QUrl(address))) WebBrowser3->load(QUrl(address));
+  if (IsWebAddress(QUrl(address))) JobBrowser()->load(QUrl(address));
 }
 
 void TForm2::SaveCard(const TCard& card) {

@@ -126,7 +126,8 @@ void TForm2::BuildLayout() {
   Panel1->hide();
   Panel1->raise();
 
-  // Second tab: the address bar over the job page browser.
+  // Second tab: the address bar over the job page browser, which JobBrowser
+  // adds when the tab is first shown or a page is first opened there.
   TabSheet2 = new QWidget;
   PageControl1->addTab(TabSheet2, QString::fromUtf8(u8"浏览器"));
   QVBoxLayout* browser = NewColumn(TabSheet2);
@@ -135,8 +136,9 @@ void TForm2::BuildLayout() {
   browser->addWidget(Panel3);
   Edit1 = new QLineEdit(Panel3);
   Edit1->setGeometry(1, 1, 855, 28);
-  WebBrowser3 = new QWebEngineView(TabSheet2);
-  browser->addWidget(WebBrowser3, 1);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    if (PageControl1->widget(index) == TabSheet2) JobBrowser();
+  });
 
   // Third tab: the export bar over the saved list.
   TabSheet3 = new QWidget;
@@ -173,4 +175,15 @@ QWebEngineView* TForm2::BannerView() {
     BannerArea->layout()->addWidget(WebBrowser2);
   }
   return WebBrowser2;
+}
+
+QWebEngineView* TForm2::JobBrowser() {
+  if (WebBrowser3 == nullptr) {
+    WebBrowser3 = new QWebEngineView(TabSheet2);
+    static_cast<QVBoxLayout*>(TabSheet2->layout())->addWidget(WebBrowser3, 1);
+    // A layout shows a widget added to it only on a later turn of the event
+    // loop; the caller gets it shown now, as part of a shown tab.
+    WebBrowser3->show();
+  }
+  return WebBrowser3;
 }

@@ -41,9 +41,10 @@ namespace {
 const auto& kSites = RecordedSites();
 const int kPages = 2;
 
-// Wall time a search of the recorded sites may take besides the waits the
-// fault imposes (the sanitizer builds are slow).
-const double kSlackSeconds = 30;
+// The case that waits out the program's own limits; the others run under
+// limits divided by kTimeDivisor, which end the same faults sooner.
+const char kRealLimitsCase[] = "NeverAnswers";
+const long kTimeDivisor = 5;
 
 // Peak memory allowed beyond a case's own bound in a sanitizer build, whose
 // shadow memory and freed-memory quarantine count towards the resident set.
@@ -53,6 +54,15 @@ const long kSanitizerExtraMb = 512;
 #else
 const long kSanitizerFactor = 1;
 const long kSanitizerExtraMb = 0;
+#endif
+
+// Wall time a search of the recorded sites may take besides the waits the
+// fault imposes; a sanitizer build reading a hundred thousand rows on a busy
+// machine takes over 40 s.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const double kSlackSeconds = 120;
+#else
+const double kSlackSeconds = 30;
 #endif
 
 // A TCP listener on loopback that counts connections, keeps what each sent
@@ -258,12 +268,12 @@ std::string RowsPage58(int rows) {
 
 const THostileCase kCases[] = {
     {"NeverAnswers", "chinahr", [](const TCaseSetup&) { return Fault("!never"); },
-     ExpectNothingFromThePage, 1, 64, ": no answer within 30 s (", 3},
+     ExpectNothingFromThePage, 1, 64, ": no answer within ", 3},
     {"HeadersThenStall", "51job", [](const TCaseSetup&) { return Fault("!stall"); },
-     ExpectNothingFromThePage, 1, 64, ": no answer within 30 s (", 3},
+     ExpectNothingFromThePage, 1, 64, ": no answer within ", 3},
     {"TrickleOneByteEveryTwoSeconds", "zhaopin",
      [](const TCaseSetup&) { return Fault("!trickle"); }, ExpectNothingFromThePage, 1, 64,
-     ": no answer within 30 s (", 3},
+     ": no answer within ", 3},
     {"EndlessBody", "58", [](const TCaseSetup&) { return Fault("!endless"); },
      ExpectNothingFromThePage, 0, 160, ": page over the size cap (", 3},
     {"ResetMidBody", "ganji", [](const TCaseSetup&) { return Fault("!reset"); },
@@ -383,15 +393,20 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, canary.c_str(), IN_OPEN | IN_ACCESS), 0);
 
-  const TFetchLimits limits;
+  const bool realLimits = std::string(c.FName) == kRealLimitsCase;
+  const TFetchLimits limits = realLimits ? TFetchLimits() : ScaledFetchLimits(kTimeDivisor);
   const double maxSeconds = c.FHeldFetches * limits.FLowSpeedSeconds + kSlackSeconds;
   std::vector<std::string> argv = {KORVANTA_CLI_BIN, "--city", "北京", "--keyword", "java"};
   for (const TJobSite& site : Sites()) {
     argv.insert(argv.end(), {site.FCliOption, std::to_string(kPages)});
   }
   argv.insert(argv.end(), {"--format", "events"});
+  const std::string divisor = realLimits
+                                  ? "KORVANTA_FETCH_TIME_DIVISOR"
+                                  : "KORVANTA_FETCH_TIME_DIVISOR=" + std::to_string(kTimeDivisor);
   const TMeasuredResult run = RunMeasured(
-      argv, {"http_proxy=" + replay.ProxyUrl(), "no_proxy=127.0.0.1", "NO_PROXY"}, maxSeconds + 60);
+      argv, {"http_proxy=" + replay.ProxyUrl(), "no_proxy=127.0.0.1", "NO_PROXY", divisor},
+      maxSeconds + 60);
 
   ASSERT_EQ(run.FResult.FStatus, c.FExitStatus) << run.FResult.FStderr;
   EXPECT_LT(run.FSeconds, maxSeconds);
@@ -426,6 +441,10 @@ TEST_P(HostileServerTest, OtherSitesGiveTheirCardsWithinTheLimits) {
     const std::string expected =
         faultyName + ": " + c.FHow + page + " " + UrlBytes(setup.FUrl) + c.FOutcome;
     EXPECT_EQ(run.FResult.FStderr.rfind(expected, 0), 0u) << run.FResult.FStderr;
+    if (c.FHeldFetches > 0) {
+      const std::string limit = std::to_string(limits.FLowSpeedSeconds) + " s (";
+      EXPECT_EQ(run.FResult.FStderr.find(limit), expected.size()) << run.FResult.FStderr;
+    }
     EXPECT_EQ(std::count(run.FResult.FStderr.begin(), run.FResult.FStderr.end(), '\n'), 1)
         << run.FResult.FStderr;
   }

@@ -66,17 +66,21 @@ class TBrowserViewSaveTest : public TWindowTest {
   void cleanupTestCase() { CloseWindow(); }
   void init() { FForm->PageControl1->setCurrentIndex(0); }
 
-  // The second tab shows the card's address in Edit1 and its job page below.
+  // The second tab shows the card's address in Edit1 and its job page below,
+  // in the job browser that this first browser view creates: start-up and a
+  // search leave it uncreated.
   void explore() {
-    QSignalSpy loaded(FForm->WebBrowser3, &QWebEngineView::loadFinished);
+    QVERIFY(FForm->WebBrowser3 == nullptr);
     QVERIFY(ClickCardLink(*FForm, "a2_", 1));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrl1), 10000);
     QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QVERIFY(FForm->WebBrowser3 != nullptr);
+    QVERIFY(FForm->WebBrowser3->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RunScript(FForm->WebBrowser3, "document.querySelector('.s_txt_jobs') !== null").toBool(),
+        20000);
     QCOMPARE(FForm->WebBrowser3->url(), QUrl(kUrl1));
     QVERIFY(Requested(*FServer, kUrl1));
-    QVERIFY(
-        RunScript(FForm->WebBrowser3, "document.querySelector('.s_txt_jobs') !== null").toBool());
   }
 
   // A command acts on the card's URL as the search handed it over, not on

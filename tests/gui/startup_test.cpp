@@ -2,7 +2,10 @@
 // page applied when it arrives with each of its entries (the banner view made
 // only for a banner), the page shown in WebBrowser1, and the window's layout.
 #include <QElapsedTimer>
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +16,7 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UProgramIcon.h"
 #include "Unit2.h"
 #include "actions/UNotice.h"
 
@@ -286,6 +290,38 @@ class TStartupTest : public QObject {
     form->Button1->click();
     QVERIFY(!form->Panel1->isVisible());
     QCOMPARE(form->WebBrowser1->geometry().top(), form->BannerArea->geometry().bottom() + 1);
+  }
+
+  // The job browser is made when its tab is first shown, filling the tab
+  // below the address bar as if it had been there from the start.
+  void jobBrowserMadeWhenItsTabShows() {
+    TReplayServer server({NoSitesDir()});
+    std::unique_ptr<TForm2> form = OpenWindow(server);
+    QVERIFY(form);
+    QVERIFY(form->WebBrowser3 == nullptr);
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    QVERIFY(form->WebBrowser3 != nullptr);
+    QCOMPARE(form->JobBrowser(), form->WebBrowser3);
+    QTRY_VERIFY(form->WebBrowser3->isVisible());
+    const int barHeight = form->Edit1->parentWidget()->height();
+    QCOMPARE(barHeight, 30);
+    QTRY_COMPARE(form->WebBrowser3->geometry(), QRect(0, barHeight, form->TabSheet2->width(),
+                                                      form->TabSheet2->height() - barHeight));
+  }
+
+  // Run from the build tree, where no icon theme knows the program, the
+  // window shows the icon built into it.
+  void builtInIcon() {
+    const QStringList themePaths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackSearchPaths({});
+    const QIcon icon = ProgramIcon();
+    const bool drawn = !icon.pixmap(64, 64).isNull();
+    QIcon::setThemeSearchPaths(themePaths);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
+    QVERIFY(QFile::exists(QStringLiteral(":/korvanta.svg")));
+    QVERIFY(drawn);
   }
 
   void documentBytes_data() {

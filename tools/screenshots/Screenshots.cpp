@@ -72,7 +72,7 @@ bool MakeScreenshots(const QString& outputDir) {
   QTest::mouseClick(form->Button1, Qt::LeftButton);
 
   // The job's own page in the browser tab.
-  QSignalSpy jobPageLoaded(form->WebBrowser3, &QWebEngineView::loadFinished);
+  QSignalSpy jobPageLoaded(form->JobBrowser(), &QWebEngineView::loadFinished);
   if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a2_1')")))
     return Fail("no browser link");
   if (!jobPageLoaded.wait(kSearchMs)) return Fail("the job page did not load");

@@ -18,7 +18,7 @@
 
 class TwebSpider {
  public:
-  explicit TwebSpider(TFetchLimits limits = TFetchLimits());
+  explicit TwebSpider(TFetchLimits limits = FetchLimits());
   TwebSpider(const TwebSpider&) = delete;
   TwebSpider& operator=(const TwebSpider&) = delete;
   // Closes the connections the fetcher kept.
