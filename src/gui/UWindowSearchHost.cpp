@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "UOutcomeSummary.h"
+#include "UWindowJobMarks.h"
 #include "Unit2.h"
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
@@ -20,6 +21,7 @@ TSearchRequest TWindowSearchHost::ReadParams() {
   OnMainThread([this, search, &request](TForm2& form) {
     FNewestSearch = search;
     request = form.Request();
+    if (form.FJobMarks) form.FJobMarks->BeginSearch(search, request);
   });
   return request;
 }
@@ -28,8 +30,12 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
   OnMainThread([&message](TForm2& form) { form.PageMsg(message); });
 }
 
-void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>&) {
-  OnMainThread([&batch](TForm2& form) { form.PageResult(batch); });
+void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([&batch, &cards, search](TForm2& form) {
+    form.PageResult(batch);
+    if (form.FJobMarks) form.FJobMarks->Page(search, cards);
+  });
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {
@@ -40,6 +46,7 @@ void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) 
   const std::thread::id search = std::this_thread::get_id();
   OnMainThread([this, search, &outcomes](TForm2& form) {
     if (search == FNewestSearch) ShowOutcomeSummary(form, outcomes);
+    if (form.FJobMarks) form.FJobMarks->EndSearch(search, outcomes);
   });
 }
 

@@ -16,6 +16,7 @@
 #include "KorvantaSettings.h"
 #include "UGbkText.h"
 #include "UWebPage.h"
+#include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
 #include "actions/UNotice.h"
 #include "pages/UPageNames.h"
@@ -72,10 +73,14 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     return box.exec() == QMessageBox::Yes;
   };
   FSearchHost = new TWindowSearchHost(this);
+  FJobMarks = std::make_unique<TWindowJobMarks>(*this);
   RunHandler([this] { FormCreate(); });
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+  // Its writer thread may still tell this window of a page it wrote.
+  FJobMarks.reset();
+}
 
 TElementQuery TForm2::CardQuery() {
   TElementQuery query;

@@ -31,6 +31,7 @@ class TProjConst;
 class TStringPlus;
 class TSystem;
 class TWebPage;
+class TWindowJobMarks;
 class TWindowSearchHost;
 class TwebSpider;
 
@@ -101,6 +102,10 @@ class TForm2 : public QWidget, public TSearchRequest {
   // fetcher of the quick view and the notice page.
   std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
   std::unique_ptr<TwebSpider> FSpider;
+
+  // The jobs store behind the window's searches; it marks nothing until the
+  // program opens it (RunKorvanta does).
+  std::unique_ptr<TWindowJobMarks> FJobMarks;
 
   // The footer written into exported pages, set by GetControlInfo.
   std::string FFooterText;
