@@ -2,13 +2,15 @@
 // first filled with JOBS made-up jobs; then one search over all five sites,
 // through the proxy that http_proxy names (korvanta-replay), runs in turn
 // without the store and with it (the cards handed to the writer thread page
-// by page, as the hosts do, and the time taken until the writer has
-// everything). Prints one JSON line: the seconds of every run of each, the
-// cost as the ratio of the medians, and the store's size in bytes.
+// by page, as the hosts do). Prints one JSON line: the seconds of every run
+// to "close", which is what the cards wait for, and with the store also until
+// the writer has every page; the costs as ratios of the medians; the store's
+// size in bytes.
 //
 //   korvanta-store-bench CITY KEYWORD PAGES RUNS JOBS
 // CITY and KEYWORD in UTF-8; PAGES per site.
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +42,10 @@ class TBenchHost : public TSearchHost {
       FSearch = std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr);
     return FRequest;
   }
-  void ShowProgress(const std::string& message) override { FLast = message; }
+  void ShowProgress(const std::string& message) override {
+    FLast = message;
+    if (message == "close") FClosed = std::chrono::steady_clock::now();
+  }
   void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
     FCards += cards.size();
     if (FSearch) FSearch->Page(cards, nullptr);
@@ -51,6 +56,7 @@ class TBenchHost : public TSearchHost {
 
   std::size_t FCards = 0;
   std::string FLast;
+  std::chrono::steady_clock::time_point FClosed;
   TSearchTally FTally;
 
  private:
@@ -130,7 +136,9 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
   const std::uintmax_t filledBytes = StoreBytes(folder.string());
 
-  std::vector<double> plain, stored;
+  // Per way: the seconds to "close" (what the user waits for) and, with the
+  // store, until the writer has every page.
+  std::vector<double> plain, stored, written;
   std::size_t cards = 0;
   {
     TJobsWriter writer(folder.string(), nullptr);
@@ -142,7 +150,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         TWebGetThread(host).Execute();
         if (store != nullptr) store->Drain();
-        const double seconds =
+        const double seconds = std::chrono::duration<double>(host.FClosed - start).count();
+        const double writtenSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (host.FLast != "close" || host.FCards == 0 || (cards != 0 && host.FCards != cards) ||
             (store != nullptr && !host.FTally.FRemembered)) {
@@ -153,15 +162,17 @@ int main(int argc, char** argv) {
         }
         cards = host.FCards;
         if (run >= 0) (store != nullptr ? stored : plain).push_back(seconds);
+        if (run >= 0 && store != nullptr) written.push_back(writtenSeconds);
       }
     }
   }
   std::printf(
       "{\"jobs\": %ld, \"fill_seconds\": %.1f, \"store_bytes_filled\": %ju, "
       "\"store_bytes_after\": %ju, \"cards\": %zu, \"without_store\": %s, \"with_store\": %s, "
-      "\"cost\": %.4f}\n",
+      "\"with_store_written\": %s, \"cost\": %.4f, \"cost_until_written\": %.4f}\n",
       jobs, fillSeconds, filledBytes, StoreBytes(folder.string()), cards, JsonList(plain).c_str(),
-      JsonList(stored).c_str(), Median(stored) / Median(plain) - 1);
+      JsonList(stored).c_str(), JsonList(written).c_str(), Median(stored) / Median(plain) - 1,
+      Median(written) / Median(plain) - 1);
   std::filesystem::remove_all(folder);
   curl_global_cleanup();
   return 0;

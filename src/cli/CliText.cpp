@@ -147,6 +147,8 @@ std::string AlignedColumns(const std::vector<std::vector<std::string>>& lines) {
         text += "  " + line[c] + padding;
       }
     }
+    // An empty last column leaves no spaces at the end of the line.
+    text.erase(text.find_last_not_of(' ') + 1);
     text += '\n';
   }
   return text;

@@ -22,6 +22,6 @@ std::string OneLine(const std::string& text);
 std::size_t DisplayWidth(const std::string& text);
 
 // Returns lines as aligned columns, each line ended by '\n': columns two
-// spaces apart, the first aligned to the right, the last not padded.
+// spaces apart, the first aligned to the right, no spaces at a line's end.
 // REQUIRES: every line has the same number of columns.
 std::string AlignedColumns(const std::vector<std::vector<std::string>>& lines);

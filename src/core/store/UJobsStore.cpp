@@ -94,6 +94,10 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
     }
     FDb->exec("PRAGMA journal_mode = WAL");
     FDb->exec("PRAGMA synchronous = NORMAL");
+    // A page's lookups walk the (site, url) index of every job kept; mapped
+    // and cached, its pages cost no read call once a search has touched them.
+    FDb->exec("PRAGMA mmap_size = 268435456");
+    FDb->exec("PRAGMA cache_size = -32768");
     if (version < kVersion) {
       SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
       // Another program may have brought it up to date meanwhile.
@@ -133,16 +137,24 @@ std::vector<TJobMark> TJobsStore::RememberPage(std::int64_t search,
                                                const std::string& day) {
   std::vector<TJobMark> marks;
   try {
+    if (!FUpsert) {
+      FUpsert = std::make_unique<SQLite::Statement>(
+          *FDb,
+          "INSERT INTO jobs (site, url, title, company, date, first_seen, last_seen, first_search,"
+          "                  last_search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?7) "
+          "ON CONFLICT (site, url) DO UPDATE SET title = excluded.title,"
+          "  company = excluded.company, date = excluded.date, last_seen = excluded.last_seen,"
+          "  last_search = excluded.last_search "
+          "RETURNING id, first_seen, first_search");
+      FSighting = std::make_unique<SQLite::Statement>(
+          *FDb, "INSERT OR IGNORE INTO sightings (search, job) VALUES (?, ?)");
+    }
+    SQLite::Statement& upsert = *FUpsert;
+    SQLite::Statement& sighting = *FSighting;
+    // A statement left mid-way by a failed page starts afresh.
+    upsert.reset();
+    sighting.reset();
     SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
-    SQLite::Statement upsert(
-        *FDb,
-        "INSERT INTO jobs (site, url, title, company, date, first_seen, last_seen, first_search,"
-        "                  last_search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?7) "
-        "ON CONFLICT (site, url) DO UPDATE SET title = excluded.title,"
-        "  company = excluded.company, date = excluded.date, last_seen = excluded.last_seen,"
-        "  last_search = excluded.last_search "
-        "RETURNING id, first_seen, first_search");
-    SQLite::Statement sighting(*FDb, "INSERT OR IGNORE INTO sightings (search, job) VALUES (?, ?)");
     for (const TJobValues& job : jobs) {
       SQLite::bind(upsert, job.FSite, job.FUrl, job.FTitle, job.FCompany, job.FDate, day, search);
       if (!upsert.executeStep()) throw TStoreError("the store did not answer for a job", false);

@@ -14,7 +14,8 @@
 
 namespace SQLite {
 class Database;
-}
+class Statement;
+}  // namespace SQLite
 
 // How a job stood in the store when a search remembered it.
 struct TJobMark {
@@ -91,6 +92,9 @@ class TJobsStore {
 
  private:
   std::unique_ptr<SQLite::Database> FDb;
+  // The statements of RememberPage, made by its first call.
+  std::unique_ptr<SQLite::Statement> FUpsert;
+  std::unique_ptr<SQLite::Statement> FSighting;
 };
 
 // The store of a data folder as a program run gets it.

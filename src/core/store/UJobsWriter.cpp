@@ -1,5 +1,9 @@
 #include "UJobsWriter.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <memory>
 #include <utility>
 
@@ -33,6 +37,9 @@ void TJobsWriter::Drain() {
 
 void TJobsWriter::Run(const std::string& folder,
                       const std::function<void(const TStoreOpening&)>& opened, int busyTimeoutMs) {
+  // The store's work waits for nobody: it takes the processor only when the
+  // search and the window leave it (Linux gives each thread a nice value).
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
   TStoreOpening opening = OpenJobsStore(folder, busyTimeoutMs);
   if (opened) opened(opening);
   const std::unique_ptr<TJobsStore> store = std::move(opening.FStore);
