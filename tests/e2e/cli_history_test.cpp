@@ -17,6 +17,7 @@
 #include "JsonReader.h"
 #include "Process.h"
 #include "ReplayServer.h"
+#include "StoreLock.h"
 #include "TestFiles.h"
 
 namespace {
@@ -182,22 +183,6 @@ TEST(CliHistoryTest, NoHistoryLeavesNoFileAndCountsEveryCardNew) {
   EXPECT_FALSE(std::filesystem::exists(site.Folder()));
 }
 
-// Another program's connection that holds the store's write lock while it lives.
-class TLockHolder {
- public:
-  explicit TLockHolder(const std::string& path) {
-    EXPECT_EQ(sqlite3_open(path.c_str(), &FDb), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(FDb, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~TLockHolder() {
-    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(FDb);
-  }
-
- private:
-  sqlite3* FDb = nullptr;
-};
-
 TEST(CliHistoryTest, UnusableStoreNeverCostsTheSearchACard) {
   TStoreSite reference;
   const TJson expected = reference.Json(kBeijingJava, {"--no-history"});
@@ -221,7 +206,8 @@ TEST(CliHistoryTest, UnusableStoreNeverCostsTheSearchACard) {
     SCOPED_TRACE("locked past the busy timeout");
     TStoreSite site;
     site.Json({"--city", "北京", "--keyword", "java", "--58", "1"});
-    TLockHolder lock(site.Store());
+    TStoreLock lock(site.Store());
+    ASSERT_TRUE(lock.Held());
     const TJson result = site.Json(kBeijingJava, {"--new-only"});
     // Unmarked: every card, with new unknown, and the user is told.
     EXPECT_EQ(result.Items().size(), cards);

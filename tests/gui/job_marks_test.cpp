@@ -8,12 +8,14 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "GuiTestSupport.h"
 #include "Process.h"
 #include "ReplayServer.h"
 #include "SearchDoubles.h"
+#include "StoreLock.h"
 #include "TestFiles.h"
 #include "UWindowJobMarks.h"
 #include "Unit2.h"
@@ -165,6 +167,34 @@ class TJobMarksTest : public TWindowTest {
     QCOMPARE(searches[2], std::make_pair(std::string("上海"), cliCards));
     QCOMPARE(searches[3],
              std::make_pair(std::string("广州"), static_cast<long long>(expected.FCards.size())));
+  }
+
+  // A damaged store is moved aside and a fresh one started; a store that
+  // another program keeps locked leaves the search unmarked. The status line
+  // says so each time, and every card is shown.
+  void unusableStoreIsTold() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    TTempDir data;
+    const std::string folder = data.Path() + "/Korvanta";
+    std::filesystem::create_directories(folder);
+    QVERIFY(WriteFileBytes(folder + "/jobs.sqlite", std::string(4096, 'x')));
+    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
+    FForm->FJobMarks->Open(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件无法使用，已改名为")),
+        20000);
+    QVERIFY(
+        FForm->Label1->text().contains(QString::fromStdString(folder + "/jobs.sqlite.broken-")));
+
+    TStoreLock lock(folder + "/jobs.sqlite");
+    QVERIFY(lock.Held());
+    Search(u8"北京", "java");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件暂时无法写入")), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        RunScript(view, "document.querySelectorAll('#searchPanel2 .contentPanel').length").toInt(),
+        static_cast<int>(FCards.size()), 30000);
+    QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreLock.h"
 #include "TestFiles.h"
 #include "search/USearchHost.h"
 #include "store/UDataFolder.h"
@@ -257,22 +258,6 @@ TEST(JobsStoreTest, UnusableStoreIsMovedAsideAndAFreshOneStarted) {
   }
 }
 
-// Another program's connection that holds the write lock while it lives.
-class TLockHolder {
- public:
-  explicit TLockHolder(const std::string& path) {
-    EXPECT_EQ(sqlite3_open(path.c_str(), &FDb), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(FDb, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~TLockHolder() {
-    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(FDb);
-  }
-
- private:
-  sqlite3* FDb = nullptr;
-};
-
 TEST(JobsStoreTest, LockedStoreFailsAfterTheBusyTimeoutAndIsNotMoved) {
   TTempDir dir;
   const std::string path = dir.Path() + "/jobs.sqlite";
@@ -280,7 +265,8 @@ TEST(JobsStoreTest, LockedStoreFailsAfterTheBusyTimeoutAndIsNotMoved) {
   TJobsStore store(path, 200);
   const std::int64_t search = store.BeginSearch({"2026-12-01T09:00:00", "", "", ""});
   {
-    TLockHolder lock(path);
+    TStoreLock lock(path);
+    ASSERT_TRUE(lock.Held());
     try {
       store.RememberPage(search, {Job("http://a/1")}, "2026-12-01");
       ADD_FAILURE() << "a locked store took the page";
@@ -386,7 +372,8 @@ TEST(RememberedSearchTest, LockedStoreLeavesTheSearchUnmarkedAndIsToldOnce) {
   { TJobsStore made(dir.Path() + "/jobs.sqlite"); }
   TJobsWriter writer(dir.Path(), nullptr, 200);
   writer.Drain();
-  TLockHolder lock(dir.Path() + "/jobs.sqlite");
+  TStoreLock lock(dir.Path() + "/jobs.sqlite");
+  ASSERT_TRUE(lock.Held());
   const TRemembered locked =
       Remember(&writer, {Cards(1, {"http://a/1"}), Cards(2, {"http://a/2"})});
   EXPECT_TRUE(locked.FMarks.empty());
