@@ -107,6 +107,8 @@ if wants searches; then
   read -r port <&"${REPLAY[0]}"
   export http_proxy="http://127.0.0.1:$port"
   unset HTTP_PROXY https_proxy HTTPS_PROXY no_proxy NO_PROXY all_proxy ALL_PROXY
+  # The searches keep their jobs store in the results, never in the user's.
+  export XDG_DATA_HOME="$results/data"
   runs=21; ((quick)) && runs=5
   for pages_per_site in 1 3 10; do
     say "searches of $pages_per_site page(s) per site"

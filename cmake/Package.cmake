@@ -58,6 +58,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORVANTA_HOMEPAGE}")
+# dpkg-shlibdeps finds the shared libraries the programs link, libsqlite3 of
+# the jobs store among them (SQLiteCpp is linked statically).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: Qt loads its display and SVG plugins at run
 # time (the window needs one, the icon the other); the pages are Chinese.

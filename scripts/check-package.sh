@@ -50,10 +50,14 @@ while IFS=$'\t' read -r option _; do
   search+=("$option" 1)
 done < <(/usr/bin/korvanta-cli --list-sites)
 ((${#search[@]} > 6)) || fail "the installed korvanta-cli --list-sites lists no site"
-installed="$("$top/scripts/with-recorded-sites.sh" /usr/bin/korvanta-cli "${search[@]}" 2>"$log")" ||
+# Each run keeps its jobs store in a data folder of its own, so both see every card as new.
+data="$top/build/package/check-data"
+rm -rf "$data"
+installed="$(XDG_DATA_HOME="$data/installed" "$top/scripts/with-recorded-sites.sh" /usr/bin/korvanta-cli "${search[@]}" 2>"$log")" ||
   { tail -n 20 "$log" >&2; fail "the installed korvanta-cli failed on the recorded sites"; }
-built="$("$top/scripts/with-recorded-sites.sh" "$top/build/src/cli/korvanta-cli" "${search[@]}" 2>"$log")" ||
+built="$(XDG_DATA_HOME="$data/built" "$top/scripts/with-recorded-sites.sh" "$top/build/src/cli/korvanta-cli" "${search[@]}" 2>"$log")" ||
   { tail -n 20 "$log" >&2; fail "the build's korvanta-cli failed on the recorded sites"; }
+[[ -s $data/installed/Korvanta/jobs.sqlite ]] || fail "the installed korvanta-cli kept no jobs store"
 cards=$(($(wc -l <<<"$installed") - 1))
 ((cards > 0)) || fail "the installed korvanta-cli found no cards on the recorded sites"
 [[ $installed == "$built" ]] || fail "the installed korvanta-cli printed other cards than the build's"

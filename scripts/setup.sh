@@ -12,7 +12,8 @@ build="$top/build"
 packages=(
   g++ cmake ninja-build pkg-config lld
   qt6-base-dev qt6-webengine-dev libqt6svg6 libcurl4-openssl-dev libgumbo-dev
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev python3 xvfb xauth fonts-wqy-microhei
+  libgtest-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev python3 xvfb
+  xauth fonts-wqy-microhei
   clang clang-format libclang-rt-14-dev
   appstream desktop-file-utils man-db
 )

@@ -56,6 +56,15 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       args.FListSites = true;
       return true;
     }
+    bool* flag = option == "--history"      ? &args.FHistory
+                 : option == "--no-history" ? &args.FNoHistory
+                 : option == "--new-only"   ? &args.FNewOnly
+                 : option == "--unique"     ? &args.FUnique
+                                            : nullptr;
+    if (flag != nullptr) {
+      *flag = true;
+      continue;
+    }
     const int site = SiteIndex(option);
     if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
       error = "unknown argument '" + option + "'";
@@ -78,6 +87,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
   }
+  if (args.FFormat == TCliFormat::Events && (args.FNewOnly || args.FUnique)) {
+    error = "--new-only and --unique do not go with --format events, which shows every hand-over";
+    return false;
+  }
   return true;
 }
 
@@ -88,9 +101,12 @@ const std::string& CliHelpText() {
     std::vector<std::string> usage = {"Usage:", "korvanta-cli", "--city",
                                       "CITY",   "--keyword",    "KW"};
     for (const TJobSite& site : Sites()) usage.push_back("[" + site.FCliOption + " N]");
-    usage.push_back("[--format table|json|csv|events]");
+    for (const char* option :
+         {"[--format table|json|csv|events]", "[--new-only]", "[--unique]", "[--no-history]"}) {
+      usage.push_back(option);
+    }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
-           "       korvanta-cli --help | --version | --list-sites\n"
+           "       korvanta-cli --history | --help | --version | --list-sites\n"
            "\n" +
            WrapText("Searches the ticked job sites, in the order " + EnglishSiteList(", ") +
                         ", for jobs matching KW in CITY (both UTF-8), reading up to N result "
@@ -102,12 +118,31 @@ const std::string& CliHelpText() {
            "\n"
            "Formats (standard output, UTF-8):\n"
            "  table   one aligned line per card: number, site, title, company, date, URL "
-           "(default)\n"
-           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\"}\n"
+           "(default);\n"
+           "          a new card has \"*\" after its number\n"
+           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\","
+           "\"new\",\n"
+           "          \"first_seen\",\"same_as\"}\n"
            "  csv     the same fields with a header row (RFC 4180)\n"
            "  events  every hand-over of the search, one JSON object a line:\n"
            "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
            "Other formats show the status texts on standard error while the search runs.\n"
+           "Titles, companies and dates are shown on one line, with entities decoded and\n"
+           "full-width letters and digits made half-width; events shows the cards as made.\n"
+           "\n"
+           "Every card is remembered in the jobs store, jobs.sqlite in $XDG_DATA_HOME/Korvanta\n"
+           "(else ~/.local/share/Korvanta), which the window shares: each job by site and URL,\n"
+           "its title, company and date, when it was first and last seen, and the searches\n"
+           "that showed it. A card is new when no earlier search showed its job; new is null\n"
+           "when the store could not tell. same_as is the number of an earlier card of another\n"
+           "site with the same company and title. Deleting the file forgets everything.\n"
+           "  --new-only    print only the new cards\n"
+           "  --unique      leave out the cards that have a same_as\n"
+           "  --no-history  neither read nor write the store; every card counts as new\n"
+           "  --history     list the last searches (when, city, keyword, cards, new cards,\n"
+           "                sites not read) and exit\n"
+           "A store that cannot be used is moved aside or left out, and standard error says so;\n"
+           "the search, its output and its exit status do not depend on it.\n"
            "\n"
            "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
            "\n"

@@ -12,7 +12,11 @@ struct TCliArgs {
   bool FHelp = false;
   bool FVersion = false;
   bool FListSites = false;
-  TSearchForm FForm;  // GBK texts; a site option given ticks its site
+  bool FHistory = false;    // list the last searches of the jobs store instead of searching
+  bool FNoHistory = false;  // neither read nor write the jobs store
+  bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
+  bool FUnique = false;     // leave out the cards that show a job of an earlier card
+  TSearchForm FForm;        // GBK texts; a site option given ticks its site
   TCliFormat FFormat = TCliFormat::Table;
 };
 
@@ -20,8 +24,9 @@ struct TCliArgs {
 // --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value or an unknown format. The
-// form itself is not checked here.
+// (UTF-8) for an unknown option, a missing value, an unknown format, or
+// --new-only or --unique with the events format, which shows every hand-over.
+// The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 
 // Returns the text that --help prints (UTF-8).

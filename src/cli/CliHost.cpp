@@ -1,9 +1,32 @@
 #include "CliHost.h"
 
-TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output)
-    : FRequest(request), FOutput(output) {}
+TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
+                   const std::optional<std::string>& storeFolder)
+    : FRequest(request), FOutput(output), FNoHistory(!storeFolder) {
+  if (FNoHistory) return;
+  FWriter = std::make_unique<TJobsWriter>(*storeFolder, [this](const TStoreOpening& opening) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FOpening.FPath = opening.FPath;
+    FOpening.FMovedTo = opening.FMovedTo;
+    FOpening.FProblem = opening.FProblem;
+    FOpening.FStore.reset();
+  });
+}
+
+// The writer (and its thread) ends before the members its work writes.
+TCliHost::~TCliHost() {
+  FSearch.reset();
+  FWriter.reset();
+}
 
 TSearchRequest TCliHost::ReadParams() {
+  if (!FSearch) {
+    FSearch = std::make_unique<TRememberedSearch>(FWriter.get(), FRequest,
+                                                  [this](const std::string& reason) {
+                                                    std::lock_guard<std::mutex> lock(FMutex);
+                                                    FFailure = reason;
+                                                  });
+  }
   return FRequest;
 }
 
@@ -12,7 +35,13 @@ void TCliHost::ShowProgress(const std::string& message) {
 }
 
 void TCliHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
-  FOutput.Results(batch, cards);
+  for (const TCard& card : cards) FCardNos.push_back(card.FNo);
+  const std::vector<std::int32_t> sameAs =
+      FSearch->Page(cards, [this](const std::vector<TCardMark>& marks) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        for (const TCardMark& mark : marks) FMarks[mark.FNo] = mark.FMark;
+      });
+  FOutput.Results(batch, cards, sameAs);
 }
 
 void TCliHost::SiteStarting(const std::string& site) {
@@ -21,4 +50,40 @@ void TCliHost::SiteStarting(const std::string& site) {
 
 void TCliHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
   FOutcomes = outcomes;
+  FSearch->End(outcomes, nullptr);
+}
+
+TCliMarks TCliHost::Marks() {
+  if (FNoHistory) {
+    // Without the store every card counts as new, seen first today.
+    std::map<std::int32_t, TJobMark> marks;
+    const std::string today = LocalTimeNow().substr(0, 10);
+    for (std::int32_t no : FCardNos) marks[no] = TJobMark{true, today};
+    return marks;
+  }
+  FWriter->Drain();
+  std::lock_guard<std::mutex> lock(FMutex);
+  if (!FFailure.empty()) return std::nullopt;
+  return FMarks;
+}
+
+std::string TCliHost::StoreNotes() const {
+  if (FNoHistory) return std::string();
+  const std::string store =
+      "korvanta-cli: the jobs store " + (FOpening.FPath.empty() ? "" : FOpening.FPath + " ");
+  if (!FOpening.FMovedTo.empty()) {
+    std::string note = store + "could not be used (" + FOpening.FProblem + "); it was moved to " +
+                       FOpening.FMovedTo;
+    // A fresh store that cannot be made either is the failure below.
+    return note + (FFailure.empty() ? " and a fresh one started\n" : "\n") +
+           (FFailure.empty() ? "" : store + "is left out: the cards are shown unmarked\n");
+  }
+  if (!FOpening.FProblem.empty()) {
+    return store + "could not be opened (" + FOpening.FProblem +
+           "): the cards are shown unmarked and not remembered\n";
+  }
+  if (!FFailure.empty()) {
+    return store + "failed (" + FFailure + "): the cards are shown unmarked\n";
+  }
+  return std::string();
 }

@@ -1,17 +1,26 @@
 // TCliHost: the search host of korvanta-cli. The search runs on the main
 // thread, so each hand-over goes straight to the output format; the site
-// outcomes are kept for main.
+// outcomes are kept for main. The cards are remembered in the jobs store by
+// its writer thread, which the host owns.
 #pragma once
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CliOutput.h"
 #include "search/USearchHost.h"
+#include "store/URememberedSearch.h"
 
 class TCliHost : public TSearchHost {
  public:
-  TCliHost(const TSearchRequest& request, TCliOutput& output);
+  // Remembers the search in the jobs store of storeFolder; without one
+  // nothing is read or written and every card counts as new.
+  TCliHost(const TSearchRequest& request, TCliOutput& output,
+           const std::optional<std::string>& storeFolder);
+  ~TCliHost() override;
 
   TSearchRequest ReadParams() override;
   void ShowProgress(const std::string& message) override;
@@ -22,8 +31,27 @@ class TCliHost : public TSearchHost {
   // Returns the outcomes of the search, once it has ended.
   const std::vector<TSiteOutcome>& Outcomes() const { return FOutcomes; }
 
+  // Waits until the store has the whole search, then returns the cards'
+  // marks: none when the store could not tell.
+  TCliMarks Marks();
+
+  // Returns what standard error says of the store (lines, UTF-8), once
+  // Marks() has returned; empty when all went well.
+  std::string StoreNotes() const;
+
  private:
   TSearchRequest FRequest;
   TCliOutput& FOutput;
   std::vector<TSiteOutcome> FOutcomes;
+  bool FNoHistory;
+  std::vector<std::int32_t> FCardNos;
+
+  // Written on the writer thread, read after it has drained.
+  std::mutex FMutex;
+  TStoreOpening FOpening;
+  std::map<std::int32_t, TJobMark> FMarks;
+  std::string FFailure;
+
+  std::unique_ptr<TJobsWriter> FWriter;
+  std::unique_ptr<TRememberedSearch> FSearch;
 };

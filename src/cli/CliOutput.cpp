@@ -5,42 +5,73 @@
 
 #include "CliText.h"
 #include "search/USiteOutcome.h"
+#include "store/UJobText.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
 
 namespace {
 
-// One card in UTF-8, in the column order of every format.
+// One card in UTF-8, its texts normalised, with what the store said of it.
 struct TCardRow {
-  std::string FNo, FSite, FTitle, FCompany, FDate, FUrl;
+  std::int32_t FNo = 0;
+  TJobValues FJob;
+  std::optional<TJobMark> FMark;  // none when the store could not tell
+  std::int32_t FSameAs = 0;
 };
-
-TCardRow ToRow(const TCard& card) {
-  return TCardRow{std::to_string(card.FNo), GbkToUtf8(card.FSite), GbkToUtf8(card.FTitle),
-                  GbkToUtf8(card.FCompany), GbkToUtf8(card.FDate), GbkToUtf8(card.FUrl)};
-}
 
 // The formats that collect the cards and write them when the search has
 // ended; the status texts go to the progress stream meanwhile.
 class TCollectingOutput : public TCliOutput {
  public:
-  TCollectingOutput(std::ostream& out, std::ostream& progress)
-      : FOut(out), FProgressStream(progress) {}
+  TCollectingOutput(const TCliArgs& args, std::ostream& out, std::ostream& progress)
+      : FOut(out), FProgressStream(progress), FNewOnly(args.FNewOnly), FUnique(args.FUnique) {}
 
   void Progress(const std::string& text) override {
     if (text != "close") FProgressStream << GbkToUtf8(text) << std::endl;
   }
 
-  void Results(const std::string&, const std::vector<TCard>& cards) override {
-    for (const TCard& card : cards) FRows.push_back(ToRow(card));
+  void Results(const std::string&, const std::vector<TCard>& cards,
+               const std::vector<std::int32_t>& sameAs) override {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      FRows.push_back(TCardRow{cards[i].FNo, JobValuesOf(cards[i]), std::nullopt, sameAs[i]});
+    }
+  }
+
+  void Finish(const TCliMarks& marks) override {
+    std::vector<TCardRow> shown;
+    for (TCardRow& row : FRows) {
+      if (marks) {
+        const auto mark = marks->find(row.FNo);
+        if (mark != marks->end()) row.FMark = mark->second;
+      }
+      // A card the store could not tell about may be new: it is shown.
+      if (FNewOnly && row.FMark && !row.FMark->FNew) continue;
+      if (FUnique && row.FSameAs != 0) continue;
+      shown.push_back(row);
+    }
+    Write(shown);
+    FOut.flush();
   }
 
  protected:
+  // Writes rows, the cards to show.
+  virtual void Write(const std::vector<TCardRow>& rows) = 0;
+
   std::ostream& FOut;
   std::ostream& FProgressStream;
+
+ private:
   std::vector<TCardRow> FRows;
+  bool FNewOnly;
+  bool FUnique;
 };
+
+std::string JsonMark(const TCardRow& row) {
+  if (!row.FMark) return "\"new\": null, \"first_seen\": null";
+  return std::string("\"new\": ") + (row.FMark->FNew ? "true" : "false") +
+         ", \"first_seen\": " + JsonString(row.FMark->FFirstSeen);
+}
 
 // Aligned columns for a terminal; each value is put on one line.
 class TTableOutput : public TCollectingOutput {
@@ -51,39 +82,20 @@ class TTableOutput : public TCollectingOutput {
     FProgressStream << GbkToUtf8(ContactText(site)) << std::endl;
   }
 
-  void Finish() override {
-    if (FRows.empty()) {
+  void Write(const std::vector<TCardRow>& rows) override {
+    if (rows.empty()) {
       FProgressStream << "no results" << std::endl;
       return;
     }
     std::vector<std::vector<std::string>> lines;
     lines.push_back({"No", "Site", "Title", "Company", "Date", "URL"});
-    for (const TCardRow& row : FRows) {
-      lines.push_back({row.FNo, OneLine(row.FSite), OneLine(row.FTitle), OneLine(row.FCompany),
-                       OneLine(row.FDate), OneLine(row.FUrl)});
+    for (const TCardRow& row : rows) {
+      const bool isNew = row.FMark && row.FMark->FNew;
+      lines.push_back({std::to_string(row.FNo) + (isNew ? "*" : " "), OneLine(row.FJob.FSite),
+                       OneLine(row.FJob.FTitle), OneLine(row.FJob.FCompany),
+                       OneLine(row.FJob.FDate), OneLine(row.FJob.FUrl)});
     }
-    const std::size_t columns = lines.front().size();
-    std::vector<std::size_t> widths(columns, 0);
-    for (const auto& line : lines) {
-      for (std::size_t c = 0; c < columns; ++c) {
-        widths[c] = std::max(widths[c], DisplayWidth(line[c]));
-      }
-    }
-    for (const auto& line : lines) {
-      std::string text;
-      for (std::size_t c = 0; c < columns; ++c) {
-        const std::string padding(widths[c] - DisplayWidth(line[c]), ' ');
-        if (c == 0) {
-          text += padding + line[c];  // numbers align to the right
-        } else if (c + 1 == columns) {
-          text += "  " + line[c];  // the last column needs no padding
-        } else {
-          text += "  " + line[c] + padding;
-        }
-      }
-      FOut << text << '\n';
-    }
-    FOut.flush();
+    FOut << AlignedColumns(lines);
   }
 };
 
@@ -91,18 +103,19 @@ class TJsonOutput : public TCollectingOutput {
  public:
   using TCollectingOutput::TCollectingOutput;
 
-  void Finish() override {
+  void Write(const std::vector<TCardRow>& rows) override {
     FOut << '[';
-    for (std::size_t i = 0; i < FRows.size(); ++i) {
-      const TCardRow& row = FRows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const TCardRow& row = rows[i];
       FOut << (i == 0 ? "\n" : ",\n") << "{\"no\": " << row.FNo
-           << ", \"site\": " << JsonString(row.FSite) << ", \"title\": " << JsonString(row.FTitle)
-           << ", \"company\": " << JsonString(row.FCompany)
-           << ", \"date\": " << JsonString(row.FDate) << ", \"url\": " << JsonString(row.FUrl)
-           << '}';
+           << ", \"site\": " << JsonString(row.FJob.FSite)
+           << ", \"title\": " << JsonString(row.FJob.FTitle)
+           << ", \"company\": " << JsonString(row.FJob.FCompany)
+           << ", \"date\": " << JsonString(row.FJob.FDate)
+           << ", \"url\": " << JsonString(row.FJob.FUrl) << ", " << JsonMark(row)
+           << ", \"same_as\": " << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "null") << '}';
     }
-    FOut << (FRows.empty() ? "]\n" : "\n]\n");
-    FOut.flush();
+    FOut << (rows.empty() ? "]\n" : "\n]\n");
   }
 };
 
@@ -111,14 +124,16 @@ class TCsvOutput : public TCollectingOutput {
  public:
   using TCollectingOutput::TCollectingOutput;
 
-  void Finish() override {
-    FOut << "no,site,title,company,date,url\r\n";
-    for (const TCardRow& row : FRows) {
-      FOut << row.FNo << ',' << CsvField(row.FSite) << ',' << CsvField(row.FTitle) << ','
-           << CsvField(row.FCompany) << ',' << CsvField(row.FDate) << ',' << CsvField(row.FUrl)
-           << "\r\n";
+  void Write(const std::vector<TCardRow>& rows) override {
+    FOut << "no,site,title,company,date,url,new,first_seen,same_as\r\n";
+    for (const TCardRow& row : rows) {
+      FOut << row.FNo << ',' << CsvField(row.FJob.FSite) << ',' << CsvField(row.FJob.FTitle) << ','
+           << CsvField(row.FJob.FCompany) << ',' << CsvField(row.FJob.FDate) << ','
+           << CsvField(row.FJob.FUrl) << ','
+           << (row.FMark ? (row.FMark->FNew ? "true" : "false") : "") << ','
+           << (row.FMark ? row.FMark->FFirstSeen : "") << ','
+           << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "") << "\r\n";
     }
-    FOut.flush();
   }
 };
 
@@ -132,11 +147,12 @@ class TEventsOutput : public TCliOutput {
     FOut << "{\"progress\": " << JsonString(GbkToUtf8(text)) << '}' << std::endl;
   }
 
-  void Results(const std::string& batch, const std::vector<TCard>&) override {
+  void Results(const std::string& batch, const std::vector<TCard>&,
+               const std::vector<std::int32_t>&) override {
     FOut << "{\"results\": " << JsonString(GbkToUtf8(batch)) << '}' << std::endl;
   }
 
-  void Finish() override {}
+  void Finish(const TCliMarks&) override {}
 
  private:
   std::ostream& FOut;
@@ -144,17 +160,17 @@ class TEventsOutput : public TCliOutput {
 
 }  // namespace
 
-std::unique_ptr<TCliOutput> MakeCliOutput(TCliFormat format, std::ostream& out,
+std::unique_ptr<TCliOutput> MakeCliOutput(const TCliArgs& args, std::ostream& out,
                                           std::ostream& progress) {
-  switch (format) {
+  switch (args.FFormat) {
     case TCliFormat::Json:
-      return std::make_unique<TJsonOutput>(out, progress);
+      return std::make_unique<TJsonOutput>(args, out, progress);
     case TCliFormat::Csv:
-      return std::make_unique<TCsvOutput>(out, progress);
+      return std::make_unique<TCsvOutput>(args, out, progress);
     case TCliFormat::Events:
       return std::make_unique<TEventsOutput>(out);
     case TCliFormat::Table:
       break;
   }
-  return std::make_unique<TTableOutput>(out, progress);
+  return std::make_unique<TTableOutput>(args, out, progress);
 }

@@ -2,13 +2,21 @@
 // hand-overs in order (GBK) and writes UTF-8.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "CliArgs.h"
 #include "search/USearchHost.h"
+#include "store/UJobsStore.h"
+
+// How the jobs store found the cards, by card number; none when it could not
+// tell (the cards are then shown unmarked).
+using TCliMarks = std::optional<std::map<std::int32_t, TJobMark>>;
 
 class TCliOutput {
  public:
@@ -17,17 +25,21 @@ class TCliOutput {
   // Receives a status text; the last one of a search is "close".
   virtual void Progress(const std::string& text) = 0;
 
-  // Receives one page batch, as HTML and as the values of its cards.
-  virtual void Results(const std::string& batch, const std::vector<TCard>& cards) = 0;
+  // Receives one page batch, as HTML and as the values of its cards, with
+  // each card's same_as (the number of an earlier card of another site with
+  // the same job, or 0).
+  virtual void Results(const std::string& batch, const std::vector<TCard>& cards,
+                       const std::vector<std::int32_t>& sameAs) = 0;
 
   // Receives the name of a site whose city list is fetched next.
   virtual void SiteStarting(const std::string& /*site*/) {}
 
-  // Writes what is left once the search has ended.
-  virtual void Finish() = 0;
+  // Writes what is left once the search has ended, with the cards' marks.
+  virtual void Finish(const TCliMarks& marks) = 0;
 };
 
-// Returns the output of format, writing results to out and, for the formats
-// other than events, the status texts to progress.
-std::unique_ptr<TCliOutput> MakeCliOutput(TCliFormat format, std::ostream& out,
+// Returns the output of args' format and card filters (--new-only,
+// --unique), writing results to out and, for the formats other than events,
+// the status texts to progress.
+std::unique_ptr<TCliOutput> MakeCliOutput(const TCliArgs& args, std::ostream& out,
                                           std::ostream& progress);

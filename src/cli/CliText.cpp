@@ -1,5 +1,6 @@
 #include "CliText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -124,4 +125,31 @@ std::size_t DisplayWidth(const std::string& text) {
     width += IsWide(c) ? 2 : 1;
   }
   return width;
+}
+
+std::string AlignedColumns(const std::vector<std::vector<std::string>>& lines) {
+  const std::size_t columns = lines.empty() ? 0 : lines.front().size();
+  std::vector<std::size_t> widths(columns, 0);
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      widths[c] = std::max(widths[c], DisplayWidth(line[c]));
+    }
+  }
+  std::string text;
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::string padding(widths[c] - DisplayWidth(line[c]), ' ');
+      if (c == 0) {
+        text += padding + line[c];
+      } else if (c + 1 == columns) {
+        text += "  " + line[c];
+      } else {
+        text += "  " + line[c] + padding;
+      }
+    }
+    // An empty last column leaves no spaces at the end of the line.
+    text.erase(text.find_last_not_of(' ') + 1);
+    text += '\n';
+  }
+  return text;
 }

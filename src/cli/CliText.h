@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Returns text as a JSON string literal, quotes included: '"' and '\' are
 // escaped and every control character below 0x20 gets an escape.
@@ -19,3 +20,8 @@ std::string OneLine(const std::string& text);
 // Returns the number of terminal columns text takes: East Asian wide and
 // full-width characters take two, combining marks none, others one.
 std::size_t DisplayWidth(const std::string& text);
+
+// Returns lines as aligned columns, each line ended by '\n': columns two
+// spaces apart, the first aligned to the right, no spaces at a line's end.
+// REQUIRES: every line has the same number of columns.
+std::string AlignedColumns(const std::vector<std::vector<std::string>>& lines);

@@ -1,19 +1,22 @@
 // korvanta-cli: one search in the terminal over the search core.
 //
 // The search runs on the main thread. SIGINT and SIGTERM keep their default
-// action, which ends the process at once, also in the middle of a fetch:
-// nothing is written to disk, so there is nothing to finish.
+// action, which ends the process at once, also in the middle of a fetch: the
+// jobs store writes each result page in one transaction, so an ended run
+// leaves the pages it had written and nothing half-written.
 #include <curl/curl.h>
 
 #include <exception>
 #include <iostream>
 
 #include "CliArgs.h"
+#include "CliHistory.h"
 #include "CliHost.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
 #include "search/USearchForm.h"
 #include "search/UWebGetThread.h"
+#include "store/UDataFolder.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -29,6 +32,7 @@ int main(int argc, char* argv[]) {
     std::cout << (args.FHelp ? CliHelpText() : args.FVersion ? CliVersionLine() : CliSiteList());
     return 0;
   }
+  if (args.FHistory) return PrintHistory(DataFolder(), std::cout, std::cerr);
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {
@@ -37,11 +41,12 @@ int main(int argc, char* argv[]) {
   }
 
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const auto output = MakeCliOutput(args.FFormat, std::cout, std::cerr);
-  TCliHost host(request, *output);
+  const auto output = MakeCliOutput(args, std::cout, std::cerr);
+  TCliHost host(request, *output,
+                args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
   try {
     TWebGetThread(host).Execute();
-    output->Finish();
+    output->Finish(host.Marks());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;
@@ -50,6 +55,7 @@ int main(int argc, char* argv[]) {
     const std::string line = OutcomeLine(outcome, request.FCity);
     if (!line.empty()) std::cerr << line << '\n';
   }
+  std::cerr << host.StoreNotes();
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "korvanta-cli: cannot write the results\n";

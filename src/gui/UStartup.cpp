@@ -13,8 +13,10 @@
 #include "UGbkText.h"
 #include "UProgramIcon.h"
 #include "USavedListRecovery.h"
+#include "UWindowJobMarks.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "store/UDataFolder.h"
 #include "web/USystem.h"
 
 void UseProxyFromEnvironment() {
@@ -53,8 +55,11 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
   TSavedListRecovery recovery(form,
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
+  form.FJobMarks->Open(DataFolder());
   if (afterCreate) afterCreate(form);
   const int result = QApplication::exec();
+  // What the searches handed over is written before the process ends.
+  form.FJobMarks.reset();
 
   // A search worker may be blocked in a fetch or in a hand-over to this
   // thread; ending the process here, with no destructors, never waits for it.

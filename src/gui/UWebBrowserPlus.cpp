@@ -120,6 +120,18 @@ void TWebBrowserPlus::AppendHtml(const std::string& id, const std::string& html)
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
 }
 
+void TWebBrowserPlus::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
+  QStringList pairs;
+  for (const auto& [id, text] : marks) pairs << FromGbk(id) << FromGbk(text);
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
+                           "  var e = document.getElementById(m[i]); if (!e) continue;"
+                           "  var s = document.createElement('span'); s.className = 'jobMark';"
+                           "  s.style.cssText = 'margin-left:8px;padding:0 4px;color:#FFFFFF;"
+                           "background-color:#CC3300;font-size:14px;';"
+                           "  s.textContent = m[i + 1]; e.appendChild(s); } })(%1);")
+                .arg(ScriptArray(pairs)));
+}
+
 void TWebBrowserPlus::SetDisplay(const std::string& id, const std::string& display) {
   RunScript(QStringLiteral("(function (e) { if (e) e.style.display = %2; })"
                            "(document.getElementById(%1));")

@@ -68,6 +68,11 @@ class TWebBrowserPlus {
   // what it holds, so the cost does not grow with that content.
   void AppendHtml(const std::string& id, const std::string& html);
 
+  // Appends to the element of each id a span of class "jobMark" holding its
+  // text (GBK) as text, after what the element holds; an id without an
+  // element is passed over.
+  void AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks);
+
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);
 

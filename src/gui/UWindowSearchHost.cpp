@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "UOutcomeSummary.h"
+#include "UWindowJobMarks.h"
 #include "Unit2.h"
 #include "search/UWebGetThread.h"
 
@@ -21,7 +22,11 @@ void TWindowSearchHost::Stop() {
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([&request](TForm2& form) { request = form.Request(); });
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([search, &request](TForm2& form) {
+    request = form.Request();
+    if (form.FJobMarks) form.FJobMarks->BeginSearch(search, request);
+  });
   return request;
 }
 
@@ -30,9 +35,11 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
 }
 
 void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
-  OnMainThread([&batch, &cards](TForm2& form) {
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([&batch, &cards, search](TForm2& form) {
     form.PageResult(batch);
     form.KeepCards(cards);
+    if (form.FJobMarks) form.FJobMarks->Page(search, cards);
   });
 }
 
@@ -41,7 +48,11 @@ void TWindowSearchHost::SiteStarting(const std::string& site) {
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  OnMainThread([&outcomes](TForm2& form) { ShowOutcomeSummary(form, outcomes); });
+  const std::thread::id search = std::this_thread::get_id();
+  OnMainThread([search, &outcomes](TForm2& form) {
+    ShowOutcomeSummary(form, outcomes);
+    if (form.FJobMarks) form.FJobMarks->EndSearch(search, outcomes);
+  });
 }
 
 void TWindowSearchHost::ShowFailure(const std::string& reason) {

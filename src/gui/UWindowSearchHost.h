@@ -31,7 +31,8 @@ class TWindowSearchHost : public TSearchHost {
   // Passes message to the window's PageMsg.
   void ShowProgress(const std::string& message) override;
 
-  // Passes the batch to the window's PageResult, and its cards to KeepCards.
+  // Passes the batch to the window's PageResult, and its cards to KeepCards
+  // and to the window's jobs store.
   void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
 
   // Shows in the status line that site is being contacted.

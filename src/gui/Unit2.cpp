@@ -18,6 +18,7 @@
 #include "KorvantaSettings.h"
 #include "UGbkText.h"
 #include "UWebPage.h"
+#include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
 #include "actions/UNotice.h"
 #include "actions/UQuickView.h"
@@ -73,11 +74,14 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLim
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   };
+  FJobMarks = std::make_unique<TWindowJobMarks>(*this);
   RunHandler([this] { FormCreate(); });
 }
 
 TForm2::~TForm2() {
   EndSearches();
+  // Its writer thread may still tell this window of a page it wrote.
+  FJobMarks.reset();
 }
 
 void TForm2::StopSearches() {

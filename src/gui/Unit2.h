@@ -40,6 +40,7 @@ class TProjConst;
 class TStringPlus;
 class TSystem;
 class TWebPage;
+class TWindowJobMarks;
 struct TQuickViewPage;
 
 // The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
@@ -126,6 +127,10 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // The limits of the quick view's fetch (QuickViewLimits); tests shorten them.
   TFetchLimits FQuickViewLimits;
+
+  // The jobs store behind the window's searches; it marks nothing until the
+  // program opens it (RunKorvanta does).
+  std::unique_ptr<TWindowJobMarks> FJobMarks;
 
   // The footer written into exported pages: the default until the notice
   // page sets it (ApplyNotice).

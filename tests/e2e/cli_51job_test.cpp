@@ -12,6 +12,7 @@
 #include "Process.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "store/UJobText.h"
 
 namespace {
 
@@ -110,8 +111,10 @@ TEST(Cli51jobTest, JsonValuesMatchTheRecordedRows) {
         ASSERT_LT(next, cards.Items().size());
         const TJson& card = cards.Items()[next++];
         EXPECT_EQ(card["no"].AsInt(), static_cast<int>(next));
-        for (const char* field : {"url", "title", "company", "date"}) {
-          EXPECT_EQ(card[field].AsString(), row[field].AsString()) << field;
+        EXPECT_EQ(card["url"].AsString(), row["url"].AsString());
+        // json shows the texts normalised, which its own tests check.
+        for (const char* field : {"title", "company", "date"}) {
+          EXPECT_EQ(card[field].AsString(), NormalisedText(row[field].AsString())) << field;
         }
       }
     }

@@ -2,6 +2,7 @@
 // site of this test whose values hold what the formats must quote or escape.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,16 +70,19 @@ class TCliSite {
     FReplay = std::make_unique<TReplayServer>(std::vector<std::string>{FDir.Path()});
   }
 
-  // Runs korvanta-cli with args through the site.
+  // Runs korvanta-cli with args through the site, with a jobs store of the
+  // site's own.
   TProcessResult Run(std::vector<std::string> args) const {
     args.insert(args.begin(), KORVANTA_CLI_BIN);
-    return RunProcess(args, {"http_proxy=" + FReplay->ProxyUrl(), "no_proxy", "NO_PROXY"});
+    return RunProcess(args, {"http_proxy=" + FReplay->ProxyUrl(), "no_proxy", "NO_PROXY",
+                             "XDG_DATA_HOME=" + FData.Path()});
   }
 
   std::vector<std::string> RequestLog() const { return FReplay->RequestLog(); }
 
  private:
   TTempDir FDir;
+  TTempDir FData;
   std::unique_ptr<TReplayServer> FReplay;
 };
 
@@ -219,7 +223,15 @@ TEST(CliFormatTest, EventsHandOverEverythingInOrder) {
   EXPECT_EQ(html.find("ctP_4"), std::string::npos);
 }
 
-TEST(CliFormatTest, JsonHoldsTheValuesAsCut) {
+// The values as json, csv and table show them: on one line, entities decoded.
+std::string Shown(const std::string& cut) {
+  const std::map<std::string, std::string> shown = {
+      {"A,B公司>总部\n\t第二行", "A,B公司>总部 第二行"}, {"R&amp;D 中心", "R&D 中心"}};
+  const auto found = shown.find(cut);
+  return found == shown.end() ? cut : found->second;
+}
+
+TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {
   TCliSite site;
   const TProcessResult result =
       site.Run({"--city", "上海", "--keyword", "java", "--51job", "1", "--format", "json"});
@@ -229,14 +241,17 @@ TEST(CliFormatTest, JsonHoldsTheValuesAsCut) {
   ASSERT_EQ(cards.Items().size(), Rows().size());
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     const TJson& card = cards.Items()[i];
-    EXPECT_EQ(card.Keys(),
-              (std::vector<std::string>{"no", "site", "title", "company", "date", "url"}));
+    EXPECT_EQ(card.Keys(), (std::vector<std::string>{"no", "site", "title", "company", "date",
+                                                     "url", "new", "first_seen", "same_as"}));
     EXPECT_EQ(card["no"].AsInt(), static_cast<int>(i + 1));
     EXPECT_EQ(card["site"].AsString(), "前程无忧");
-    EXPECT_EQ(card["title"].AsString(), Rows()[i].FTitle);
-    EXPECT_EQ(card["company"].AsString(), Rows()[i].FCompany);
+    EXPECT_EQ(card["title"].AsString(), Shown(Rows()[i].FTitle));
+    EXPECT_EQ(card["company"].AsString(), Shown(Rows()[i].FCompany));
     EXPECT_EQ(card["date"].AsString(), Rows()[i].FDate);
     EXPECT_EQ(card["url"].AsString(), Rows()[i].FUrl);
+    EXPECT_TRUE(card["new"].AsBool());
+    EXPECT_EQ(card["first_seen"].AsString().size(), 10u);
+    EXPECT_TRUE(card["same_as"].IsNull());
   }
 }
 
@@ -282,13 +297,16 @@ TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
   ASSERT_EQ(result.FStatus, 0) << result.FStderr;
   const auto records = ReadCsv(result.FStdout);
   ASSERT_EQ(records.size(), Rows().size() + 1);
-  EXPECT_EQ(records[0],
-            (std::vector<std::string>{"no", "site", "title", "company", "date", "url"}));
+  EXPECT_EQ(records[0], (std::vector<std::string>{"no", "site", "title", "company", "date", "url",
+                                                  "new", "first_seen", "same_as"}));
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     const TRow& row = Rows()[i];
+    ASSERT_EQ(records[i + 1].size(), 9u);
     EXPECT_EQ(records[i + 1],
-              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", row.FTitle, row.FCompany,
-                                        row.FDate, row.FUrl}));
+              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
+                                        Shown(row.FCompany), row.FDate, row.FUrl, "true",
+                                        records[i + 1][7], ""}));
+    EXPECT_EQ(records[i + 1][7].size(), 10u);
   }
 }
 
@@ -322,7 +340,8 @@ TEST(CliFormatTest, TableAlignsCardsOnePerLine) {
   for (std::size_t column : urlColumns) EXPECT_EQ(column, urlColumns.front()) << result.FStdout;
   // A value with line breaks stays on its card's line.
   EXPECT_NE(lines[2].find("A,B公司>总部 第二行"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[1].find(" 1  前程无忧  Java开发工程师"), 0u) << lines[1];
+  // A new card has "*" after its number.
+  EXPECT_EQ(lines[1].find("1*  前程无忧  Java开发工程师"), 0u) << lines[1];
 }
 
 TEST(CliFormatTest, SearchWithoutResultsExitsWith0) {
@@ -333,7 +352,7 @@ TEST(CliFormatTest, SearchWithoutResultsExitsWith0) {
     EXPECT_EQ(result.FStatus, 0) << format;
     const std::string expected = std::string(format) == "json" ? "[]\n"
                                  : std::string(format) == "csv"
-                                     ? "no,site,title,company,date,url\r\n"
+                                     ? "no,site,title,company,date,url,new,first_seen,same_as\r\n"
                                  : std::string(format) == "events" ? "{\"progress\": \"close\"}\n"
                                                                    : "";
     EXPECT_EQ(result.FStdout, expected) << format;

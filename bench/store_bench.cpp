@@ -1,0 +1,179 @@
+// korvanta-store-bench: what remembering costs a search. A jobs store is
+// first filled with JOBS made-up jobs; then one search over all five sites,
+// through the proxy that http_proxy names (korvanta-replay), runs in turn
+// without the store and with it (the cards handed to the writer thread page
+// by page, as the hosts do). Prints one JSON line: the seconds of every run
+// to "close", which is what the cards wait for, and with the store also until
+// the writer has every page; the costs as ratios of the medians; the store's
+// size in bytes.
+//
+//   korvanta-store-bench CITY KEYWORD PAGES RUNS JOBS
+// CITY and KEYWORD in UTF-8; PAGES per site.
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/USearchHost.h"
+#include "search/UWebGetThread.h"
+#include "store/UJobsStore.h"
+#include "store/UJobsWriter.h"
+#include "store/URememberedSearch.h"
+#include "web/UCodePage.h"
+
+using korvanta::Utf8ToGbk;
+
+namespace {
+
+// Counts the cards and, given a writer, remembers them as the hosts do.
+class TBenchHost : public TSearchHost {
+ public:
+  TBenchHost(TSearchRequest request, TJobsWriter* writer)
+      : FRequest(std::move(request)), FWriter(writer) {}
+  TSearchRequest ReadParams() override {
+    if (FWriter != nullptr)
+      FSearch = std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr);
+    return FRequest;
+  }
+  void ShowProgress(const std::string& message) override {
+    FLast = message;
+    if (message == "close") FClosed = std::chrono::steady_clock::now();
+  }
+  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
+    FCards += cards.size();
+    if (FSearch) FSearch->Page(cards, nullptr);
+  }
+  void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override {
+    if (FSearch) FSearch->End(outcomes, [this](const TSearchTally& tally) { FTally = tally; });
+  }
+
+  std::size_t FCards = 0;
+  std::string FLast;
+  std::chrono::steady_clock::time_point FClosed;
+  TSearchTally FTally;
+
+ private:
+  TSearchRequest FRequest;
+  TJobsWriter* FWriter;
+  std::unique_ptr<TRememberedSearch> FSearch;
+};
+
+// Fills the store of folder with jobs made-up jobs of 1 000 searches.
+bool Fill(const std::string& folder, long jobs) {
+  TStoreOpening opening = OpenJobsStore(folder);
+  if (!opening.FStore) return false;
+  const long perSearch = std::max(1L, jobs / 1000);
+  for (long done = 0; done < jobs;) {
+    const std::int64_t search =
+        opening.FStore->BeginSearch({"2026-01-01T09:00:00", "北京", "java", "58同城 10"});
+    std::vector<TJobValues> page;
+    for (long i = 0; i < perSearch && done < jobs; ++i, ++done) {
+      page.push_back(TJobValues{"58同城",
+                                "http://bj.58.com/tech/" + std::to_string(done) + "x.shtml",
+                                "Java工程师 " + std::to_string(done % 977),
+                                "北京某某科技有限公司" + std::to_string(done % 5003), "12-15"});
+    }
+    opening.FStore->RememberPage(search, page, "2026-01-01");
+    opening.FStore->EndSearch(search, static_cast<int>(page.size()), static_cast<int>(page.size()),
+                              "", "");
+  }
+  return opening.FStore->JobCount() >= jobs;
+}
+
+std::uintmax_t StoreBytes(const std::string& folder) {
+  std::uintmax_t bytes = 0;
+  for (const char* name : {"/jobs.sqlite", "/jobs.sqlite-wal"}) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(folder + name, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string JsonList(const std::vector<double>& values) {
+  std::string list = "[";
+  for (double value : values) list += (list.size() > 1 ? ", " : "") + std::to_string(value);
+  return list + "]";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6 || std::atoi(argv[3]) <= 0 || std::atoi(argv[4]) <= 0 || std::atol(argv[5]) < 0) {
+    std::fprintf(stderr, "usage: korvanta-store-bench CITY KEYWORD PAGES RUNS JOBS\n");
+    return 2;
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  TSearchRequest request;
+  request.FCity = Utf8ToGbk(argv[1]);
+  request.FKeyword = Utf8ToGbk(argv[2]);
+  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = std::atoi(argv[3]);
+  request.FPages58 = request.FPagesGanji = request.FPagesZhaopin;
+  const int runs = std::atoi(argv[4]);
+  const long jobs = std::atol(argv[5]);
+
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("korvanta-store-bench-" + std::to_string(::getpid()));
+  const auto fillStart = std::chrono::steady_clock::now();
+  if (!Fill(folder.string(), jobs)) {
+    std::fprintf(stderr, "korvanta-store-bench: the store in %s could not be filled\n",
+                 folder.c_str());
+    return 1;
+  }
+  const double fillSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
+  const std::uintmax_t filledBytes = StoreBytes(folder.string());
+
+  // Per way: the seconds to "close" (what the user waits for) and, with the
+  // store, until the writer has every page.
+  std::vector<double> plain, stored, written;
+  std::size_t cards = 0;
+  {
+    TJobsWriter writer(folder.string(), nullptr);
+    // One warm-up of each, then the two in turn, so that both meet the same
+    // load on the machine.
+    for (int run = -1; run < runs; ++run) {
+      for (TJobsWriter* store : {static_cast<TJobsWriter*>(nullptr), &writer}) {
+        TBenchHost host(request, store);
+        const auto start = std::chrono::steady_clock::now();
+        TWebGetThread(host).Execute();
+        if (store != nullptr) store->Drain();
+        const double seconds = std::chrono::duration<double>(host.FClosed - start).count();
+        const double writtenSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (host.FLast != "close" || host.FCards == 0 || (cards != 0 && host.FCards != cards) ||
+            (store != nullptr && !host.FTally.FRemembered)) {
+          std::fprintf(stderr, "korvanta-store-bench: a search went wrong (%zu cards%s)\n",
+                       host.FCards,
+                       store != nullptr && !host.FTally.FRemembered ? ", not remembered: " : "");
+          return 1;
+        }
+        cards = host.FCards;
+        if (run >= 0) (store != nullptr ? stored : plain).push_back(seconds);
+        if (run >= 0 && store != nullptr) written.push_back(writtenSeconds);
+      }
+    }
+  }
+  std::printf(
+      "{\"jobs\": %ld, \"fill_seconds\": %.1f, \"store_bytes_filled\": %ju, "
+      "\"store_bytes_after\": %ju, \"cards\": %zu, \"without_store\": %s, \"with_store\": %s, "
+      "\"with_store_written\": %s, \"cost\": %.4f, \"cost_until_written\": %.4f}\n",
+      jobs, fillSeconds, filledBytes, StoreBytes(folder.string()), cards, JsonList(plain).c_str(),
+      JsonList(stored).c_str(), JsonList(written).c_str(), Median(stored) / Median(plain) - 1,
+      Median(written) / Median(plain) - 1);
+  std::filesystem::remove_all(folder);
+  curl_global_cleanup();
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "UWindowJobMarks.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <utility>
+
+#include "Unit2.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+
+TWindowJobMarks::TWindowJobMarks(TForm2& form) : FForm(form) {}
+
+TWindowJobMarks::~TWindowJobMarks() {
+  FSearches.clear();
+  FWriter.reset();
+}
+
+void TWindowJobMarks::Later(std::function<void(TWindowJobMarks& marks)> call) {
+  QPointer<TForm2> form(&FForm);
+  QMetaObject::invokeMethod(
+      &FForm,
+      [form, call = std::move(call)] {
+        if (form && form->FJobMarks) call(*form->FJobMarks);
+      },
+      Qt::QueuedConnection);
+}
+
+void TWindowJobMarks::Open(const std::string& folder) {
+  FWriter = std::make_unique<TJobsWriter>(folder, [this, folder](const TStoreOpening& opening) {
+    std::string told;
+    if (!opening.FMovedTo.empty() && opening.FStore) {
+      told = Gbk(u8"职位记录文件无法使用，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
+             Gbk(u8" 保留，并重新开始记录。");
+    } else if (!opening.FProblem.empty()) {
+      told = Gbk(u8"职位记录文件无法打开，新职位不会标记：") +
+             korvanta::Utf8ToGbk(opening.FPath.empty() ? folder : opening.FPath);
+    }
+    if (!told.empty()) Later([told](TWindowJobMarks& marks) { marks.FForm.PageMsg(told); });
+  });
+}
+
+void TWindowJobMarks::BeginSearch(std::thread::id search, const TSearchRequest& request) {
+  if (!FWriter) return;
+  const int serial = ++FNewest;
+  auto failed = [this, serial](const std::string&) {
+    Later([serial](TWindowJobMarks& marks) {
+      if (serial != marks.FNewest) return;
+      marks.FForm.PageMsg(
+          Gbk(u8"职位记录文件暂时无法写入（被其他程序占用或磁盘已满），本次搜索的新职位未标记。"));
+    });
+  };
+  FSearches[search] =
+      TSearch{serial, std::make_unique<TRememberedSearch>(FWriter.get(), request, failed)};
+}
+
+void TWindowJobMarks::Page(std::thread::id search, const std::vector<TCard>& cards) {
+  const auto found = FSearches.find(search);
+  if (found == FSearches.end()) return;
+  const int serial = found->second.FSerial;
+  const std::vector<std::int32_t> sameAs =
+      found->second.FMemory->Page(cards, [this, serial](const std::vector<TCardMark>& marked) {
+        std::vector<std::pair<std::int32_t, std::string>> marks;
+        for (const TCardMark& card : marked) {
+          if (card.FMark.FNew) marks.emplace_back(card.FNo, Gbk(u8"新"));
+        }
+        if (marks.empty()) return;
+        Later([serial, marks](TWindowJobMarks& window) { window.AddMarks(serial, marks); });
+      });
+  std::vector<std::pair<std::int32_t, std::string>> marks;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (sameAs[i] != 0) {
+      marks.emplace_back(cards[i].FNo, Gbk(u8"同 #") + std::to_string(sameAs[i]));
+    }
+  }
+  AddMarks(serial, marks);
+}
+
+void TWindowJobMarks::EndSearch(std::thread::id search, const std::vector<TSiteOutcome>& outcomes) {
+  const auto found = FSearches.find(search);
+  if (found == FSearches.end()) return;
+  const int serial = found->second.FSerial;
+  bool failed = false;
+  for (const TSiteOutcome& outcome : outcomes) failed = failed || outcome.Failed();
+  found->second.FMemory->End(outcomes, [this, serial, failed](const TSearchTally& tally) {
+    if (failed || !tally.FRemembered) return;
+    const std::string told = Gbk(u8"搜索完成，") + std::to_string(tally.FCards) +
+                             Gbk(u8"个职位中有") + std::to_string(tally.FNewCards) +
+                             Gbk(u8"个新职位。");
+    Later([serial, told](TWindowJobMarks& marks) {
+      if (serial == marks.FNewest) marks.FForm.PageMsg(told);
+    });
+  });
+  FSearches.erase(found);
+}
+
+void TWindowJobMarks::AddMarks(int serial,
+                               const std::vector<std::pair<std::int32_t, std::string>>& marks) {
+  if (serial != FNewest || marks.empty()) return;
+  std::vector<std::pair<std::string, std::string>> byId;
+  for (const auto& [no, text] : marks) byId.emplace_back("ctP_" + std::to_string(no), text);
+  FForm.FBrowserPlus->AppendMarks(byId);
+}

@@ -1,0 +1,62 @@
+// TWindowJobMarks: the jobs store behind a main window. The window's search
+// host hands it each search's request, cards and outcomes on the main
+// thread; it remembers them on a writer thread of its own and marks the
+// newest search's cards in the result panel: "新" for a job no earlier search
+// showed, "同 #N" for a job card N of another site showed in the same search.
+// Each mark is an element of its own after the card's content. Until Open is
+// called there is no store and no mark.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/USearchHost.h"
+#include "search/USiteOutcome.h"
+#include "store/URememberedSearch.h"
+
+class TForm2;
+
+class TWindowJobMarks {
+ public:
+  explicit TWindowJobMarks(TForm2& form);
+  // Writes what was handed over before, then joins the writer thread.
+  ~TWindowJobMarks();
+  TWindowJobMarks(const TWindowJobMarks&) = delete;
+  TWindowJobMarks& operator=(const TWindowJobMarks&) = delete;
+
+  // Opens the jobs store of folder on the writer thread; a store that had to
+  // be moved aside or cannot be opened is told in the status line.
+  void Open(const std::string& folder);
+
+  // Main thread: the search running on thread search has read request; it is
+  // the newest search from now on.
+  void BeginSearch(std::thread::id search, const TSearchRequest& request);
+
+  // Main thread: the result page of cards has been appended to the panel.
+  void Page(std::thread::id search, const std::vector<TCard>& cards);
+
+  // Main thread: the search has ended with outcomes. When no site failed,
+  // the status line then says how many of its cards were new.
+  void EndSearch(std::thread::id search, const std::vector<TSiteOutcome>& outcomes);
+
+ private:
+  struct TSearch {
+    int FSerial;
+    std::unique_ptr<TRememberedSearch> FMemory;
+  };
+
+  // Runs call on the main thread later, unless the window has gone.
+  void Later(std::function<void(TWindowJobMarks& marks)> call);
+  // Appends the marks to the cards, if serial is still the newest search.
+  void AddMarks(int serial, const std::vector<std::pair<std::int32_t, std::string>>& marks);
+
+  TForm2& FForm;
+  std::unique_ptr<TJobsWriter> FWriter;
+  std::map<std::thread::id, TSearch> FSearches;
+  int FNewest = 0;
+};

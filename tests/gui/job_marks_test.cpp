@@ -1,0 +1,213 @@
+// The window with its jobs store open: the marks "新" and "同 #N" after the
+// cards of the newest search, the count of new cards in the status line, and
+// the window and korvanta-cli writing the same store at once.
+#include <sqlite3.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "GuiTestSupport.h"
+#include "Process.h"
+#include "ReplayServer.h"
+#include "SearchDoubles.h"
+#include "StoreLock.h"
+#include "TestFiles.h"
+#include "UWindowJobMarks.h"
+#include "Unit2.h"
+#include "search/UWebGetThread.h"
+#include "store/UJobText.h"
+#include "web/UCodePage.h"
+
+using korvanta::GbkToUtf8;
+
+namespace {
+
+const QString kSearchLink =
+    QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
+
+// Returns every mark of the panel as "ctP_N=text", in document order.
+QStringList Marks(QWebEngineView* view) {
+  return RunScript(view,
+                   "Array.from(document.querySelectorAll('#searchPanel2 .jobMark'))"
+                   ".map(function (e) { return e.parentElement.id + '=' + e.textContent; })")
+      .toStringList();
+}
+
+// Returns the panel's HTML without the marks.
+QString PanelWithoutMarks(QWebEngineView* view) {
+  return RunScript(view,
+                   "(function () { var p = document.getElementById('searchPanel2')"
+                   ".cloneNode(true); p.querySelectorAll('.jobMark').forEach("
+                   "function (e) { e.remove(); }); return p.innerHTML; })()")
+      .toString();
+}
+
+// The searches of this test, all five sites one page each.
+TSearchRequest Request(const char* city, const char* keyword) {
+  TSearchRequest request;
+  request.FCity = G(city);
+  request.FKeyword = keyword;
+  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = 1;
+  request.FPages58 = request.FPagesGanji = 1;
+  return request;
+}
+
+QString NewCount(std::size_t cards, std::size_t fresh) {
+  return QString::fromUtf8(u8"搜索完成，%1个职位中有%2个新职位。").arg(cards).arg(fresh);
+}
+
+}  // namespace
+
+class TJobMarksTest : public TWindowTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    OpenWindowOn({RecordedSitesDir()});
+    QVERIFY(FForm);
+    FForm->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
+    TRecordingHost expected(Request(u8"北京", "java"));
+    TWebGetThread(expected).Execute();
+    FCards = expected.FCards;
+    for (const std::string& batch : expected.FBatches) FBatches += batch;
+    QVERIFY(FCards.size() > 40);
+  }
+  void cleanupTestCase() { CloseWindow(); }
+
+  // The first search: every card new, the same job on two sites marked on
+  // the later card, the cards' own HTML as the worker made it.
+  void firstSearchMarksEveryCardNew() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    Search(u8"北京", "java");
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), NewCount(FCards.size(), FCards.size()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Marks(view).filter(QString::fromUtf8(u8"=新")).size() == static_cast<int>(FCards.size()),
+        10000);
+    const QStringList marks = Marks(view);
+    for (std::size_t no = 1; no <= FCards.size(); ++no) {
+      QVERIFY2(marks.contains(QStringLiteral("ctP_%1=").arg(no) + QString::fromUtf8(u8"新")),
+               qPrintable(QString::number(no)));
+    }
+    int same = 0;
+    for (const QString& mark : marks) {
+      const int at = mark.indexOf(QString::fromUtf8(u8"=同 #"));
+      if (at < 0) continue;
+      ++same;
+      const TCard& later = FCards[mark.mid(4, at - 4).toUInt() - 1];
+      const TCard& earlier = FCards[mark.mid(at + 4).toUInt() - 1];
+      QVERIFY(earlier.FNo < later.FNo);
+      QVERIFY(earlier.FSite != later.FSite);
+      QCOMPARE(JobValuesOf(earlier).FCompany, JobValuesOf(later).FCompany);
+      QCOMPARE(JobValuesOf(earlier).FTitle, JobValuesOf(later).FTitle);
+    }
+    QVERIFY2(same > 0, "the recorded sites share some jobs");
+    // Each mark is the card's last element; the card's own elements are untouched.
+    QCOMPARE(
+        RunScript(view, "document.getElementById('ctP_1').lastElementChild.className").toString(),
+        QStringLiteral("jobMark"));
+    QCOMPARE(PanelWithoutMarks(view),
+             NormalisedHtml(view, QString::fromStdString(GbkToUtf8(
+                                      "<div style=\"height:5px;\">&nbsp;</div>" + FBatches))));
+  }
+
+  // The same search again: nothing is new, the same jobs are still marked.
+  void secondSearchMarksNothingNew() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    const int same = Marks(view).filter(QString::fromUtf8(u8"=同")).size();
+    Search(u8"北京", "java");
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), NewCount(FCards.size(), 0), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(Marks(view).filter(QString::fromUtf8(u8"=同")).size(), same, 10000);
+    QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
+  }
+
+  // A window search and a korvanta-cli search at once on one store: both
+  // keep every card and neither is told of a failure.
+  void windowAndCliWriteAtOnce() {
+    TProcessResult cli;
+    std::thread other([this, &cli] {
+      cli = RunProcess(
+          {KORVANTA_CLI_BIN, "--city", "上海", "--keyword", "java", "--51job", "2", "--chinahr",
+           "2", "--zhaopin", "2", "--58", "2", "--ganji", "2", "--format", "csv"},
+          {"http_proxy=" + FServer->ProxyUrl(), "no_proxy", "NO_PROXY",
+           "XDG_DATA_HOME=" + FDataHome.Path()},
+          120);
+    });
+    TRecordingHost expected(Request(u8"广州", "java"));
+    TWebGetThread(expected).Execute();
+    Search(u8"广州", "java");
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
+                              NewCount(expected.FCards.size(), expected.FCards.size()), 120000);
+    other.join();
+    QCOMPARE(cli.FStatus, 0);
+    QVERIFY2(cli.FStderr.find("jobs store") == std::string::npos, cli.FStderr.c_str());
+    const long long cliCards = std::count(cli.FStdout.begin(), cli.FStdout.end(), '\n') - 1;
+    QVERIFY(cliCards > 0);
+
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open((FDataHome.Path() + "/Korvanta/jobs.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "SELECT city, cards FROM searches ORDER BY id", -1, &query, nullptr),
+        SQLITE_OK);
+    std::vector<std::pair<std::string, long long>> searches;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      searches.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)),
+                            sqlite3_column_int64(query, 1));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    QCOMPARE(searches.size(), std::size_t(4));
+    std::sort(searches.begin() + 2, searches.end());
+    QCOMPARE(searches[2], std::make_pair(std::string("上海"), cliCards));
+    QCOMPARE(searches[3],
+             std::make_pair(std::string("广州"), static_cast<long long>(expected.FCards.size())));
+  }
+
+  // A damaged store is moved aside and a fresh one started; a store that
+  // another program keeps locked leaves the search unmarked. The status line
+  // says so each time, and every card is shown.
+  void unusableStoreIsTold() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    TTempDir data;
+    const std::string folder = data.Path() + "/Korvanta";
+    std::filesystem::create_directories(folder);
+    QVERIFY(WriteFileBytes(folder + "/jobs.sqlite", std::string(4096, 'x')));
+    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
+    FForm->FJobMarks->Open(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件无法使用，已改名为")),
+        20000);
+    QVERIFY(
+        FForm->Label1->text().contains(QString::fromStdString(folder + "/jobs.sqlite.broken-")));
+
+    TStoreLock lock(folder + "/jobs.sqlite");
+    QVERIFY(lock.Held());
+    Search(u8"北京", "java");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件暂时无法写入")), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        RunScript(view, "document.querySelectorAll('#searchPanel2 .contentPanel').length").toInt(),
+        static_cast<int>(FCards.size()), 30000);
+    QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
+  }
+
+ private:
+  void Search(const char* city, const char* keyword) {
+    FillForm(FForm->WebBrowser1, QString::fromUtf8(city), QString::fromUtf8(keyword),
+             QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
+    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
+  }
+
+  TTempDir FDataHome;
+  std::vector<TCard> FCards;
+  std::string FBatches;
+};
+
+QTEST_MAIN(TJobMarksTest)
+#include "job_marks_test.moc"

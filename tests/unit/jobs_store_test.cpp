@@ -1,0 +1,392 @@
+// The jobs store: the normalising and same-job rules, what a store remembers
+// across searches, and every way a store file can fail (corrupt, unreadable,
+// newer, locked, disk full) without costing a search its cards.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "StoreLock.h"
+#include "TestFiles.h"
+#include "search/USearchHost.h"
+#include "store/UDataFolder.h"
+#include "store/UJobText.h"
+#include "store/UJobsStore.h"
+#include "store/UJobsWriter.h"
+#include "store/URememberedSearch.h"
+#include "store/USameJob.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+
+namespace {
+
+TEST(JobTextTest, NormalisesAsTheFormatsShowIt) {
+  const struct {
+    const char* FIn;
+    const char* FOut;
+  } cases[] = {
+      {"R&amp;D 中心", "R&D 中心"},
+      {"C++&amp;Qt开发工程师&lt;急聘&gt;", "C++&Qt开发工程师<急聘>"},
+      {"&#26032;&#x65B0;&#X65b0;", "新新新"},
+      {"  销售\t\r\n 助理 \n", "销售 助理"},
+      {"销售&nbsp;&nbsp;助理", "销售 助理"},
+      {"销售\u3000\u3000助理\u3000", "销售 助理"},
+      {"ＪＡＶＡ工程师（急）", "JAVA工程师(急)"},
+      {"Ｃ＋＋ ＆amp;", "C++ &amp;"},  // a folded & starts no entity
+      {"A&unknown;B &amp B &#;", "A&unknown;B &amp B &#;"},
+      {"&#0;&#xD800;&#1114112;", "&#0;&#xD800;&#1114112;"},
+      {"12\x01"
+       "14",
+       "12\x01"
+       "14"},
+      {"", ""},
+      {" \t ", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NormalisedText(c.FIn), c.FOut) << c.FIn;
+  }
+}
+
+TEST(JobTextTest, CardValuesAreNormalisedButUrlAndSiteAreNot) {
+  TCard card{7,
+             Gbk("58同城"),
+             "http://a.test/j?x=1&amp;y=2",
+             Gbk("上海\tA&amp;B公司\n"),
+             Gbk("Ｊａｖａ 工程师"),
+             Gbk(" 12-15 ")};
+  const TJobValues job = JobValuesOf(card);
+  EXPECT_EQ(job.FSite, "58同城");
+  EXPECT_EQ(job.FUrl, "http://a.test/j?x=1&amp;y=2");
+  EXPECT_EQ(job.FCompany, "上海 A&B公司");
+  EXPECT_EQ(job.FTitle, "Java 工程师");
+  EXPECT_EQ(job.FDate, "12-15");
+}
+
+// Cards of one search in number order: site, company, title (UTF-8), and the
+// same_as each must get.
+struct TSameCase {
+  const char* FName;
+  std::vector<std::vector<std::string>> FCards;
+  std::vector<std::int32_t> FSameAs;
+};
+
+TEST(SameJobTest, LaterCardOfAnotherSiteWithTheSameCompanyAndTitle) {
+  const TSameCase cases[] = {
+      {"exact", {{"58同城", "甲公司", "销售"}, {"赶集网", "甲公司", "销售"}}, {0, 1}},
+      {"same site is two jobs",
+       {{"58同城", "甲公司", "销售"}, {"58同城", "甲公司", "销售"}},
+       {0, 0}},
+      {"entities", {{"58同城", "A&amp;B公司", "C++"}, {"赶集网", "A&B公司", "C++"}}, {0, 1}},
+      {"white space",
+       {{"前程无忧", "甲 公司", "销售\t助理"}, {"中华英才", " 甲  公司\n", "销售 助理"}},
+       {0, 1}},
+      {"full-width", {{"58同城", "ＡＢＣ公司", "Ｊａｖａ"}, {"赶集网", "ABC公司", "Java"}}, {0, 1}},
+      {"other title", {{"58同城", "甲公司", "销售"}, {"赶集网", "甲公司", "销售经理"}}, {0, 0}},
+      {"other company", {{"58同城", "甲公司", "销售"}, {"赶集网", "乙公司", "销售"}}, {0, 0}},
+      {"no company matches nothing", {{"58同城", "", "销售"}, {"赶集网", "", "销售"}}, {0, 0}},
+      {"the earliest card of another site",
+       {{"58同城", "甲公司", "销售"},
+        {"58同城", "甲公司", "销售"},
+        {"赶集网", "甲公司", "销售"},
+        {"赶集网", "甲公司", "销售"},
+        {"58同城", "甲公司", "销售"}},
+       {0, 0, 1, 1, 3}},
+  };
+  for (const TSameCase& c : cases) {
+    TSameJobs same;
+    std::vector<std::int32_t> got;
+    for (std::size_t i = 0; i < c.FCards.size(); ++i) {
+      const TCard card{static_cast<std::int32_t>(i + 1), Gbk(c.FCards[i][0].c_str()), "http://x/",
+                       Gbk(c.FCards[i][1].c_str()),      Gbk(c.FCards[i][2].c_str()), ""};
+      got.push_back(same.SameAs(JobValuesOf(card), card.FNo));
+    }
+    EXPECT_EQ(got, c.FSameAs) << c.FName;
+  }
+}
+
+TJobValues Job(const std::string& url, const std::string& title = "Java工程师") {
+  return TJobValues{"58同城", url, title, "甲公司", "12-15"};
+}
+
+std::vector<bool> NewFlags(const std::vector<TJobMark>& marks) {
+  std::vector<bool> flags;
+  for (const TJobMark& mark : marks) flags.push_back(mark.FNew);
+  return flags;
+}
+
+TEST(JobsStoreTest, JobIsNewOnlyInTheSearchThatFirstShowsIt) {
+  TTempDir dir;
+  TJobsStore store(dir.Path() + "/jobs.sqlite");
+  const std::int64_t first = store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", "58同城 1"});
+  EXPECT_EQ(
+      NewFlags(store.RememberPage(first, {Job("http://a/1"), Job("http://a/2")}, "2026-12-01")),
+      (std::vector<bool>{true, true}));
+  // The same job twice in one search is new both times: no earlier search showed it.
+  EXPECT_EQ(NewFlags(store.RememberPage(first, {Job("http://a/2")}, "2026-12-01")),
+            (std::vector<bool>{true}));
+  store.EndSearch(first, 3, 3, "58同城: read", "");
+
+  const std::int64_t second =
+      store.BeginSearch({"2026-12-02T09:00:00", "北京", "java", "58同城 1"});
+  // Identity is site and URL: a new title is the same job, another site's URL is not.
+  const std::vector<TJobMark> marks =
+      store.RememberPage(second,
+                         {Job("http://a/1", "Java高级工程师"), Job("http://a/3"),
+                          TJobValues{"赶集网", "http://a/2", "Java工程师", "甲公司", "12-15"}},
+                         "2026-12-02");
+  EXPECT_EQ(NewFlags(marks), (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(marks[0].FFirstSeen, "2026-12-01");
+  EXPECT_EQ(marks[1].FFirstSeen, "2026-12-02");
+  store.EndSearch(second, 3, 2, "58同城: read", "赶集网");
+  EXPECT_EQ(store.JobCount(), 4);
+
+  const std::vector<TSearchSummary> searches = store.LastSearches(10);
+  ASSERT_EQ(searches.size(), 2u);
+  EXPECT_EQ(searches[0].FStarted, "2026-12-02T09:00:00");
+  EXPECT_EQ(searches[0].FNewCards, 2);
+  EXPECT_EQ(searches[0].FNotRead, "赶集网");
+  EXPECT_EQ(searches[1].FCards, 3);
+}
+
+TEST(JobsStoreTest, FolderAndFileArePrivateWhateverTheUmask) {
+  TTempDir dir;
+  const mode_t old = ::umask(0);
+  TStoreOpening opening = OpenJobsStore(dir.Path() + "/share/Korvanta");
+  ::umask(old);
+  ASSERT_TRUE(opening.FStore) << opening.FProblem;
+  struct stat folder {};
+  struct stat file {};
+  ASSERT_EQ(::stat((dir.Path() + "/share/Korvanta").c_str(), &folder), 0);
+  ASSERT_EQ(::stat(opening.FPath.c_str(), &file), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+  EXPECT_EQ(opening.FPath, dir.Path() + "/share/Korvanta/jobs.sqlite");
+}
+
+TEST(JobsStoreTest, DataFolderFollowsXdgDataHomeElseHome) {
+  const std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const struct {
+    const char* FXdg;  // null: unset
+    const char* FHome;
+    const char* FFolder;
+  } cases[] = {
+      {"/x/data", "/home/u", "/x/data/Korvanta"},
+      {nullptr, "/home/u", "/home/u/.local/share/Korvanta"},
+      {"relative/data", "/home/u", "/home/u/.local/share/Korvanta"},
+      {"", "/home/u", "/home/u/.local/share/Korvanta"},
+  };
+  for (const auto& c : cases) {
+    if (c.FXdg) {
+      ::setenv("XDG_DATA_HOME", c.FXdg, 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    ::setenv("HOME", c.FHome, 1);
+    EXPECT_EQ(DataFolder(), c.FFolder) << (c.FXdg ? c.FXdg : "(unset)");
+  }
+  ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  ::setenv("HOME", oldHome.c_str(), 1);
+}
+
+// Returns the names in folder that start with prefix.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Makes a store file of schema version 99, as a newer program would.
+void MakeNewerStore(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE jobs2 (x); PRAGMA user_version = 99", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST(JobsStoreTest, UnusableStoreIsMovedAsideAndAFreshOneStarted) {
+  const struct {
+    const char* FName;
+    void (*FMake)(const std::string& path);
+  } cases[] = {
+      {"corrupt",
+       [](const std::string& path) {
+         WriteFileBytes(path, std::string(8192, 'x') + "not a database");
+       }},
+      {"newer version", MakeNewerStore},
+      // File modes do not stop root, who runs the tests on CI: a folder in
+      // the file's place cannot be opened by anyone.
+      {"unreadable",
+       [](const std::string& path) {
+         std::filesystem::create_directory(path);
+         WriteFileBytes(path + "/inside", "kept");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TTempDir dir;
+    const std::string path = dir.Path() + "/jobs.sqlite";
+    c.FMake(path);
+    const std::string before = ReadFileBytes(path);
+    TStoreOpening opening = OpenJobsStore(dir.Path());
+    ASSERT_TRUE(opening.FStore) << opening.FProblem;
+    EXPECT_FALSE(opening.FProblem.empty());
+    ASSERT_FALSE(opening.FMovedTo.empty());
+    EXPECT_EQ(opening.FMovedTo.rfind(path + ".broken-", 0), 0u) << opening.FMovedTo;
+    // Moved, never deleted: the old bytes are all there.
+    EXPECT_TRUE(std::filesystem::exists(opening.FMovedTo));
+    EXPECT_EQ(ReadFileBytes(opening.FMovedTo), before);
+    // The fresh store works and the next opening has nothing to say.
+    const std::int64_t search = opening.FStore->BeginSearch({"2026-12-01T09:00:00", "", "", ""});
+    EXPECT_TRUE(opening.FStore->RememberPage(search, {Job("http://a/1")}, "2026-12-01")[0].FNew);
+    opening.FStore.reset();
+    TStoreOpening again = OpenJobsStore(dir.Path());
+    EXPECT_TRUE(again.FStore);
+    EXPECT_EQ(again.FProblem, "");
+    EXPECT_EQ(FilesStartingWith(dir.Path(), "jobs.sqlite.broken-").size(), 1u);
+  }
+}
+
+TEST(JobsStoreTest, LockedStoreFailsAfterTheBusyTimeoutAndIsNotMoved) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  { TJobsStore made(path); }
+  TJobsStore store(path, 200);
+  const std::int64_t search = store.BeginSearch({"2026-12-01T09:00:00", "", "", ""});
+  {
+    TStoreLock lock(path);
+    ASSERT_TRUE(lock.Held());
+    try {
+      store.RememberPage(search, {Job("http://a/1")}, "2026-12-01");
+      ADD_FAILURE() << "a locked store took the page";
+    } catch (const TStoreError& failure) {
+      EXPECT_FALSE(failure.Damaged());
+      EXPECT_NE(std::string(failure.what()).find("locked"), std::string::npos) << failure.what();
+    }
+    // Opening while it is locked leaves the file where it is.
+    TStoreOpening opening = OpenJobsStore(dir.Path(), 200);
+    EXPECT_EQ(opening.FMovedTo, "");
+  }
+  // Once the lock has gone, the page that failed was never half kept.
+  EXPECT_TRUE(store.RememberPage(search, {Job("http://a/1")}, "2026-12-01")[0].FNew);
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "jobs.sqlite.broken-").empty());
+}
+
+TEST(JobsStoreTest, FullDiskFailsThePageWithoutDamagingTheStore) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  TJobsStore store(path, 200);
+  const std::int64_t search = store.BeginSearch({"2026-12-01T09:00:00", "", "", ""});
+  store.RememberPage(search, {Job("http://a/1")}, "2026-12-01");
+  std::vector<TJobValues> page;
+  for (int i = 2; i < 200; ++i) page.push_back(Job("http://a/" + std::to_string(i)));
+  {
+    // No file may grow any more: the disk is full.
+    const auto size = [](const std::string& file) {
+      std::error_code error;
+      const auto bytes = std::filesystem::file_size(file, error);
+      return error ? 0 : bytes;
+    };
+    TFileSizeLimit full(std::max(size(path), size(path + "-wal")));
+    try {
+      store.RememberPage(search, page, "2026-12-01");
+      ADD_FAILURE() << "a full disk took the page";
+    } catch (const TStoreError& failure) {
+      EXPECT_FALSE(failure.Damaged()) << failure.what();
+    }
+  }
+  EXPECT_EQ(store.JobCount(), 1);
+  EXPECT_TRUE(store.RememberPage(search, {Job("http://a/2")}, "2026-12-01")[0].FNew);
+  TStoreOpening again = OpenJobsStore(dir.Path());
+  EXPECT_EQ(again.FMovedTo, "");
+}
+
+// A search remembered through the writer thread, as the hosts do it.
+struct TRemembered {
+  std::vector<TCardMark> FMarks;
+  std::vector<std::string> FFailures;
+  TSearchTally FTally;
+};
+
+TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>& pages) {
+  TRemembered result;
+  TSearchRequest request;
+  request.FCity = Gbk("北京");
+  request.FPages58 = 2;
+  {
+    TRememberedSearch search(writer, request, [&result](const std::string& reason) {
+      result.FFailures.push_back(reason);
+    });
+    for (const auto& page : pages) {
+      search.Page(page, [&result](const std::vector<TCardMark>& marks) {
+        result.FMarks.insert(result.FMarks.end(), marks.begin(), marks.end());
+      });
+    }
+    search.End({}, [&result](const TSearchTally& tally) { result.FTally = tally; });
+  }
+  if (writer != nullptr) writer->Drain();
+  return result;
+}
+
+std::vector<TCard> Cards(std::int32_t from, const std::vector<std::string>& urls) {
+  std::vector<TCard> cards;
+  for (const std::string& url : urls) {
+    cards.push_back(TCard{from++, Gbk("58同城"), url, Gbk("甲公司"), Gbk("销售"), "12-15"});
+  }
+  return cards;
+}
+
+TEST(RememberedSearchTest, MarksComeBackPerPageAndTheTallyCountsNewCards) {
+  TTempDir dir;
+  TJobsWriter writer(
+      dir.Path(), [](const TStoreOpening& opening) { EXPECT_EQ(opening.FProblem, ""); }, 200);
+  const TRemembered first = Remember(&writer, {Cards(1, {"http://a/1", "http://a/2"}), {}});
+  EXPECT_EQ(first.FFailures, std::vector<std::string>());
+  ASSERT_EQ(first.FMarks.size(), 2u);
+  EXPECT_EQ(first.FTally.FNewCards, 2);
+  const TRemembered second =
+      Remember(&writer, {Cards(1, {"http://a/1"}), Cards(2, {"http://a/3", "http://a/2"})});
+  ASSERT_EQ(second.FMarks.size(), 3u);
+  EXPECT_EQ(second.FMarks[1].FNo, 2);
+  EXPECT_FALSE(second.FMarks[0].FMark.FNew);
+  EXPECT_TRUE(second.FMarks[1].FMark.FNew);
+  EXPECT_FALSE(second.FMarks[2].FMark.FNew);
+  EXPECT_TRUE(second.FTally.FRemembered);
+  EXPECT_EQ(second.FTally.FCards, 3);
+  EXPECT_EQ(second.FTally.FNewCards, 1);
+}
+
+TEST(RememberedSearchTest, LockedStoreLeavesTheSearchUnmarkedAndIsToldOnce) {
+  TTempDir dir;
+  { TJobsStore made(dir.Path() + "/jobs.sqlite"); }
+  TJobsWriter writer(dir.Path(), nullptr, 200);
+  writer.Drain();
+  TStoreLock lock(dir.Path() + "/jobs.sqlite");
+  ASSERT_TRUE(lock.Held());
+  const TRemembered locked =
+      Remember(&writer, {Cards(1, {"http://a/1"}), Cards(2, {"http://a/2"})});
+  EXPECT_TRUE(locked.FMarks.empty());
+  EXPECT_EQ(locked.FFailures.size(), 1u);
+  EXPECT_FALSE(locked.FTally.FRemembered);
+  EXPECT_FALSE(locked.FTally.FProblem.empty());
+}
+
+TEST(RememberedSearchTest, WithoutAStoreSameJobsAreStillFound) {
+  TRememberedSearch search(nullptr, TSearchRequest{}, nullptr);
+  std::vector<TCard> cards = Cards(1, {"http://a/1", "http://a/2"});
+  cards[1].FSite = Gbk("赶集网");
+  EXPECT_EQ(search.Page(cards, nullptr), (std::vector<std::int32_t>{0, 1}));
+}
+
+}  // namespace
