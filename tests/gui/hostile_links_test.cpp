@@ -88,7 +88,7 @@ class THostileLinksTest : public TWindowTest {
   // Browser view opens the exact URL: "&region=" and "&notify=", which the
   // page reads as the references "&reg" and "&not", reach the site as sent.
   void exploreOpensTheExactUrl() {
-    QSignalSpy loaded(FForm->WebBrowser3, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(FForm->JobBrowser(), &QWebEngineView::loadFinished);
     QVERIFY(ClickCardLink(*FForm, "a2_", 4));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrls[3]), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
