@@ -14,13 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "UGbkText.h"
 #include "Unit2.h"
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
+#include "store/UDataFolder.h"
 
 using korvanta::NothingToExport;
 using korvanta::ToCrLf;
@@ -35,28 +34,12 @@ QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
-// Returns the system's reason why folder cannot be created, or an empty text
-// when it exists or has been created. The folders it creates are the user's
-// alone (0700), whatever the umask; folders that exist keep their modes.
+// Returns why folder cannot be made or kept the user's own (0700, whatever
+// the umask), or an empty text when it is.
 QString FolderProblem(const QString& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path made;
-  for (const fs::path& part : fs::path(QFile::encodeName(folder).toStdString())) {
-    made /= part;
-    const fs::file_type type = fs::status(made, error).type();
-    if (type == fs::file_type::directory) continue;
-    if (type == fs::file_type::not_found) {
-      error.clear();
-      if (fs::create_directory(made, error)) {
-        fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace, error);
-      }
-    } else if (!error) {
-      error = std::make_error_code(std::errc::not_a_directory);
-    }
-    if (error) return QString::fromLocal8Bit(error.message());
-  }
-  return QString();
+  std::string error;
+  if (MakePrivateFolder(QFile::encodeName(folder).toStdString(), error)) return QString();
+  return QString::fromLocal8Bit(error);
 }
 
 // Returns the system's reason why the file at path cannot be looked at (its
