@@ -3,7 +3,9 @@
 # (scripts/with-recorded-sites.sh), so nothing leaves this machine.
 # With a display the Korvanta window opens (the recorded sites stop when it
 # closes); without one, or with --cli, korvanta-cli searches every site
-# and prints the cards.
+# and prints the cards. The demo keeps its jobs store and saved list in a
+# data folder of its own, build/demo-data, so the recorded jobs never reach
+# the user's own (~/.local/share/Korvanta).
 #   scripts/demo.sh [--cli] [CITY [KEYWORD [PAGES]]]     (default: 北京 java 2)
 set -euo pipefail
 
@@ -22,6 +24,9 @@ pages="${3:-2}"
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
 "$top/scripts/setup.sh"
+
+export XDG_DATA_HOME="$build/demo-data"
+say "this demo keeps its jobs and saved list in $XDG_DATA_HOME/Korvanta, not in your own"
 
 if [[ $mode == window ]]; then
   say "opening the Korvanta window; try 北京, 上海 or 广州 with java or 销售"

@@ -40,7 +40,7 @@ void TWindowJobMarks::Open(const std::string& folder) {
   });
 }
 
-void TWindowJobMarks::BeginSearch(std::thread::id search, const TSearchRequest& request) {
+void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
   if (!FWriter) return;
   const int serial = ++FNewest;
   auto failed = [this, serial](const std::string&) {
@@ -54,7 +54,7 @@ void TWindowJobMarks::BeginSearch(std::thread::id search, const TSearchRequest& 
       TSearch{serial, std::make_unique<TRememberedSearch>(FWriter.get(), request, failed)};
 }
 
-void TWindowJobMarks::Page(std::thread::id search, const std::vector<TCard>& cards) {
+void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
   const auto found = FSearches.find(search);
   if (found == FSearches.end()) return;
   const int serial = found->second.FSerial;
@@ -76,7 +76,8 @@ void TWindowJobMarks::Page(std::thread::id search, const std::vector<TCard>& car
   AddMarks(serial, marks);
 }
 
-void TWindowJobMarks::EndSearch(std::thread::id search, const std::vector<TSiteOutcome>& outcomes) {
+void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
+                                const std::vector<TSiteOutcome>& outcomes) {
   const auto found = FSearches.find(search);
   if (found == FSearches.end()) return;
   const int serial = found->second.FSerial;
@@ -92,6 +93,10 @@ void TWindowJobMarks::EndSearch(std::thread::id search, const std::vector<TSiteO
     });
   });
   FSearches.erase(found);
+}
+
+void TWindowJobMarks::StopSearch(const TWindowSearchHost* search) {
+  FSearches.erase(search);
 }
 
 void TWindowJobMarks::AddMarks(int serial,

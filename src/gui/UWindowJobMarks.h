@@ -1,6 +1,8 @@
 // TWindowJobMarks: the jobs store behind a main window. The window's search
-// host hands it each search's request, cards and outcomes on the main
-// thread; it remembers them on a writer thread of its own and marks the
+// host of each search hands it the search's request, cards and outcomes, or
+// its stop, on the main thread; it keeps each search's memory until the
+// search ends or is stopped, remembers the cards on a writer thread of its
+// own and marks the
 // newest search's cards in the result panel: "新" for a job no earlier search
 // showed, "同 #N" for a job card N of another site showed in the same search.
 // Each mark is an element of its own after the card's content. Until Open is
@@ -12,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "search/USearchHost.h"
@@ -20,6 +21,7 @@
 #include "store/URememberedSearch.h"
 
 class TForm2;
+class TWindowSearchHost;
 
 class TWindowJobMarks {
  public:
@@ -33,16 +35,22 @@ class TWindowJobMarks {
   // be moved aside or cannot be opened is told in the status line.
   void Open(const std::string& folder);
 
-  // Main thread: the search running on thread search has read request; it is
-  // the newest search from now on.
-  void BeginSearch(std::thread::id search, const TSearchRequest& request);
+  // Main thread: the search of host search has read request; it is the
+  // newest search from now on.
+  void BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request);
 
   // Main thread: the result page of cards has been appended to the panel.
-  void Page(std::thread::id search, const std::vector<TCard>& cards);
+  // A search that has ended or was stopped remembers nothing more.
+  void Page(const TWindowSearchHost* search, const std::vector<TCard>& cards);
 
-  // Main thread: the search has ended with outcomes. When no site failed,
-  // the status line then says how many of its cards were new.
-  void EndSearch(std::thread::id search, const std::vector<TSiteOutcome>& outcomes);
+  // Main thread: the search has ended with outcomes, and its memory goes.
+  // When no site failed, the status line then says how many of its cards
+  // were new.
+  void EndSearch(const TWindowSearchHost* search, const std::vector<TSiteOutcome>& outcomes);
+
+  // Main thread: the search was stopped before it ended, and its memory
+  // goes; the pages it handed over are still written.
+  void StopSearch(const TWindowSearchHost* search);
 
  private:
   struct TSearch {
@@ -57,6 +65,6 @@ class TWindowJobMarks {
 
   TForm2& FForm;
   std::unique_ptr<TJobsWriter> FWriter;
-  std::map<std::thread::id, TSearch> FSearches;
+  std::map<const TWindowSearchHost*, TSearch> FSearches;
   int FNewest = 0;
 };

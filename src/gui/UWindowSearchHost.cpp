@@ -18,14 +18,14 @@ void TWindowSearchHost::Stop() {
     FShared->FStopped = true;
   }
   FShared->FChanged.notify_all();
+  if (FForm && FForm->FJobMarks) FForm->FJobMarks->StopSearch(this);
 }
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  const std::thread::id search = std::this_thread::get_id();
-  OnMainThread([search, &request](TForm2& form) {
+  OnMainThread([this, &request](TForm2& form) {
     request = form.Request();
-    if (form.FJobMarks) form.FJobMarks->BeginSearch(search, request);
+    if (form.FJobMarks) form.FJobMarks->BeginSearch(this, request);
   });
   return request;
 }
@@ -35,11 +35,10 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
 }
 
 void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
-  const std::thread::id search = std::this_thread::get_id();
-  OnMainThread([&batch, &cards, search](TForm2& form) {
+  OnMainThread([this, &batch, &cards](TForm2& form) {
     form.PageResult(batch);
     form.KeepCards(cards);
-    if (form.FJobMarks) form.FJobMarks->Page(search, cards);
+    if (form.FJobMarks) form.FJobMarks->Page(this, cards);
   });
 }
 
@@ -48,10 +47,9 @@ void TWindowSearchHost::SiteStarting(const std::string& site) {
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  const std::thread::id search = std::this_thread::get_id();
-  OnMainThread([search, &outcomes](TForm2& form) {
+  OnMainThread([this, &outcomes](TForm2& form) {
     ShowOutcomeSummary(form, outcomes);
-    if (form.FJobMarks) form.FJobMarks->EndSearch(search, outcomes);
+    if (form.FJobMarks) form.FJobMarks->EndSearch(this, outcomes);
   });
 }
 

@@ -22,7 +22,8 @@ class TWindowSearchHost : public TSearchHost {
   // Once the window has gone, every call throws, which ends the worker.
   explicit TWindowSearchHost(TForm2* form);
 
-  // Main thread: stops the search's hand-overs; every later call throws.
+  // Main thread: stops the search's hand-overs, and the window's jobs store
+  // lets go of the search; every later call throws.
   void Stop();
 
   // Returns a copy of the window's search request.

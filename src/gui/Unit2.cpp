@@ -55,6 +55,14 @@ TElementQuery SearchQuery() {
   return query;
 }
 
+// What a card command reads: the number its card's link wrote into
+// "hdIndex". The card's values are the ones kept for that number.
+TElementQuery CardQuery() {
+  TElementQuery query;
+  query.FIds = {kCardIndex};
+  return query;
+}
+
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLimits()) {
@@ -96,13 +104,6 @@ void TForm2::EndSearches() {
   for (const TWindowSearch& search : FSearches) search.Stop();
   // Destroying a search joins its threads.
   FSearches.clear();
-}
-
-TElementQuery TForm2::CardQuery() {
-  TElementQuery query;
-  query.FIndexId = kCardIndex;
-  query.FIndexedPrefixes = {kCardUrlPrefix, kCardSourcePrefix, kCardTitlePrefix};
-  return query;
 }
 
 void TForm2::FormCreate() {

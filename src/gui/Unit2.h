@@ -56,10 +56,6 @@ class TForm2 : public QWidget, public TSearchRequest {
   // Stops the fetches still running and joins their threads.
   ~TForm2() override;
 
-  // Returns what a card command reads in its one snapshot: "hdIndex", then
-  // "span1_", "span2_" and "span3_" followed by its value.
-  static TElementQuery CardQuery();
-
   // Returns the search request, for a worker to copy.
   const TSearchRequest& Request() const { return *this; }
 

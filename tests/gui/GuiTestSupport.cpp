@@ -17,6 +17,7 @@
 #include "UStartup.h"
 #include "UWebPage.h"
 #include "Unit2.h"
+#include "pages/UPageNames.h"
 #include "search/USites.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
@@ -160,6 +161,14 @@ std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& que
   return *snapshot;
 }
 
+TElementQuery CardSpansQuery() {
+  using namespace page_names;
+  TElementQuery query;
+  query.FIndexId = kCardIndex;
+  query.FIndexedPrefixes = {kCardUrlPrefix, kCardSourcePrefix, kCardTitlePrefix};
+  return query;
+}
+
 TCommandWatch::TCommandWatch(TForm2& form)
     : FPage(qobject_cast<TWebPage*>(form.WebBrowser1->page())),
       FWindowHandler(FPage->NavigationHandler()) {
@@ -169,9 +178,8 @@ TCommandWatch::TCommandWatch(TForm2& form)
     if (!cancel) return;
     state->FCommands.push_back(url.toEncoded().toStdString());
     state->FSnapshot.reset();
-    form.FBrowserPlus->ReadElements(TForm2::CardQuery(), [state](const TPageSnapshot& snapshot) {
-      state->FSnapshot = snapshot;
-    });
+    form.FBrowserPlus->ReadElements(
+        CardSpansQuery(), [state](const TPageSnapshot& snapshot) { state->FSnapshot = snapshot; });
   });
 }
 

@@ -74,9 +74,14 @@ bool ClickElement(QWebEngineView* view, const QString& element);
 // after 10 seconds.
 std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& query);
 
+// Returns the query of the card that hdIndex names, in one snapshot:
+// "hdIndex", then "span1_", "span2_" and "span3_" followed by its value.
+TElementQuery CardSpansQuery();
+
 // Watches the command navigations of a window's WebBrowser1: each is passed
-// on to the window as usual and, at the moment it arrives, the card query of
-// the card commands is read, so a test sees what hdIndex held then.
+// on to the window as usual and, at the moment it arrives, CardSpansQuery is
+// read through the window's bridge, so a test sees what hdIndex and that
+// card's spans held then.
 class TCommandWatch {
  public:
   explicit TCommandWatch(TForm2& form);

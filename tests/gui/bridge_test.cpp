@@ -64,13 +64,13 @@ class TBridgeTest : public TWindowTest {
   // when the snapshot is taken.
   void indexedSnapshot() {
     RunScript(FForm->WebBrowser1, "document.getElementById('hdIndex').value = '1'");
-    const std::optional<TPageSnapshot> page = ReadSnapshot(*FForm, TForm2::CardQuery());
+    const std::optional<TPageSnapshot> page = ReadSnapshot(*FForm, CardSpansQuery());
     QVERIFY(page);
     QCOMPARE(page->FElements.size(), std::size_t(4));
     QCOMPARE(FForm->FBrowserPlus->GetElement(*page, "span2_1")->FInnerHtml,
              G(u8"来源网站：XXXX 公司名称：XXXX"));
     RunScript(FForm->WebBrowser1, "document.getElementById('hdIndex').value = '2'");
-    const std::optional<TPageSnapshot> none = ReadSnapshot(*FForm, TForm2::CardQuery());
+    const std::optional<TPageSnapshot> none = ReadSnapshot(*FForm, CardSpansQuery());
     QVERIFY(none);
     QCOMPARE(none->FElements.size(), std::size_t(1));
     RunScript(FForm->WebBrowser1, "document.getElementById('hdIndex').value = 'XXXX'");

@@ -18,6 +18,7 @@
 #include "StoreLock.h"
 #include "TestFiles.h"
 #include "UWindowJobMarks.h"
+#include "UWindowSearchHost.h"
 #include "Unit2.h"
 #include "search/UWebGetThread.h"
 #include "store/UJobText.h"
@@ -195,6 +196,37 @@ class TJobMarksTest : public TWindowTest {
         RunScript(view, "document.querySelectorAll('#searchPanel2 .contentPanel').length").toInt(),
         static_cast<int>(FCards.size()), 30000);
     QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
+  }
+
+  // A search's memory goes with it, whether a newer search stopped it or it
+  // ended: a page either hands over afterwards is neither marked nor
+  // remembered, so the newest search finds every one of those jobs new and
+  // its cards are marked.
+  void memoryGoesWithItsSearch() {
+    QWebEngineView* view = FForm->WebBrowser1;
+    TTempDir data;
+    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
+    TWindowJobMarks& marks = *FForm->FJobMarks;
+    marks.Open(data.Path() + "/Korvanta");
+    FForm->PageMsg("close");
+    FForm->FBrowserPlus->SetInnerHtml("searchPanel2", FBatches);
+    const TSearchRequest request = Request(u8"北京", "java");
+    TWindowSearchHost superseded(FForm.get()), ended(FForm.get()), newest(FForm.get());
+    marks.BeginSearch(&superseded, request);
+    marks.BeginSearch(&ended, request);
+    superseded.Stop();
+    marks.EndSearch(&ended, {});
+    marks.Page(&superseded, FCards);
+    marks.Page(&ended, FCards);
+    QVERIFY(Marks(view).isEmpty());
+
+    marks.BeginSearch(&newest, request);
+    marks.Page(&newest, FCards);
+    marks.EndSearch(&newest, {});
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), NewCount(FCards.size(), FCards.size()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Marks(view).filter(QString::fromUtf8(u8"=新")).size(),
+                              static_cast<int>(FCards.size()), 10000);
+    QVERIFY(!Marks(view).filter(QString::fromUtf8(u8"=同")).isEmpty());
   }
 
  private:
