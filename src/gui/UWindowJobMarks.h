@@ -2,9 +2,9 @@
 // host of each search hands it the search's request, cards and outcomes, or
 // its stop, on the main thread; it keeps each search's memory until the
 // search ends or is stopped, remembers the cards on a writer thread of its
-// own and marks the
-// newest search's cards in the result panel: "新" for a job no earlier search
-// showed, "同 #N" for a job card N of another site showed in the same search.
+// own and marks the newest search's cards in the result panel: "新" for a job
+// no earlier search showed, "同 #N" for a job card N of another site showed in
+// the same search.
 // Each mark is an element of its own after the card's content. Until Open is
 // called there is no store and no mark.
 #pragma once
