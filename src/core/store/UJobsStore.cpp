@@ -94,12 +94,17 @@ std::string Rows(const char* row, std::size_t count) {
   return rows;
 }
 
+// The most rows of one statement: a larger one saves little more and takes
+// memory as long as it is kept.
+constexpr std::size_t kMostRows = 256;
+
 // Returns how many of left rows the next statement takes: the largest power
-// of two not above left or most, so that a few statements, each made once,
-// serve pages of every length.
+// of two not above left, kMostRows or most, so that a few statements, each
+// made once, serve pages of every length.
 std::size_t ChunkRows(std::size_t left, std::size_t most) {
+  const std::size_t limit = std::min({left, most, kMostRows});
   std::size_t rows = 1;
-  while (rows * 2 <= std::min(left, most)) rows *= 2;
+  while (rows * 2 <= limit) rows *= 2;
   return rows;
 }
 
