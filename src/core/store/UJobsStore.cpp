@@ -161,7 +161,7 @@ void UpsertJobs(SQLite::Statement& upsert, std::int64_t search, const std::strin
   while (upsert.executeStep()) {
     const auto found =
         byIdentity.find(Identity(upsert.getColumn(1).getString(), upsert.getColumn(2).getString()));
-    if (found == byIdentity.end()) continue;
+    if (found == byIdentity.end()) continue;  // a job shown twice, already answered
     for (std::size_t i : found->second) {
       ids[i] = upsert.getColumn(0).getInt64();
       marks[i].FFirstSeen = upsert.getColumn(3).getString();
