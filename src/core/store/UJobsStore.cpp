@@ -98,26 +98,23 @@ std::string Rows(const char* row, std::size_t count) {
 // memory as long as it is kept.
 constexpr std::size_t kMostRows = 256;
 
-// Returns how many of left rows the next statement takes: the largest power
-// of two not above left, kMostRows or most, so that a few statements, each
-// made once, serve pages of every length.
-std::size_t ChunkRows(std::size_t left, std::size_t most) {
-  const std::size_t limit = std::min({left, most, kMostRows});
-  std::size_t rows = 1;
-  while (rows * 2 <= limit) rows *= 2;
-  return rows;
-}
+// The most statements of one kind kept. A site's result pages but the last
+// have one length, so a few lengths recur search after search.
+constexpr std::size_t kKeptLengths = 16;
 
-// Returns the statement of rows rows from cache, made by sql(rows) the first
-// time, reset for new values.
+// Returns the statement of rows rows from cache, made by sql(rows) unless
+// kept, reset for new values.
 SQLite::Statement& Cached(SQLite::Database& db, TStatementCache& cache, std::size_t rows,
                           std::string (*sql)(std::size_t rows)) {
-  std::unique_ptr<SQLite::Statement>& statement = cache[rows];
-  if (!statement) statement = std::make_unique<SQLite::Statement>(db, sql(rows));
+  auto found = cache.find(rows);
+  if (found == cache.end()) {
+    if (cache.size() >= kKeptLengths) cache.clear();
+    found = cache.emplace(rows, std::make_unique<SQLite::Statement>(db, sql(rows))).first;
+  }
   // A statement that failed last time reports it again here: it is made
   // ready all the same.
-  statement->tryReset();
-  return *statement;
+  found->second->tryReset();
+  return *found->second;
 }
 
 // Parameters without numbers: SQLite looks a numbered one up among all those
@@ -259,12 +256,12 @@ std::vector<TJobMark> TJobsStore::RememberPage(std::int64_t search,
     std::vector<std::int64_t> ids(jobs.size());
     SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
     for (std::size_t first = 0, rows = 0; first < jobs.size(); first += rows) {
-      rows = ChunkRows(jobs.size() - first, parameters / kUpsertPerJob);
+      rows = std::min({jobs.size() - first, parameters / kUpsertPerJob, kMostRows});
       UpsertJobs(Cached(*FDb, FUpserts, rows, UpsertSql), search, day, jobs, first, rows, marks,
                  ids);
     }
     for (std::size_t first = 0, rows = 0; first < ids.size(); first += rows) {
-      rows = ChunkRows(ids.size() - first, parameters / kSightingPerJob);
+      rows = std::min({ids.size() - first, parameters / kSightingPerJob, kMostRows});
       NoteSightings(Cached(*FDb, FSightings, rows, SightingSql), search, ids, first, rows);
     }
     transaction.commit();
