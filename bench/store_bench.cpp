@@ -1,15 +1,16 @@
 // korvanta-store-bench: what remembering costs a search. A jobs store is
 // first filled with JOBS made-up jobs; then one search over all five sites,
 // through the proxy that http_proxy names (korvanta-replay), runs in turn
-// without the store and with it (the cards handed to the writer thread page
-// by page, as the hosts do). Prints one JSON line: the seconds of every run
-// to "close", which is what the cards wait for, and with the store also until
-// the writer has every page; the costs as ratios of the medians; the store's
-// size in bytes.
+// without the store (as korvanta-cli --no-history) and with it (the cards
+// handed to the writer thread page by page, as the hosts do). Prints one JSON line: the seconds of
+// every run to "close", which is what the cards wait for, and with the store also until the writer
+// has every page; the processor seconds of every search without the store (all its threads) and of
+// the writer thread with it; the costs as ratios of the medians; the store's size in bytes.
 //
 //   korvanta-store-bench CITY KEYWORD PAGES RUNS JOBS
 // CITY and KEYWORD in UTF-8; PAGES per site.
 #include <curl/curl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,14 +33,15 @@ using korvanta::Utf8ToGbk;
 
 namespace {
 
-// Counts the cards and, given a writer, remembers them as the hosts do.
+// Counts the cards and hands them over as the hosts do: given a writer, they
+// are remembered; without one, only the same-job marks are made, as with
+// korvanta-cli --no-history.
 class TBenchHost : public TSearchHost {
  public:
   TBenchHost(TSearchRequest request, TJobsWriter* writer)
       : FRequest(std::move(request)), FWriter(writer) {}
   TSearchRequest ReadParams() override {
-    if (FWriter != nullptr)
-      FSearch = std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr);
+    FSearch = std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr);
     return FRequest;
   }
   void ShowProgress(const std::string& message) override {
@@ -48,10 +50,10 @@ class TBenchHost : public TSearchHost {
   }
   void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
     FCards += cards.size();
-    if (FSearch) FSearch->Page(cards, nullptr);
+    FSearch->Page(cards, nullptr);
   }
   void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override {
-    if (FSearch) FSearch->End(outcomes, [this](const TSearchTally& tally) { FTally = tally; });
+    FSearch->End(outcomes, [this](const TSearchTally& tally) { FTally = tally; });
   }
 
   std::size_t FCards = 0;
@@ -97,6 +99,21 @@ std::uintmax_t StoreBytes(const std::string& folder) {
   return bytes;
 }
 
+// Returns the processor seconds clock has counted.
+double CpuSeconds(clockid_t clock) {
+  timespec time{};
+  clock_gettime(clock, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// Returns the processor seconds of writer's thread so far.
+double WriterCpuSeconds(TJobsWriter& writer) {
+  double seconds = 0;
+  writer.Post([&seconds](TJobsStore*) { seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID); });
+  writer.Drain();
+  return seconds;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -137,8 +154,9 @@ int main(int argc, char** argv) {
   const std::uintmax_t filledBytes = StoreBytes(folder.string());
 
   // Per way: the seconds to "close" (what the user waits for) and, with the
-  // store, until the writer has every page.
-  std::vector<double> plain, stored, written;
+  // store, until the writer has every page; the processor seconds of the
+  // search without the store and of the writer with it.
+  std::vector<double> plain, stored, written, plainCpu, writerCpu;
   std::size_t cards = 0;
   {
     TJobsWriter writer(folder.string(), nullptr);
@@ -147,9 +165,13 @@ int main(int argc, char** argv) {
     for (int run = -1; run < runs; ++run) {
       for (TJobsWriter* store : {static_cast<TJobsWriter*>(nullptr), &writer}) {
         TBenchHost host(request, store);
+        const double writerStart = store != nullptr ? WriterCpuSeconds(*store) : 0;
+        const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         TWebGetThread(host).Execute();
         if (store != nullptr) store->Drain();
+        const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        const double writerSeconds = store != nullptr ? WriterCpuSeconds(*store) - writerStart : 0;
         const double seconds = std::chrono::duration<double>(host.FClosed - start).count();
         const double writtenSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -162,17 +184,23 @@ int main(int argc, char** argv) {
         }
         cards = host.FCards;
         if (run >= 0) (store != nullptr ? stored : plain).push_back(seconds);
-        if (run >= 0 && store != nullptr) written.push_back(writtenSeconds);
+        if (run >= 0 && store == nullptr) plainCpu.push_back(cpuSeconds);
+        if (run >= 0 && store != nullptr) {
+          written.push_back(writtenSeconds);
+          writerCpu.push_back(writerSeconds);
+        }
       }
     }
   }
   std::printf(
       "{\"jobs\": %ld, \"fill_seconds\": %.1f, \"store_bytes_filled\": %ju, "
       "\"store_bytes_after\": %ju, \"cards\": %zu, \"without_store\": %s, \"with_store\": %s, "
-      "\"with_store_written\": %s, \"cost\": %.4f, \"cost_until_written\": %.4f}\n",
+      "\"with_store_written\": %s, \"search_cpu\": %s, \"writer_cpu\": %s, \"cost\": %.4f, "
+      "\"cost_until_written\": %.4f, \"cpu_cost\": %.4f}\n",
       jobs, fillSeconds, filledBytes, StoreBytes(folder.string()), cards, JsonList(plain).c_str(),
-      JsonList(stored).c_str(), JsonList(written).c_str(), Median(stored) / Median(plain) - 1,
-      Median(written) / Median(plain) - 1);
+      JsonList(stored).c_str(), JsonList(written).c_str(), JsonList(plainCpu).c_str(),
+      JsonList(writerCpu).c_str(), Median(stored) / Median(plain) - 1,
+      Median(written) / Median(plain) - 1, Median(writerCpu) / Median(plainCpu));
   std::filesystem::remove_all(folder);
   curl_global_cleanup();
   return 0;

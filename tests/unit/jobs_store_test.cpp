@@ -154,6 +154,60 @@ TEST(JobsStoreTest, JobIsNewOnlyInTheSearchThatFirstShowsIt) {
   EXPECT_EQ(searches[1].FCards, 3);
 }
 
+// Returns how many sightings the store at path keeps for search.
+std::int64_t Sightings(const std::string& path, std::int64_t search) {
+  sqlite3* db = nullptr;
+  std::int64_t count = -1;
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM sightings WHERE search = ?", -1, &query,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_bind_int64(query, 1, search) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
+    count = sqlite3_column_int64(query, 0);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return count;
+}
+
+TEST(JobsStoreTest, PageOfManyStatementsMarksEveryJobAsItStood) {
+  // More jobs than one statement takes, seen and new ones mixed, with the
+  // same job twice in a row and far apart, and URLs on two sites.
+  constexpr int kJobs = 2000;
+  const auto url = [](int i) { return "http://a/" + std::to_string(i); };
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  TJobsStore store(path);
+  const std::int64_t first = store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", ""});
+  std::vector<TJobValues> earlier;
+  for (int i = 0; i < kJobs; i += 3) earlier.push_back(Job(url(i)));
+  store.RememberPage(first, earlier, "2026-12-01");
+
+  const std::int64_t second = store.BeginSearch({"2026-12-02T09:00:00", "北京", "java", ""});
+  std::vector<TJobValues> page;
+  for (int i = kJobs - 1; i >= 0; --i) {
+    page.push_back(Job(url(i), "Java高级工程师"));
+    if (i % 500 == 0) page.push_back(page.back());
+    if (i % 700 == 0) page.push_back(TJobValues{"赶集网", url(i), "Java工程师", "甲公司", "12-15"});
+  }
+  page.push_back(Job(url(3)));
+  page.push_back(Job(url(7)));
+  const std::vector<TJobMark> marks = store.RememberPage(second, page, "2026-12-02");
+  ASSERT_EQ(marks.size(), page.size());
+  std::size_t wrong = 0;
+  for (std::size_t at = 0; at < page.size(); ++at) {
+    const bool seen = page[at].FSite == "58同城" && std::stoi(page[at].FUrl.substr(9)) % 3 == 0;
+    const TJobMark expected{!seen, seen ? "2026-12-01" : "2026-12-02"};
+    if (marks[at].FNew != expected.FNew || marks[at].FFirstSeen != expected.FFirstSeen) {
+      if (++wrong <= 5) ADD_FAILURE() << page[at].FSite << " " << page[at].FUrl;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+  // Every 58同城 job once, and the three of 赶集网.
+  EXPECT_EQ(store.JobCount(), kJobs + 3);
+  EXPECT_EQ(Sightings(path, second), kJobs + 3);
+}
+
 TEST(JobsStoreTest, FolderAndFileArePrivateWhateverTheUmask) {
   TTempDir dir;
   const mode_t old = ::umask(0);

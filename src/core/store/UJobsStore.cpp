@@ -7,10 +7,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "store/UDataFolder.h"
 
@@ -76,13 +78,121 @@ void MakePrivateFile(const std::string& path) {
   ::close(fd);
 }
 
+// A job's identity as one key: its site and URL.
+std::string Identity(const std::string& site, const std::string& url) {
+  return site + '\0' + url;
+}
+
+// The parameters of one row of the jobs upsert and of the sightings insert.
+constexpr std::size_t kUpsertPerJob = 9;
+constexpr std::size_t kSightingPerJob = 2;
+
+// Returns count copies of row joined by ", ".
+std::string Rows(const char* row, std::size_t count) {
+  std::string rows;
+  for (std::size_t i = 0; i < count; ++i) rows += (i == 0 ? "" : ", ") + std::string(row);
+  return rows;
+}
+
+// The most rows of one statement: a larger one saves little more and takes
+// memory as long as it is kept.
+constexpr std::size_t kMostRows = 256;
+
+// The most statements of one kind kept. A site's result pages but the last
+// have one length, so a few lengths recur search after search.
+constexpr std::size_t kKeptLengths = 16;
+
+// Returns the statement of rows rows from cache, made by sql(rows) unless
+// kept, reset for new values.
+SQLite::Statement& Cached(SQLite::Database& db, TStatementCache& cache, std::size_t rows,
+                          std::string (*sql)(std::size_t rows)) {
+  auto found = cache.find(rows);
+  if (found == cache.end()) {
+    if (cache.size() >= kKeptLengths) cache.clear();
+    found = cache.emplace(rows, std::make_unique<SQLite::Statement>(db, sql(rows))).first;
+  }
+  // A statement that failed last time reports it again here: it is made
+  // ready all the same.
+  found->second->tryReset();
+  return *found->second;
+}
+
+// Parameters without numbers: SQLite looks a numbered one up among all those
+// before it.
+std::string UpsertSql(std::size_t rows) {
+  return "INSERT INTO jobs (site, url, title, company, date, first_seen, first_search,"
+         " last_seen, last_search) VALUES " +
+         Rows("(?, ?, ?, ?, ?, ?, ?, ?, ?)", rows) +
+         " ON CONFLICT (site, url) DO UPDATE SET title = excluded.title,"
+         " company = excluded.company, date = excluded.date, last_seen = excluded.last_seen,"
+         " last_search = excluded.last_search "
+         "RETURNING id, site, url, first_seen, first_search";
+}
+
+std::string SightingSql(std::size_t rows) {
+  return "INSERT OR IGNORE INTO sightings (search, job) VALUES " + Rows("(?, ?)", rows);
+}
+
+// Inserts jobs[first, first + rows) into the jobs table with upsert (made by
+// UpsertSql(rows)), or updates them where kept, and notes for each its mark
+// and its id.
+void UpsertJobs(SQLite::Statement& upsert, std::int64_t search, const std::string& day,
+                const std::vector<TJobValues>& jobs, std::size_t first, std::size_t rows,
+                std::vector<TJobMark>& marks, std::vector<std::int64_t>& ids) {
+  // SQLite keeps no order among the rows RETURNING gives: each is matched to
+  // its jobs by identity (a page may show one job twice).
+  std::unordered_map<std::string, std::vector<std::size_t>> byIdentity;
+  int bound = 0;
+  for (std::size_t i = first; i < first + rows; ++i) {
+    const TJobValues& job = jobs[i];
+    for (const std::string* value :
+         {&job.FSite, &job.FUrl, &job.FTitle, &job.FCompany, &job.FDate}) {
+      upsert.bindNoCopy(++bound, *value);
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+      upsert.bindNoCopy(++bound, day);
+      upsert.bind(++bound, search);
+    }
+    byIdentity[Identity(job.FSite, job.FUrl)].push_back(i);
+  }
+  while (upsert.executeStep()) {
+    const auto found =
+        byIdentity.find(Identity(upsert.getColumn(1).getString(), upsert.getColumn(2).getString()));
+    if (found == byIdentity.end()) continue;  // a job shown twice, already answered
+    for (std::size_t i : found->second) {
+      ids[i] = upsert.getColumn(0).getInt64();
+      marks[i].FFirstSeen = upsert.getColumn(3).getString();
+      marks[i].FNew = upsert.getColumn(4).getInt64() == search;
+    }
+    byIdentity.erase(found);
+  }
+  if (!byIdentity.empty()) {
+    throw TStoreError("the store did not answer for a job", false);
+  }
+}
+
+// Notes with sighting (made by SightingSql(rows)) that search showed the
+// jobs ids[first, first + rows).
+void NoteSightings(SQLite::Statement& sighting, std::int64_t search,
+                   const std::vector<std::int64_t>& ids, std::size_t first, std::size_t rows) {
+  int bound = 0;
+  for (std::size_t i = first; i < first + rows; ++i) {
+    sighting.bind(++bound, search);
+    sighting.bind(++bound, ids[i]);
+  }
+  sighting.exec();
+}
+
 }  // namespace
 
 TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* vfs) {
   try {
     MakePrivateFile(path);
-    FDb = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                             busyTimeoutMs, vfs == nullptr ? "" : vfs);
+    // One thread at a time uses a store: its connection takes no locks of
+    // its own on every call.
+    FDb = std::make_unique<SQLite::Database>(
+        path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, busyTimeoutMs,
+        vfs == nullptr ? "" : vfs);
     // Reading the version reads the file's header: a file that is no
     // database fails here.
     const int version = FDb->execAndGet("PRAGMA user_version").getInt();
@@ -135,38 +245,24 @@ std::int64_t TJobsStore::BeginSearch(const TSearchValues& search) {
 std::vector<TJobMark> TJobsStore::RememberPage(std::int64_t search,
                                                const std::vector<TJobValues>& jobs,
                                                const std::string& day) {
-  std::vector<TJobMark> marks;
+  std::vector<TJobMark> marks(jobs.size());
+  if (jobs.empty()) return marks;
   try {
-    if (!FUpsert) {
-      FUpsert = std::make_unique<SQLite::Statement>(
-          *FDb,
-          "INSERT INTO jobs (site, url, title, company, date, first_seen, last_seen, first_search,"
-          "                  last_search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?7) "
-          "ON CONFLICT (site, url) DO UPDATE SET title = excluded.title,"
-          "  company = excluded.company, date = excluded.date, last_seen = excluded.last_seen,"
-          "  last_search = excluded.last_search "
-          "RETURNING id, first_seen, first_search");
-      FSighting = std::make_unique<SQLite::Statement>(
-          *FDb, "INSERT OR IGNORE INTO sightings (search, job) VALUES (?, ?)");
-    }
-    SQLite::Statement& upsert = *FUpsert;
-    SQLite::Statement& sighting = *FSighting;
-    // A statement left mid-way by a failed page starts afresh.
-    upsert.reset();
-    sighting.reset();
+    // Statements of many rows each: what a statement costs by itself (its
+    // making, its journal, the table that gathers what RETURNING gives) is
+    // paid once per chunk of the page instead of once per job.
+    const auto parameters =
+        static_cast<std::size_t>(sqlite3_limit(FDb->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    std::vector<std::int64_t> ids(jobs.size());
     SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
-    for (const TJobValues& job : jobs) {
-      SQLite::bind(upsert, job.FSite, job.FUrl, job.FTitle, job.FCompany, job.FDate, day, search);
-      if (!upsert.executeStep()) throw TStoreError("the store did not answer for a job", false);
-      TJobMark mark;
-      const std::int64_t id = upsert.getColumn(0).getInt64();
-      mark.FFirstSeen = upsert.getColumn(1).getString();
-      mark.FNew = upsert.getColumn(2).getInt64() == search;
-      marks.push_back(mark);
-      upsert.reset();
-      SQLite::bind(sighting, search, id);
-      sighting.exec();
-      sighting.reset();
+    for (std::size_t first = 0, rows = 0; first < jobs.size(); first += rows) {
+      rows = std::min({jobs.size() - first, parameters / kUpsertPerJob, kMostRows});
+      UpsertJobs(Cached(*FDb, FUpserts, rows, UpsertSql), search, day, jobs, first, rows, marks,
+                 ids);
+    }
+    for (std::size_t first = 0, rows = 0; first < ids.size(); first += rows) {
+      rows = std::min({ids.size() - first, parameters / kSightingPerJob, kMostRows});
+      NoteSightings(Cached(*FDb, FSightings, rows, SightingSql), search, ids, first, rows);
     }
     transaction.commit();
   } catch (const SQLite::Exception& failure) {

@@ -1,10 +1,12 @@
 // TJobsStore: every job the searches have shown, kept in one SQLite file of
 // the data folder (jobs.sqlite), with the searches that showed them. The
 // window and korvanta-cli write the same file at once: it runs in WAL mode
-// and waits up to a busy timeout for the other's write to end.
+// and waits up to a busy timeout for the other's write to end. One thread at
+// a time may use a TJobsStore.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,9 @@ class TStoreError : public std::runtime_error {
   bool FDamaged;
 };
 
+// Statements made once and kept, by their number of rows.
+using TStatementCache = std::map<std::size_t, std::unique_ptr<SQLite::Statement>>;
+
 class TJobsStore {
  public:
   // How long a write waits for another program's write to end.
@@ -92,9 +97,8 @@ class TJobsStore {
 
  private:
   std::unique_ptr<SQLite::Database> FDb;
-  // The statements of RememberPage, made by its first call.
-  std::unique_ptr<SQLite::Statement> FUpsert;
-  std::unique_ptr<SQLite::Statement> FSighting;
+  // The statements of RememberPage: the jobs upsert and the sightings insert.
+  TStatementCache FUpserts, FSightings;
 };
 
 // The store of a data folder as a program run gets it.
