@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Times the window beside the floor of its stack (run by bench/run.sh under
-a virtual display): start-up to the search page shown, also when the notice
-host accepts and never answers, appending page batches until the result
-panel holds 2 000 cards, and the memory then (also when the notice asks for
-no banner).
+a virtual display): start-up to the search page shown, with a notice that
+asks for a banner and with one that does not, also when the notice host
+accepts and never answers; appending page batches until the result panel
+holds 2 000 cards, and the memory then, under both notices.
 
     window_bench.py --build DIR --out FILE [--quick] [--before DIR]
 
@@ -64,6 +64,15 @@ def start_replay(build, folder=os.path.join(TOP, "tests/fixtures/sites")):
     return replay, f"http://127.0.0.1:{port}"
 
 
+def write_plain_notice(folder):
+    """Writes into folder a notice that asks for no banner (only a footer)."""
+    with open(os.path.join(folder, "manifest.tsv"), "w", encoding="utf-8") as manifest:
+        manifest.write("http://notice.korvanta.test/2.html\t200\ttext/html; charset=utf-8\t"
+                       "2.html\n")
+    with open(os.path.join(folder, "2.html"), "w", encoding="utf-8") as notice:
+        notice.write("<html><body><p>#gegz#Korvanta#gegz#</p></body></html>\n")
+
+
 def fmt_s(seconds):
     return f"{seconds * 1000:.0f} ms" if seconds < 1 else f"{seconds:.2f} s"
 
@@ -83,28 +92,41 @@ def main():
         programs["before"] = os.path.join(args.before, "bench/window-bench")
         if not os.access(programs["before"], os.X_OK):
             sys.exit(f"window_bench: {programs['before']} is not built")
-    replay, proxy = start_replay(args.build)
-    env = dict(os.environ, http_proxy=proxy, QTWEBENGINE_DISABLE_SANDBOX="1",
+    env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1",
                QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
     env.pop("KORVANTA_BENCH_CARDS", None)
-    starts = {name: [] for name in programs}
+    with_cards = dict(env, KORVANTA_BENCH_CARDS=str(CARDS))
+    # Every program runs under both notices in every round, so that both meet
+    # the same load; the floor shows no notice, and runs as often for that.
+    notices = ("banner", "plain")
+    runs = {notice: {name: [] for name in programs} for notice in notices}
     created = {name: [] for name in programs}
-    appends = {name: [] for name in programs}
-    try:
-        for name, program in programs.items():
-            run(program, env)  # the first start of a process pays for cold caches
-        for _ in range(3 if args.quick else 9):
+    appends = {notice: {name: [] for name in programs} for notice in notices}
+    with tempfile.TemporaryDirectory() as folder:
+        write_plain_notice(folder)
+        replays = [start_replay(args.build), start_replay(args.build, folder)]
+        proxies = {"banner": replays[0][1], "plain": replays[1][1]}
+        try:
             for name, program in programs.items():
-                shown, events = run(program, env)
-                starts[name].append(shown)
-                created[name].append(next(e["t"] for e in events if e["event"] == "created"))
-        with_cards = dict(env, KORVANTA_BENCH_CARDS=str(CARDS))
-        for _ in range(1 if args.quick else 3):
-            for name, program in programs.items():
-                appends[name].append(append_summary(run(program, with_cards, timeout=300)[1]))
-    finally:
-        replay.terminate()
-        replay.wait()
+                run(program, dict(env, http_proxy=proxies["banner"]))  # cold caches
+            for _ in range(3 if args.quick else 9):
+                for notice in notices:
+                    for name, program in programs.items():
+                        shown, events = run(program, dict(env, http_proxy=proxies[notice]))
+                        runs[notice][name].append(shown)
+                        if notice == "banner":
+                            created[name].append(
+                                next(e["t"] for e in events if e["event"] == "created"))
+            for _ in range(1 if args.quick else 3):
+                for notice in notices:
+                    for name, program in programs.items():
+                        appends[notice][name].append(append_summary(run(
+                            program, dict(with_cards, http_proxy=proxies[notice]),
+                            timeout=300)[1]))
+        finally:
+            for replay, _ in replays:
+                replay.terminate()
+                replay.wait()
 
     # A notice host that accepts and never answers: the search page does not
     # wait for the notice.
@@ -120,28 +142,6 @@ def main():
             replay.terminate()
             replay.wait()
 
-    # A notice that asks for no banner: the window then shows one page, as the
-    # floor does.
-    no_banner = []
-    with tempfile.TemporaryDirectory() as folder:
-        with open(os.path.join(folder, "manifest.tsv"), "w", encoding="utf-8") as manifest:
-            manifest.write("http://notice.korvanta.test/2.html\t200\ttext/html; charset=utf-8\t"
-                           "2.html\n")
-        with open(os.path.join(folder, "2.html"), "w", encoding="utf-8") as notice:
-            notice.write("<html><body><p>#gegz#Korvanta#gegz#</p></body></html>\n")
-        replay, plain_proxy = start_replay(args.build, folder)
-        try:
-            for _ in range(1 if args.quick else 3):
-                no_banner.append(append_summary(run(
-                    programs["korvanta"], dict(with_cards, http_proxy=plain_proxy),
-                    timeout=300)[1]))
-        finally:
-            replay.terminate()
-            replay.wait()
-
-    def median_of(name, pick):
-        return statistics.median(pick(a) for a in appends[name])
-
     def row(what, measure, fmt, note):
         """A row of the measure (name -> value) of every program; note gets
         korvanta's value and the floor's."""
@@ -149,57 +149,63 @@ def main():
         cells = {name: fmt(value) for name, value in values.items()}
         return dict(cells, what=what, note=note(values["korvanta"], values["floor"]))
 
-    def times_of(runs):
-        return lambda name: statistics.median(runs[name])
+    def median_of(notice, pick):
+        return lambda name: statistics.median(pick(a) for a in appends[notice][name])
 
     def ratio(k, f):
         return f"x{k / f:.2f} the floor"
 
+    def spread(values):
+        return f"{min(values) * 1000:.0f}-{max(values) * 1000:.0f} ms"
+
+    def start_note(notice):
+        return lambda k, f: (f"{ratio(k, f)}; runs {spread(runs[notice]['korvanta'])} "
+                             f"(floor {spread(runs[notice]['floor'])})")
+
     rows = []
-    start_k = statistics.median(starts["korvanta"])
-    rows.append(row("start-up to search page shown", times_of(starts), fmt_s, ratio))
-    rows.append(row("  of which: process start to window built and shown", times_of(created),
-                    fmt_s, lambda k, f: ""))
+    start_k = statistics.median(runs["banner"]["korvanta"])
+    rows.append(row("start-up to search page shown, notice asks for a banner",
+                    lambda name: statistics.median(runs["banner"][name]), fmt_s,
+                    start_note("banner")))
+    rows.append(row("  of which: process start to window built and shown",
+                    lambda name: statistics.median(created[name]), fmt_s, lambda k, f: ""))
     rows.append(row("  of which: window shown to page loaded",
-                    lambda name: statistics.median(starts[name]) - statistics.median(created[name]),
-                    fmt_s, lambda k, f: ""))
+                    lambda name: (statistics.median(runs["banner"][name]) -
+                                  statistics.median(created[name])), fmt_s, lambda k, f: ""))
+    rows.append(row("start-up to search page shown, notice asks for no banner",
+                    lambda name: statistics.median(runs["plain"][name]), fmt_s,
+                    start_note("plain")))
     silent = statistics.median(silent_starts)
     rows.append({"what": "start-up, notice host never answers", "korvanta": fmt_s(silent),
                  "floor": "-", "note": f"x{silent / start_k:.2f} a start with a notice host that answers"})
-    first_k, last_k = median_of("korvanta", lambda a: a[0]), median_of("korvanta", lambda a: a[1])
-    first_f, last_f = median_of("floor", lambda a: a[0]), median_of("floor", lambda a: a[1])
-    rows.append(row(f"append one page batch, cards 1-{EDGE}",
-                    lambda name: median_of(name, lambda a: a[0]), fmt_s, ratio))
-    rows.append(row(f"append one page batch, cards {CARDS - EDGE + 1}-{CARDS}",
-                    lambda name: median_of(name, lambda a: a[1]), fmt_s,
-                    lambda k, f: f"{ratio(k, f)}; growth x{last_k / first_k:.2f} "
-                                 f"(floor x{last_f / first_f:.2f})"))
+    first = median_of("banner", lambda a: a[0])
+    last = median_of("banner", lambda a: a[1])
+    rows.append(row(f"append one page batch, cards 1-{EDGE}", first, fmt_s, ratio))
+    rows.append(row(f"append one page batch, cards {CARDS - EDGE + 1}-{CARDS}", last, fmt_s,
+                    lambda k, f: f"{ratio(k, f)}; growth x{k / first('korvanta'):.2f} "
+                                 f"(floor x{f / first('floor'):.2f})"))
 
-    def mib(fields):
-        return lambda name: median_of(name, lambda a: sum(a[2][f] for f in fields)) / 1024
+    def mib(notice, fields):
+        return median_of(notice, lambda a: sum(a[2][f] for f in fields) / 1024)
 
     def more(k, f):
         return f"{k - f:+.0f} MiB ({(k - f) / f * 100:+.0f} %)"
 
-    for fields, what in ((("self_peak_kb",), "peak memory, window process"),
-                         (("children_peak_kb",), "peak memory, Qt WebEngine processes (sum)"),
-                         (("self_peak_kb", "children_peak_kb"), "peak memory, all processes")):
-        rows.append(row(f"{what}, {CARDS} cards", mib(fields), lambda v: f"{v:.0f} MiB", more))
-    floor_all = mib(("self_peak_kb", "children_peak_kb"))("floor")
-    plain_all = statistics.median(
-        (a[2]["self_peak_kb"] + a[2]["children_peak_kb"]) / 1024 for a in no_banner)
-    rows.append({"what": "  the same, notice asks for no banner", "korvanta": f"{plain_all:.0f} MiB",
-                 "floor": f"{floor_all:.0f} MiB",
-                 "note": f"{more(plain_all, floor_all)}; "
-                         f"{statistics.median(a[2].get('children', -1) for a in no_banner):.0f} "
-                         f"Qt WebEngine processes"})
-    # An earlier window-bench may not count the processes.
-    rows.append(row("Qt WebEngine processes, 2000 cards",
-                    lambda name: median_of(name, lambda a: a[2].get("children", -1)),
-                    lambda v: "-" if v < 0 else f"{v:.0f}", lambda k, f: ""))
+    for notice, when in (("banner", "notice asks for a banner"),
+                         ("plain", "notice asks for no banner")):
+        for fields, what in ((("self_peak_kb",), "window process"),
+                             (("children_peak_kb",), "Qt WebEngine processes (sum)"),
+                             (("self_peak_kb", "children_peak_kb"), "all processes")):
+            rows.append(row(f"peak memory after {CARDS} cards, {what}, {when}", mib(notice, fields),
+                            lambda v: f"{v:.0f} MiB", more))
+        # An earlier window-bench may not count the processes.
+        rows.append(row(f"Qt WebEngine processes after {CARDS} cards, {when}",
+                        median_of(notice, lambda a: a[2].get("children", -1)),
+                        lambda v: "-" if v < 0 else f"{v:.0f}", lambda k, f: ""))
     with open(args.out, "w", encoding="utf-8") as out:
-        json.dump({"runs": len(starts["korvanta"]), "append_runs": len(appends["korvanta"]),
-                   "rows": rows, "starts": starts, "created": created}, out, indent=1)
+        json.dump({"runs": len(runs["banner"]["korvanta"]),
+                   "append_runs": len(appends["banner"]["korvanta"]),
+                   "rows": rows, "starts": runs, "created": created}, out, indent=1)
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ TElementQuery CardQuery() {
 TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLimits()) {
   BuildLayout();
   FChooseExportFile = [this] {
-    if (SaveDialog1->exec() != QDialog::Accepted) return QString();
+    if (SaveDialog()->exec() != QDialog::Accepted) return QString();
     return SaveDialog1->selectedFiles().value(0);
   };
   FShowError = [this](const QString& text) {
@@ -181,7 +181,13 @@ void TForm2::ShowBanner(std::int32_t height, const QUrl& address) {
   // never local files or scripts.
   if (!IsWebAddress(address)) return;
   FBannerAddress = address;
-  BannerView()->load(address);
+  if (FPage1Loaded) BannerView()->load(address);
+}
+
+void TForm2::Page1Loaded() {
+  if (FPage1Loaded) return;
+  FPage1Loaded = true;
+  if (!FBannerAddress.isEmpty()) BannerView()->load(FBannerAddress);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

@@ -87,7 +87,7 @@ class TForm2 : public QWidget, public TSearchRequest {
   // differs from the list as last exported.
   bool HasUnexportedList() const;
 
-  // The window's modal boxes, which tests replace; by default SaveDialog1
+  // The window's modal boxes, which tests replace; by default SaveDialog()
   // and the platform's message boxes.
   // Returns the file chosen for the export, or an empty text when cancelled.
   std::function<QString()> FChooseExportFile;
@@ -101,8 +101,8 @@ class TForm2 : public QWidget, public TSearchRequest {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
   // The banner's strip over the search page; it holds WebBrowser2, which is
-  // made only when the notice page names a web page for the banner (nullptr
-  // until then).
+  // made only when the notice page names a web page for the banner, and not
+  // before WebBrowser1 has loaded the search page (nullptr until then).
   QWidget* BannerArea;
   QWebEngineView* WebBrowser2 = nullptr;
   QWebEngineView* WebBrowser1;
@@ -116,7 +116,12 @@ class TForm2 : public QWidget, public TSearchRequest {
   QWidget* TabSheet3;
   QPushButton* Button2;
   QPlainTextEdit* Memo1;
-  QFileDialog* SaveDialog1;
+  // Null until SaveDialog creates it.
+  QFileDialog* SaveDialog1 = nullptr;
+
+  // Returns the export's file dialog SaveDialog1, creating it when it does
+  // not exist yet: a session that never exports never makes it.
+  QFileDialog* SaveDialog();
 
   // The bridge to WebBrowser1, which tests reach.
   std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
@@ -185,8 +190,14 @@ class TForm2 : public QWidget, public TSearchRequest {
   void ApplyNotice(const std::string& noticeText);
 
   // Gives the banner the height a notice asked for (kept within
-  // BannerHeight) and shows address there when it is a web page.
+  // BannerHeight) and shows address there when it is a web page, once the
+  // search page has loaded: the banner's renderer does not slow the page
+  // the user waits for.
   void ShowBanner(std::int32_t height, const QUrl& address);
+
+  // WebBrowser1 has ended a load: the banner a notice asked for before the
+  // first one ended is shown now.
+  void Page1Loaded();
 
   // Returns WebBrowser2, made in BannerArea first when it does not exist.
   QWebEngineView* BannerView();
@@ -244,6 +255,8 @@ class TForm2 : public QWidget, public TSearchRequest {
   // The page FormCreate loaded into WebBrowser1.
   std::string FPage1Html;
   QUrl FBannerAddress;
+  // True once WebBrowser1 has ended its first load.
+  bool FPage1Loaded = false;
   // The cards of the current search by their number as the page writes it.
   std::map<std::string, TCard> FCards;
   // The height the notice asked for the banner, once it has asked.

@@ -1,6 +1,6 @@
 // TForm2's components and their layout: the status line over three tabs
 // (search with the banner and the floating quick-view panel, browser, saved
-// list), the fonts and the export dialog.
+// list), the fonts, and the export dialog and the views made on first use.
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -108,6 +108,7 @@ void TForm2::BuildLayout() {
       // The page is loaded again once the browser has told all it has to
       // tell of the ended renderer.
       Qt::QueuedConnection);
+  connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { Page1Loaded(); });
   search->addWidget(WebBrowser1, 1);
 
   Panel1 = NewPanel(TabSheet1);
@@ -160,13 +161,18 @@ void TForm2::BuildLayout() {
   Memo1 = NewMemo(TabSheet3);
   saved->addWidget(Memo1, 1);
 
-  SaveDialog1 = new QFileDialog(this);
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1->setDefaultSuffix(QStringLiteral("html"));
-  SaveDialog1->setNameFilter(QStringLiteral("*.html"));
-  // The dialog keeps its default of asking before it replaces a file.
-
   PageControl1->setCurrentIndex(0);
+}
+
+QFileDialog* TForm2::SaveDialog() {
+  if (SaveDialog1 == nullptr) {
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("html"));
+    SaveDialog1->setNameFilter(QStringLiteral("*.html"));
+    // The dialog keeps its default of asking before it replaces a file.
+  }
+  return SaveDialog1;
 }
 
 QWebEngineView* TForm2::BannerView() {

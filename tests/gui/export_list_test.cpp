@@ -265,9 +265,9 @@ class TExportListTest : public TWindowTest {
   // SaveDialog1 itself: a name typed without an extension gets ".html", and
   // choosing a file that exists asks before replacing it.
   void platformDialog() {
-    QCOMPARE(FForm->SaveDialog1->defaultSuffix(), QStringLiteral("html"));
-    QCOMPARE(FForm->SaveDialog1->nameFilters(), QStringList{"*.html"});
-    QCOMPARE(FForm->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(FForm->SaveDialog()->defaultSuffix(), QStringLiteral("html"));
+    QCOMPARE(FForm->SaveDialog()->nameFilters(), QStringList{"*.html"});
+    QCOMPARE(FForm->SaveDialog()->acceptMode(), QFileDialog::AcceptSave);
     FForm->FChooseExportFile = FPlatformChooser;
     TTempDir dir;
     const std::string path = dir.Path() + "/list.html";

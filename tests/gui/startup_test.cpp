@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QWebEngineView>
@@ -203,6 +204,36 @@ class TStartupTest : public QObject {
     const std::string expectedFooter =
         footer == "default" ? DefaultFooterText() : G(footer.toUtf8().constData());
     QCOMPARE(form->FFooterText, expectedFooter);
+  }
+
+  // The banner's view is made only once the search page has loaded, also
+  // when the notice asking for it arrives first (as it does from a host that
+  // answers at once, a fetch of milliseconds beside the page's renderer
+  // starting), so that the banner's renderer does not slow the search page;
+  // it then shows the banner's page.
+  void bannerMadeAfterSearchPage() {
+    const std::string banner = "http://notice.korvanta.test/banner.html";
+    TReplayServer server({kFixtures + "/sites/notice"});
+    QVERIFY(UseProxy(server));
+    auto form = std::make_unique<TForm2>();
+    QSignalSpy loads(form->WebBrowser1, &QWebEngineView::loadFinished);
+    bool noticeFirst = false;
+    bool bannerFirst = false;
+    form->show();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          if (form->NoticeDone() && loads.isEmpty()) {
+            noticeFirst = true;
+            bannerFirst = bannerFirst || form->WebBrowser2 != nullptr;
+          }
+          return !loads.isEmpty() && form->NoticeDone();
+        },
+        20000));
+    QVERIFY2(noticeFirst, "the search page loaded before the notice arrived");
+    QVERIFY2(!bannerFirst, "the banner's view was made before the search page had loaded");
+    QVERIFY(form->WebBrowser2 != nullptr);
+    QCOMPARE(form->BannerAddress(), QUrl(QString::fromStdString(banner)));
+    QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
   }
 
   // The banner address comes from outside; only web pages are loaded.
