@@ -2,8 +2,9 @@
 # Sets up what is missing, builds, and runs every test: unit, end-to-end and
 # the window's tests (under a virtual display) in the release build; then the
 # unit and end-to-end tests under AddressSanitizer + UBSan, the worker tests
-# under ThreadSanitizer and a few seconds of each fuzz target; last, the
-# Debian package is made, installed, tried and removed (scripts/check-package.sh).
+# under ThreadSanitizer and a few seconds of each fuzz target, whose trees
+# build in the background meanwhile; last, the Debian package is made,
+# installed, tried and removed (scripts/check-package.sh).
 # Ends with one summary line of passed and failed tests.
 #   scripts/test.sh                  everything
 #   scripts/test.sh [ctest args...]  only the release build's tests, e.g. -R string_plus_test
@@ -35,33 +36,69 @@ run_ctest() {
     || status=1
 }
 
-# run_preset NAME [ctest args...]: configures and builds the preset NAME in
-# its own folder and runs its tests.
-run_preset() {
+# build_preset NAME: configures and builds the preset NAME in build-NAME and
+# writes how that went (ok or failed) to build-NAME/build.status.
+build_preset() {
+  local dir="$top/build-$1"
+  mkdir -p "$dir"
+  if cmake --preset "$1" >"$dir/configure.log" 2>&1 \
+      && cmake --build --preset "$1" >"$dir/build.log" 2>&1; then
+    echo ok >"$dir/build.status"
+  else
+    echo failed >"$dir/build.status"
+  fi
+}
+
+# test_preset NAME [ctest args...]: waits for build_preset NAME to end, then
+# runs the preset's tests.
+test_preset() {
   local name="$1"
   shift
   local dir="$top/build-$name"
-  mkdir -p "$dir"
-  if cmake --preset "$name" >/dev/null && cmake --build --preset "$name" >"$dir/build.log" 2>&1; then
+  while [[ ! -s "$dir/build.status" ]] && kill -0 "$builder" 2>/dev/null; do sleep 1; done
+  if [[ -s "$dir/build.status" && $(<"$dir/build.status") == ok ]]; then
     run_ctest "$dir/test.log" --preset "$name" -j"$(nproc)" "$@"
   else
+    cat "$dir/configure.log" >&2
     tail -n 60 "$dir/build.log" >&2
     say "the $name build failed"
     status=1
   fi
 }
 
+presets=(asan tsan fuzz)
+if (($# == 0)); then
+  # The sanitizer and fuzzing trees build one after another while the tests
+  # run, at the lowest priority: they take the time the tests leave idle and
+  # never slow a timed test down.
+  for name in "${presets[@]}"; do rm -f "$top/build-$name/build.status"; done
+  say "building ${presets[*]} in the background (build-*/build.log)"
+  (
+    renice -n 19 "$BASHPID" >/dev/null
+    for name in "${presets[@]}"; do build_preset "$name"; done
+  ) &
+  builder=$!
+fi
+
 say "running the tests of the release build"
 run_ctest "$build/test.log" --test-dir "$build" -j"$(nproc)" "$@"
 if (($# == 0)); then
+  # The package needs only the release tree: it is checked beside the other
+  # trees' tests, and its report printed after them.
+  say "the Debian package: made, installed, run and removed again (in the background)"
+  "$top/scripts/check-package.sh" >"$build/package-check.log" 2>&1 &
+  package_check=$!
   say "unit and end-to-end tests under AddressSanitizer + UBSan (build-asan)"
-  run_preset asan -L 'unit|e2e'
+  test_preset asan -L 'unit|e2e'
   say "the worker tests under ThreadSanitizer (build-tsan)"
-  run_preset tsan
+  test_preset tsan
   say "a short run of every fuzz target (build-fuzz)"
-  run_preset fuzz
-  say "the Debian package: made, installed, run and removed again"
-  "$top/scripts/check-package.sh" || status=1
+  test_preset fuzz
+  wait "$builder"
+  package_status=0
+  wait "$package_check" || package_status=$?
+  cat "$build/package-check.log" >&2
+  ((package_status == 0)) || status=1
 fi
 
 passed=0
