@@ -3,7 +3,7 @@
 # the window's tests (under a virtual display) in the release build; then the
 # unit and end-to-end tests under AddressSanitizer + UBSan, the worker tests
 # under ThreadSanitizer and a few seconds of each fuzz target, whose trees
-# build in the background meanwhile; last, the Debian package is made,
+# build in the background meanwhile; beside those, the Debian package is made,
 # installed, tried and removed (scripts/check-package.sh).
 # Ends with one summary line of passed and failed tests.
 #   scripts/test.sh                  everything
