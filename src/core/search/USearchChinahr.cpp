@@ -31,19 +31,16 @@ void RunChinahr(TSiteRun& run) {
     std::string list = cut.CutBlock(page, "class=\"joblist_b_border\"", "<table", "</table>", 1);
     return TBlockReader(std::move(list), "class=\"border_divied\"", "<td", "</td>");
   };
-  // The cells are cut from their class or width attribute, so each cut
-  // begins inside the cell's opening tag (class="joblist_a">...). The "<"
-  // put in front turns that rest into a tag that StripTags removes.
+  // The cells are cut from their class or width attribute.
   pages.FCard = [&cut](std::string& row) {
     TCard card;
-    std::string titleCell = "<" + cut.CutBlock(row, "class=\"joblist_jobname\"", "<td", "</td>", 1);
+    std::string titleCell = CutCell(cut, row, "class=\"joblist_jobname\"");
     card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
     card.FTitle = cut.StripTags(titleCell);
-    card.FCompany =
-        cut.StripTags("<" + cut.CutBlock(row, "class=\"joblist_a\"", "<td", "</td>", 1));
+    card.FCompany = cut.StripTags(CutCell(cut, row, "class=\"joblist_a\""));
     // Two cells of a row are 105 wide; the second holds the date.
-    cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1);
-    card.FDate = cut.StripTags("<" + cut.CutBlock(row, "width=\"105\"", "<td", "</td>", 1));
+    CutCell(cut, row, "width=\"105\"");
+    card.FDate = cut.StripTags(CutCell(cut, row, "width=\"105\""));
     return card;
   };
   // The next page's link is the one around "下一页", quoted with single

@@ -35,17 +35,14 @@ void RunZhaopin(TSiteRun& run) {
     std::string list = cut.CutBlock(page, "class=\"search-result-cont\"", "<div", "</div>", 1);
     return TBlockReader(std::move(list), "class=\"showTR\"", "<tr", "</tr>");
   };
-  // The cells are cut from their class attribute, so each cut begins inside
-  // the cell's opening tag (class="Companyname">...). The "<" put in front
-  // turns that rest into a tag that StripTags removes.
+  // The cells are cut from their class attribute.
   pages.FCard = [&cut](std::string& row) {
     TCard card;
-    std::string titleCell = "<" + cut.CutBlock(row, "class=\"Jobname\"", "<td", "</td>", 1);
+    std::string titleCell = CutCell(cut, row, "class=\"Jobname\"");
     card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
     card.FTitle = cut.StripTags(titleCell);
-    card.FCompany =
-        cut.StripTags("<" + cut.CutBlock(row, "class=\"Companyname\"", "<td", "</td>", 1));
-    card.FDate = cut.StripTags("<" + cut.CutBlock(row, "class=\"releasetime\"", "<td", "</td>", 1));
+    card.FCompany = cut.StripTags(CutCell(cut, row, "class=\"Companyname\""));
+    card.FDate = cut.StripTags(CutCell(cut, row, "class=\"releasetime\""));
     return card;
   };
   // The next link is found backwards from its class, so it must carry its

@@ -7,6 +7,10 @@
 
 using korvanta::Gbk;
 
+std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attribute) {
+  return "<" + cut.CutBlock(row, attribute, "<td", "</td>", 1);
+}
+
 TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, TwebSpider& spider,
                    const TSiteSink& sink)
     : FRequest(request), FSite(site), FSpider(spider), FSink(sink) {

@@ -37,6 +37,12 @@ struct TResultPages {
   std::function<std::optional<std::string>(std::string& page)> FNextUrl;
 };
 
+// Cuts from row the next table cell ("<td" through "</td>") that attribute,
+// say class="name", marks, and returns it with a "<" in front: the cut begins
+// inside the cell's opening tag, and the "<" turns that rest into a tag that
+// StripTags removes.
+std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attribute);
+
 class TSiteRun {
  public:
   // REQUIRES: request, site, spider and sink outlive the run.
