@@ -2,10 +2,12 @@
 // first filled with JOBS made-up jobs; then one search over all five sites,
 // through the proxy that http_proxy names (korvanta-replay), runs in turn
 // without the store (as korvanta-cli --no-history) and with it (the cards
-// handed to the writer thread page by page, as the hosts do). Prints one JSON line: the seconds of
-// every run to "close", which is what the cards wait for, and with the store also until the writer
-// has every page; the processor seconds of every search without the store (all its threads) and of
-// the writer thread with it; the costs as ratios of the medians; the store's size in bytes.
+// handed to the writer thread page by page, as the hosts do). Prints one JSON
+// line: the seconds of every run to "close", which is what the cards wait
+// for, and with the store also until the writer has every page; the processor
+// seconds of every search without the store (all its threads) and of the
+// writer thread with it; the costs as ratios of the medians; the store's size
+// in bytes.
 //
 //   korvanta-store-bench CITY KEYWORD PAGES RUNS JOBS
 // CITY and KEYWORD in UTF-8; PAGES per site.

@@ -70,7 +70,7 @@ presets=(asan tsan fuzz)
 if (($# == 0)); then
   # The sanitizer and fuzzing trees build one after another while the tests
   # run, at the lowest priority: they take the time the tests leave idle and
-  # never slow a timed test down.
+  # hardly slow a timed test down.
   for name in "${presets[@]}"; do rm -f "$top/build-$name/build.status"; done
   say "building ${presets[*]} in the background (build-*/build.log)"
   (
