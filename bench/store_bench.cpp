@@ -85,8 +85,9 @@ bool Fill(const std::string& folder, long jobs) {
                                 "北京某某科技有限公司" + std::to_string(done % 5003), "12-15"});
     }
     opening.FStore->RememberPage(search, page, "2026-01-01");
-    opening.FStore->EndSearch(search, static_cast<int>(page.size()), static_cast<int>(page.size()),
-                              "", "");
+    opening.FStore->MarkShown(search, "2026-01-01");
+    const int cards = static_cast<int>(page.size());
+    opening.FStore->EndSearch(search, TSearchEnding{TSearchEnd::Finished, cards, cards, "", ""});
   }
   return opening.FStore->JobCount() >= jobs;
 }

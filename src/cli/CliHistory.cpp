@@ -44,7 +44,7 @@ int PrintHistory(const std::string& folder, std::ostream& out, std::ostream& err
     std::string when = search.FStarted;
     if (when.size() > 10) when[10] = ' ';
     lines.push_back({when, OneLine(search.FCity), OneLine(search.FKeyword),
-                     std::to_string(search.FCards), std::to_string(search.FNewCards),
+                     std::to_string(search.FCards), std::to_string(search.FNewJobs),
                      search.FNotRead});
   }
   out << AlignedColumns(lines);

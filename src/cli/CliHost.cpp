@@ -67,6 +67,12 @@ TCliMarks TCliHost::Marks() {
   return FMarks;
 }
 
+void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
+  if (FNoHistory) return;
+  FSearch->Shown(cardNos);
+  FWriter->Drain();
+}
+
 std::string TCliHost::StoreNotes() const {
   if (FNoHistory) return std::string();
   const std::string store =

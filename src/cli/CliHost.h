@@ -35,6 +35,10 @@ class TCliHost : public TSearchHost {
   // marks: none when the store could not tell.
   TCliMarks Marks();
 
+  // Marks the jobs of the cards numbered cardNos as shown to the user (their
+  // output was written whole) and waits until the store has it.
+  void Shown(const std::vector<std::int32_t>& cardNos);
+
   // Returns what standard error says of the store (lines, UTF-8), once
   // Marks() has returned; empty when all went well.
   std::string StoreNotes() const;

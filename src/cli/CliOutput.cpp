@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
+#include <utility>
 
 #include "CliText.h"
 #include "search/USiteOutcome.h"
@@ -38,8 +40,10 @@ class TCollectingOutput : public TCliOutput {
     }
   }
 
-  void Finish(const TCliMarks& marks) override {
+  std::vector<std::int32_t> Finish(const TCliMarks& marks) override {
     std::vector<TCardRow> shown;
+    std::vector<std::int32_t> numbers;
+    std::set<std::pair<std::string, std::string>> written;
     for (TCardRow& row : FRows) {
       if (marks) {
         const auto mark = marks->find(row.FNo);
@@ -47,11 +51,15 @@ class TCollectingOutput : public TCliOutput {
       }
       // A card the store could not tell about may be new: it is shown.
       if (FNewOnly && row.FMark && !row.FMark->FNew) continue;
-      if (FUnique && row.FSameAs != 0) continue;
+      if (FUnique && (row.FSameAs != 0 || !written.emplace(row.FJob.FSite, row.FJob.FUrl).second)) {
+        continue;
+      }
       shown.push_back(row);
+      numbers.push_back(row.FNo);
     }
     Write(shown);
     FOut.flush();
+    return numbers;
   }
 
  protected:
@@ -147,15 +155,17 @@ class TEventsOutput : public TCliOutput {
     FOut << "{\"progress\": " << JsonString(GbkToUtf8(text)) << '}' << std::endl;
   }
 
-  void Results(const std::string& batch, const std::vector<TCard>&,
+  void Results(const std::string& batch, const std::vector<TCard>& cards,
                const std::vector<std::int32_t>&) override {
     FOut << "{\"results\": " << JsonString(GbkToUtf8(batch)) << '}' << std::endl;
+    for (const TCard& card : cards) FNumbers.push_back(card.FNo);
   }
 
-  void Finish(const TCliMarks&) override {}
+  std::vector<std::int32_t> Finish(const TCliMarks&) override { return FNumbers; }
 
  private:
   std::ostream& FOut;
+  std::vector<std::int32_t> FNumbers;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 // The search runs on the main thread. SIGINT and SIGTERM keep their default
 // action, which ends the process at once, also in the middle of a fetch: the
 // jobs store writes each result page in one transaction, so an ended run
-// leaves the pages it had written and nothing half-written.
+// leaves the pages it had written and nothing half-written. Its jobs count
+// as shown only once the whole output has been written, so a run ended
+// before that uses up no new job.
 #include <curl/curl.h>
 
 #include <exception>
@@ -44,20 +46,24 @@ int main(int argc, char* argv[]) {
   const auto output = MakeCliOutput(args, std::cout, std::cerr);
   TCliHost host(request, *output,
                 args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
+  std::vector<std::int32_t> written;
   try {
     TWebGetThread(host).Execute();
-    output->Finish(host.Marks());
+    written = output->Finish(host.Marks());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;
   }
+  std::cout.flush();
+  // Only cards whose output was written whole have been shown.
+  const bool shown = static_cast<bool>(std::cout);
+  if (shown) host.Shown(written);
   for (const TSiteOutcome& outcome : host.Outcomes()) {
     const std::string line = OutcomeLine(outcome, request.FCity);
     if (!line.empty()) std::cerr << line << '\n';
   }
   std::cerr << host.StoreNotes();
-  std::cout.flush();
-  if (!std::cout) {
+  if (!shown) {
     std::cerr << "korvanta-cli: cannot write the results\n";
     return 1;
   }

@@ -132,6 +132,12 @@ void TWebBrowserPlus::AppendMarks(const std::vector<std::pair<std::string, std::
                 .arg(ScriptArray(pairs)));
 }
 
+void TWebBrowserPlus::RemoveMarks(const std::string& text) {
+  RunScript(QStringLiteral("(function (t) { document.querySelectorAll('.jobMark').forEach("
+                           "function (e) { if (e.textContent === t) e.remove(); }); })(%1);")
+                .arg(ScriptString(FromGbk(text))));
+}
+
 void TWebBrowserPlus::SetDisplay(const std::string& id, const std::string& display) {
   RunScript(QStringLiteral("(function (e) { if (e) e.style.display = %2; })"
                            "(document.getElementById(%1));")

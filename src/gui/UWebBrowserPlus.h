@@ -73,6 +73,9 @@ class TWebBrowserPlus {
   // element is passed over.
   void AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks);
 
+  // Removes from the page every mark whose text is text (GBK).
+  void RemoveMarks(const std::string& text);
+
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Unit2.h"
+#include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -12,8 +13,13 @@ using korvanta::Gbk;
 TWindowJobMarks::TWindowJobMarks(TForm2& form) : FForm(form) {}
 
 TWindowJobMarks::~TWindowJobMarks() {
-  FSearches.clear();
+  WindowClosing();
   FWriter.reset();
+}
+
+void TWindowJobMarks::WindowClosing() {
+  for (auto& [host, search] : FSearches) search.FMemory->End({}, nullptr, TSearchEnd::Closed);
+  FSearches.clear();
 }
 
 void TWindowJobMarks::Later(std::function<void(TWindowJobMarks& marks)> call) {
@@ -28,30 +34,51 @@ void TWindowJobMarks::Later(std::function<void(TWindowJobMarks& marks)> call) {
 
 void TWindowJobMarks::Open(const std::string& folder) {
   FWriter = std::make_unique<TJobsWriter>(folder, [this, folder](const TStoreOpening& opening) {
-    std::string told;
+    std::string told, leftOut;
     if (!opening.FMovedTo.empty() && opening.FStore) {
-      told = Gbk(u8"职位记录文件无法使用，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
+      told = Gbk(u8"职位记录文件已损坏，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
              Gbk(u8" 保留，并重新开始记录。");
+    } else if (opening.FFault == TStoreFault::Newer) {
+      told = leftOut =
+          Gbk(u8"职位记录文件由较新版本的 Korvanta 建立，未作改动，也不会写入；"
+              u8"新职位无法标记。");
     } else if (!opening.FProblem.empty()) {
-      told = Gbk(u8"职位记录文件无法打开，新职位不会标记：") +
-             korvanta::Utf8ToGbk(opening.FPath.empty() ? folder : opening.FPath);
+      told = leftOut = Gbk(u8"职位记录文件无法打开，新职位无法标记：") +
+                       korvanta::Utf8ToGbk(opening.FPath.empty() ? folder : opening.FPath);
     }
-    if (!told.empty()) Later([told](TWindowJobMarks& marks) { marks.FForm.PageMsg(told); });
+    if (told.empty()) return;
+    Later([told, leftOut](TWindowJobMarks& marks) {
+      marks.FOpenTrouble = leftOut;
+      marks.FForm.PageMsg(told);
+      // Moved aside during a search: that search's line says so too.
+      if (!marks.FSearches.empty()) marks.FStoreTrouble = told;
+    });
   });
 }
 
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
   if (!FWriter) return;
   const int serial = ++FNewest;
+  FStoreTrouble.clear();
   auto failed = [this, serial](const std::string&) {
     Later([serial](TWindowJobMarks& marks) {
-      if (serial != marks.FNewest) return;
-      marks.FForm.PageMsg(
-          Gbk(u8"职位记录文件暂时无法写入（被其他程序占用或磁盘已满），本次搜索的新职位未标记。"));
+      marks.StoreFailed(serial, !marks.FOpenTrouble.empty()
+                                    ? marks.FOpenTrouble
+                                    : Gbk(u8"职位记录文件暂时无法写入（被其他程序占用、磁盘已满"
+                                          u8"或无法读写），本次搜索未记录，新职位无法标记。"));
     });
   };
-  FSearches[search] =
-      TSearch{serial, std::make_unique<TRememberedSearch>(FWriter.get(), request, failed)};
+  // A page handed over is in the result panel: shown.
+  FSearches[search] = TSearch{serial, std::make_unique<TRememberedSearch>(
+                                          FWriter.get(), request, failed, TShowing::AsHandedOver)};
+}
+
+void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
+  if (serial != FNewest) return;
+  // What the store said of earlier pages cannot be trusted alone.
+  FForm.FBrowserPlus->RemoveMarks(Gbk(u8"新"));
+  FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
+  FForm.PageMsg(told);
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -81,22 +108,29 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
   const auto found = FSearches.find(search);
   if (found == FSearches.end()) return;
   const int serial = found->second.FSerial;
-  bool failed = false;
-  for (const TSiteOutcome& outcome : outcomes) failed = failed || outcome.Failed();
-  found->second.FMemory->End(outcomes, [this, serial, failed](const TSearchTally& tally) {
-    if (failed || !tally.FRemembered) return;
-    const std::string told = Gbk(u8"搜索完成，") + std::to_string(tally.FCards) +
-                             Gbk(u8"个职位中有") + std::to_string(tally.FNewCards) +
-                             Gbk(u8"个新职位。");
-    Later([serial, told](TWindowJobMarks& marks) {
-      if (serial == marks.FNewest) marks.FForm.PageMsg(told);
+  const std::string sites = FailureSummary(outcomes);
+  found->second.FMemory->End(outcomes, [this, serial, sites](const TSearchTally& tally) {
+    const std::string count = Gbk(u8"搜索完成，") + std::to_string(tally.FJobs) +
+                              Gbk(u8"个职位中有") + std::to_string(tally.FNewJobs) +
+                              Gbk(u8"个新职位。");
+    Later([serial, sites, count, remembered = tally.FRemembered](TWindowJobMarks& marks) {
+      if (serial != marks.FNewest) return;
+      if (remembered && marks.FStoreTrouble.empty()) {
+        // The sites' failures stay as the search left them.
+        if (sites.empty()) marks.FForm.PageMsg(count);
+        return;
+      }
+      marks.FForm.PageMsg(sites.empty() ? marks.FStoreTrouble : sites + " " + marks.FStoreTrouble);
     });
   });
   FSearches.erase(found);
 }
 
 void TWindowJobMarks::StopSearch(const TWindowSearchHost* search) {
-  FSearches.erase(search);
+  const auto found = FSearches.find(search);
+  if (found == FSearches.end()) return;
+  found->second.FMemory->End({}, nullptr, TSearchEnd::Stopped);
+  FSearches.erase(found);
 }
 
 void TWindowJobMarks::AddMarks(int serial,

@@ -4,7 +4,10 @@
 // search ends or is stopped, remembers the cards on a writer thread of its
 // own and marks the newest search's cards in the result panel: "新" for a job
 // no earlier search showed, "同 #N" for a job card N of another site showed in
-// the same search.
+// the same search. A page handed over is in the panel, so its jobs count as
+// shown. When the store fails a search, no card of it keeps "新" and the
+// status line says why once the search has ended, beside any site failures,
+// until the next search.
 // Each mark is an element of its own after the card's content. Until Open is
 // called there is no store and no mark.
 #pragma once
@@ -44,13 +47,18 @@ class TWindowJobMarks {
   void Page(const TWindowSearchHost* search, const std::vector<TCard>& cards);
 
   // Main thread: the search has ended with outcomes, and its memory goes.
-  // When no site failed, the status line then says how many of its cards
-  // were new.
+  // When no site failed, the status line then says how many of its jobs
+  // were new; when the store failed it, what went wrong, after the sites'
+  // failures.
   void EndSearch(const TWindowSearchHost* search, const std::vector<TSiteOutcome>& outcomes);
 
-  // Main thread: the search was stopped before it ended, and its memory
-  // goes; the pages it handed over are still written.
+  // Main thread: the search was stopped before it ended (a newer search),
+  // and its memory goes; the pages it handed over are still written.
   void StopSearch(const TWindowSearchHost* search);
+
+  // Main thread: the window closes; every search still running is noted as
+  // ended by that.
+  void WindowClosing();
 
  private:
   struct TSearch {
@@ -63,8 +71,13 @@ class TWindowJobMarks {
   // Appends the marks to the cards, if serial is still the newest search.
   void AddMarks(int serial, const std::vector<std::pair<std::int32_t, std::string>>& marks);
 
+  // Notes that the store failed search serial, told as told (GBK).
+  void StoreFailed(int serial, const std::string& told);
+
   TForm2& FForm;
   std::unique_ptr<TJobsWriter> FWriter;
   std::map<const TWindowSearchHost*, TSearch> FSearches;
   int FNewest = 0;
+  std::string FOpenTrouble;   // why the store is left out of every search (GBK)
+  std::string FStoreTrouble;  // what the store did to the newest search (GBK)
 };

@@ -87,6 +87,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLim
 }
 
 TForm2::~TForm2() {
+  if (FJobMarks) FJobMarks->WindowClosing();
   EndSearches();
   // Its writer thread may still tell this window of a page it wrote.
   FJobMarks.reset();
