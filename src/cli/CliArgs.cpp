@@ -87,6 +87,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
   }
+  if (args.FHistory && args.FFormat != TCliFormat::Table && args.FFormat != TCliFormat::Json) {
+    error = "--history is listed as table or json";
+    return false;
+  }
   if (args.FFormat == TCliFormat::Events && (args.FNewOnly || args.FUnique)) {
     error = "--new-only and --unique do not go with --format events, which shows every hand-over";
     return false;
@@ -133,16 +137,21 @@ const std::string& CliHelpText() {
            "Every card is remembered in the jobs store, jobs.sqlite in $XDG_DATA_HOME/Korvanta\n"
            "(else ~/.local/share/Korvanta), which the window shares: each job by site and URL,\n"
            "its title, company and date, when it was first and last seen, and the searches\n"
-           "that showed it. A card is new when no earlier search showed its job; new is null\n"
-           "when the store could not tell. same_as is the number of an earlier card of another\n"
-           "site with the same company and title. Deleting the file forgets everything.\n"
+           "that found it. A job counts as shown once a run's whole output was written (or the\n"
+           "window showed it); a card is new when neither its job nor the same job on another\n"
+           "site was shown before; new is null when the store could not tell. same_as is the\n"
+           "number of an earlier card of another site with the same company and title.\n"
+           "Deleting the file forgets everything.\n"
            "  --new-only    print only the new cards\n"
-           "  --unique      leave out the cards that have a same_as\n"
+           "  --unique      leave out the cards that have a same_as and repeats of a site and\n"
+           "                URL printed before\n"
            "  --no-history  neither read nor write the store; every card counts as new\n"
-           "  --history     list the last searches (when, city, keyword, cards, new cards,\n"
-           "                sites not read) and exit\n"
-           "A store that cannot be used is moved aside or left out, and standard error says so;\n"
-           "the search, its output and its exit status do not depend on it.\n"
+           "  --history     list the last searches (when, city, keyword, cards, new jobs, how\n"
+           "                it ended, sites and pages, sites not read; table or json) and exit\n"
+           "A corrupt store is moved aside and a fresh one started; one that cannot be used for\n"
+           "any other reason (locked, disk full, made by a newer version) is left as it is and\n"
+           "the search not remembered. Standard error says so either way; the search, its output\n"
+           "and its exit status do not depend on it.\n"
            "\n"
            "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
            "\n"

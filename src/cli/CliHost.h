@@ -52,7 +52,8 @@ class TCliHost : public TSearchHost {
 
   // Written on the writer thread, read after it has drained.
   std::mutex FMutex;
-  TStoreOpening FOpening;
+  TStoreOpening FOpening;    // without its store
+  bool FFreshStore = false;  // a damaged store was replaced by a fresh one
   std::map<std::int32_t, TJobMark> FMarks;
   std::string FFailure;
 

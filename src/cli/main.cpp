@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     std::cout << (args.FHelp ? CliHelpText() : args.FVersion ? CliVersionLine() : CliSiteList());
     return 0;
   }
-  if (args.FHistory) return PrintHistory(DataFolder(), std::cout, std::cerr);
+  if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {
