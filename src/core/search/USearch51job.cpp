@@ -54,6 +54,10 @@ void Run51job(TSiteRun& run) {
                     "%2C00&funtype=0000" +
                     "&industrytype=00&keyword=" + run.FSystem.EncodeBytes(run.FRequest.FKeyword) +
                     "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
+  // A search without jobs keeps the result list, empty.
+  pages.FRecognised = [&cut](const std::string& page) {
+    return cut.Contains(page, "<div class=\"resultListDiv\">");
+  };
   pages.FRows = [&cut](std::string& page) {
     std::string list = cut.CutBlock(page, "<div class=\"resultListDiv\">", "<div", "</div>", 1);
     return TBlockReader(std::move(list), "<tr class=\"tr0\"", "<tr", "</tr>");

@@ -27,6 +27,11 @@ void RunChinahr(TSiteRun& run) {
   TResultPages pages;
   pages.FFirstUrl = siteRoot + "/so/" + run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword) +
                     "/0-0-0-0-0-0-0-0-0-0-0-0-0-" + cityCode + "/p0";
+  // A search without jobs has a no-result block where the list would be.
+  pages.FRecognised = [&cut](const std::string& page) {
+    return cut.Contains(page, "class=\"joblist_b_border\"") ||
+           cut.Contains(page, "<div class=\"no-result\">");
+  };
   pages.FRows = [&cut](std::string& page) {
     std::string list = cut.CutBlock(page, "class=\"joblist_b_border\"", "<table", "</table>", 1);
     return TBlockReader(std::move(list), "class=\"border_divied\"", "<td", "</td>");

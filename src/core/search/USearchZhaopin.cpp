@@ -31,6 +31,10 @@ void RunZhaopin(TSiteRun& run) {
   pages.FFirstUrl = std::string("http://") + run.FSite.FSearchHost +
                     "/jobs/searchresult.ashx?jl=" + location +
                     "&kw=" + run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword) + "&sm=0&p=1";
+  // A search without jobs keeps the result list, empty.
+  pages.FRecognised = [&cut](const std::string& page) {
+    return cut.Contains(page, "class=\"search-result-cont\"");
+  };
   pages.FRows = [&cut](std::string& page) {
     std::string list = cut.CutBlock(page, "class=\"search-result-cont\"", "<div", "</div>", 1);
     return TBlockReader(std::move(list), "class=\"showTR\"", "<tr", "</tr>");
