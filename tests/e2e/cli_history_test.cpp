@@ -18,6 +18,7 @@
 #include "JsonReader.h"
 #include "Process.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "StoreLock.h"
 #include "TestFiles.h"
 
@@ -274,6 +275,26 @@ TEST(CliHistoryTest, RecordedPageWithTwoChangedJobsGivesExactlyThoseTwoNew) {
 
   const TJson newOnly = site.Json(search, {"--new-only"});
   ASSERT_EQ(newOnly.Items().size(), 0u) << "the changed jobs were remembered by the run before";
+}
+
+// A site that changed its pages is remembered as not read, though its first
+// page gave cards.
+TEST(CliHistoryTest, ASiteWhosePagesChangedIsNotRead) {
+  TTempDir changed;
+  TStoreSite site({CopySiteEditing(changed, "58", "http://bj.58.com/job/pn2/?key=java",
+                                   "<div id=\"infolist\"", "<div id=\"joblist\""),
+                   SitesDir() + "/51job"});
+  const TJson cards =
+      site.Json({"--city", "北京", "--keyword", "java", "--58", "2", "--51job", "1"}, {}, 3);
+  EXPECT_GT(cards.Items().size(), 30u);
+
+  const TProcessResult history = site.Run({"--history"});
+  ASSERT_EQ(history.FStatus, 0) << history.FStderr;
+  const std::size_t lineEnd = history.FStdout.find('\n');
+  ASSERT_NE(lineEnd, std::string::npos) << history.FStdout;
+  const std::string line = history.FStdout.substr(lineEnd + 1);
+  EXPECT_NE(line.find("58同城"), std::string::npos) << history.FStdout;
+  EXPECT_EQ(line.find("前程无忧"), std::string::npos) << history.FStdout;
 }
 
 TEST(CliHistoryTest, SameJobOnAnotherSiteSaysSoAndUniqueLeavesItOut) {

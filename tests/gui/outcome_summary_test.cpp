@@ -2,8 +2,9 @@
 // is named there when the search ends, a clean search leaves the line empty,
 // a newer search silences an older one, and a site whose city list is being
 // fetched is shown as being contacted.
-// The recorded sites serve ChinaHR's city list as a 503, never answer 58's
-// and answer 赶集网 slowly.
+// The recorded sites serve ChinaHR's city list as a 503, never answer 58's,
+// answer 赶集网 slowly and serve 智联招聘's 北京 / java page 2 without its
+// result list, as a site that changed its pages would.
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,9 +28,12 @@ class TOutcomeSummaryTest : public QObject {
         CopySiteAnswering(FDir, "chinahr", "http://www.chinahr.com/", "503\ttext/html\t-"),
         CopySiteAnswering(FDir, "58", "http://www.58.com/changecity.aspx",
                           "200\ttext/html\t!never"),
+        CopySiteEditing(FDir, "zhaopin",
+                        "http://sou.zhaopin.com/jobs/searchresult.ashx?jl=530&kw=java&sm=0&p=2",
+                        "search-result-cont", "search-list-cont"),
     };
     for (const std::string& site : SiteFolders()) {
-      if (site != "chinahr" && site != "58") {
+      if (site != "chinahr" && site != "58" && site != "zhaopin") {
         dirs.push_back(std::string(KORVANTA_FIXTURES_DIR) + "/sites/" + site);
       }
     }
@@ -50,6 +54,20 @@ class TOutcomeSummaryTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
                               QString::fromUtf8(u8"未能读取：中华英才（服务器错误 503）"), 10000);
     QVERIFY(RunScript(FForm->WebBrowser1, "document.getElementById('ctP_1') !== null").toBool());
+  }
+
+  // A result page without the result list stops the site there, named in
+  // the line; the cards of the page before stay.
+  void changedPagesAreNamed() {
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 2, 0, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
+                              QString::fromUtf8(u8"未能读取：智联招聘（第2页起页面无法识别）"),
+                              10000);
+    const int rows = static_cast<int>(FirstPageRows("zhaopin", "北京", "java").Items().size());
+    QCOMPARE(RunScript(FForm->WebBrowser1,
+                       "document.querySelectorAll('#searchPanel2 .contentPanel').length")
+                 .toInt(),
+             rows);
   }
 
   // The next search's status texts replace the summary, and a search in
