@@ -288,13 +288,11 @@ TEST(CliHistoryTest, ASiteWhosePagesChangedIsNotRead) {
       site.Json({"--city", "北京", "--keyword", "java", "--58", "2", "--51job", "1"}, {}, 3);
   EXPECT_GT(cards.Items().size(), 30u);
 
-  const TProcessResult history = site.Run({"--history"});
+  const TProcessResult history = site.Run({"--history", "--format", "json"});
   ASSERT_EQ(history.FStatus, 0) << history.FStderr;
-  const std::size_t lineEnd = history.FStdout.find('\n');
-  ASSERT_NE(lineEnd, std::string::npos) << history.FStdout;
-  const std::string line = history.FStdout.substr(lineEnd + 1);
-  EXPECT_NE(line.find("58同城"), std::string::npos) << history.FStdout;
-  EXPECT_EQ(line.find("前程无忧"), std::string::npos) << history.FStdout;
+  const TJson searches = TJson::Parse(history.FStdout);
+  ASSERT_EQ(searches.Items().size(), 1u) << history.FStdout;
+  EXPECT_EQ(searches.Items()[0]["not_read"].AsString(), "58同城") << history.FStdout;
 }
 
 TEST(CliHistoryTest, SameJobOnAnotherSiteSaysSoAndUniqueLeavesItOut) {

@@ -1,6 +1,7 @@
 // korvanta-cli's command line and its four output formats, on a small 51job
 // site of this test whose values hold what the formats must quote or escape.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <map>
 #include <sstream>
@@ -290,6 +291,15 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   return records;
 }
 
+// The values as csv shows them: as Shown, without control bytes.
+std::string InCsv(const std::string& cut) {
+  std::string text = Shown(cut);
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
+             text.end());
+  return text;
+}
+
 TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
   TCliSite site;
   const TProcessResult result =
@@ -303,8 +313,8 @@ TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
     const TRow& row = Rows()[i];
     ASSERT_EQ(records[i + 1].size(), 9u);
     EXPECT_EQ(records[i + 1],
-              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
-                                        Shown(row.FCompany), row.FDate, row.FUrl, "true",
+              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", InCsv(row.FTitle),
+                                        InCsv(row.FCompany), InCsv(row.FDate), row.FUrl, "true",
                                         records[i + 1][7], ""}));
     EXPECT_EQ(records[i + 1][7].size(), 10u);
   }
