@@ -356,6 +356,14 @@ TEST(CliHistoryTest, StoreFaultsNeverCostTheSearchACard) {
       ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
       sqlite3_close(db);
     }
+    if (c.FMade == kEarlierSearch) {
+      // The earlier search's pages in the store itself, none in its WAL.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
     const std::string before =
         std::filesystem::is_regular_file(site.Store()) ? ReadFileBytes(site.Store()) : "";
     std::unique_ptr<TStoreLock> lock;

@@ -2,6 +2,7 @@
 // site of this test whose values hold what the formats must quote or escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
