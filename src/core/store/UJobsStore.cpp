@@ -287,7 +287,8 @@ TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
     } catch (const SQLite::Exception& failure) {
       if ((failure.getErrorCode() & 0xFF) != SQLITE_CANTOPEN) throw;
       // A WAL store on a read-only disk whose shared-memory file is missing:
-      // read as it is, which no writer can change there.
+      // its file is read as it is (what the WAL alone holds is left unread),
+      // which no writer can change there.
       FDb = std::make_unique<SQLite::Database>(
           "file:" + path + "?immutable=1",
           SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX | SQLite::OPEN_URI, kBusyTimeoutMs);
