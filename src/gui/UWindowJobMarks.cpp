@@ -49,9 +49,12 @@ void TWindowJobMarks::Open(const std::string& folder) {
     if (told.empty()) return;
     Later([told, leftOut](TWindowJobMarks& marks) {
       marks.FOpenTrouble = leftOut;
-      marks.FForm.PageMsg(told);
-      // Moved aside during a search: that search's line says so too.
-      if (!marks.FSearches.empty()) marks.FStoreTrouble = told;
+      // Moved aside when the newest search met the damage: its line says so
+      // in place of a passing trouble.
+      if (!marks.FStoreTrouble.empty()) {
+        marks.FStoreTrouble = told + Gbk(u8"本次搜索未记录，新职位无法标记。");
+      }
+      marks.FForm.PageMsg(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
     });
   });
 }

@@ -172,7 +172,8 @@ class TJobMarksTest : public TWindowTest {
 
   // A damaged store is moved aside and a fresh one started; a store that
   // another program keeps locked leaves the search unmarked. The status line
-  // says so each time, and every card is shown.
+  // says so each time, the lock's message stays after the search has ended,
+  // and every card is shown.
   void unusableStoreIsTold() {
     QWebEngineView* view = FForm->WebBrowser1;
     TTempDir data;
@@ -182,7 +183,7 @@ class TJobMarksTest : public TWindowTest {
     FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
     FForm->FJobMarks->Open(folder);
     QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件无法使用，已改名为")),
+        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件已损坏，已改名为")),
         20000);
     QVERIFY(
         FForm->Label1->text().contains(QString::fromStdString(folder + "/jobs.sqlite.broken-")));
@@ -195,6 +196,13 @@ class TJobMarksTest : public TWindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(
         RunScript(view, "document.querySelectorAll('#searchPanel2 .contentPanel').length").toInt(),
         static_cast<int>(FCards.size()), 30000);
+    // Once the search has ended the line keeps saying so, until the next search.
+    const QString told = QString::fromUtf8(
+        u8"职位记录文件暂时无法写入（被其他程序占用、磁盘已满或"
+        u8"无法读写），本次搜索未记录，新职位无法标记。");
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), told, 30000);
+    QTest::qWait(1500);
+    QCOMPARE(FForm->Label1->text(), told);
     QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
   }
 

@@ -256,6 +256,11 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
     // and cached, its pages cost no read call once a search has touched them.
     FDb->exec("PRAGMA mmap_size = 268435456");
     FDb->exec("PRAGMA cache_size = -32768");
+    // What the WAL holds is copied into the store by SQLite's automatic
+    // checkpoint (at 1000 pages) in a later page's commit, on the writer
+    // thread while a search waits for the sites, not when a program ends,
+    // where korvanta-cli's user would wait for it.
+    sqlite3_db_config(FDb->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (FVersion < kVersion) {
       SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
       // Another program may have brought it up to date meanwhile.
@@ -282,7 +287,8 @@ TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
     } catch (const SQLite::Exception& failure) {
       if ((failure.getErrorCode() & 0xFF) != SQLITE_CANTOPEN) throw;
       // A WAL store on a read-only disk whose shared-memory file is missing:
-      // read as it is, which no writer can change there.
+      // its file is read as it is (what the WAL alone holds is left unread),
+      // which no writer can change there.
       FDb = std::make_unique<SQLite::Database>(
           "file:" + path + "?immutable=1",
           SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX | SQLite::OPEN_URI, kBusyTimeoutMs);
