@@ -39,6 +39,14 @@ bool ParseFormat(const std::string& name, TCliFormat& format) {
   return true;
 }
 
+std::string UnknownStatus(const std::string& name) {
+  std::string names;
+  for (TJobStatusKind kind : JobStatusKinds()) {
+    names += (names.empty() ? "" : ", ") + JobStatusName(kind) + " (" + JobStatusKey(kind) + ")";
+  }
+  return "unknown status '" + name + "': it is one of " + names;
+}
+
 }  // namespace
 
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error) {
@@ -60,13 +68,15 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                  : option == "--no-history" ? &args.FNoHistory
                  : option == "--new-only"   ? &args.FNewOnly
                  : option == "--unique"     ? &args.FUnique
+                 : option == "--tracked"    ? &args.FTracked
                                             : nullptr;
     if (flag != nullptr) {
       *flag = true;
       continue;
     }
     const int site = SiteIndex(option);
-    if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
+    if (site < 0 && option != "--city" && option != "--keyword" && option != "--format" &&
+        option != "--status" && option != "--set-status" && option != "--note") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -75,7 +85,27 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
     const std::string value = argv[++i];
-    if (site >= 0) {
+    if (option == "--set-status") {
+      if (i + 1 >= argc) {
+        error = "option --set-status needs a URL and a status";
+        return false;
+      }
+      const std::string name = argv[++i];
+      const std::optional<TJobStatusKind> kind = ParseJobStatus(name);
+      if (!kind) {
+        error = UnknownStatus(name);
+        return false;
+      }
+      args.FSetStatus.emplace(value, *kind);
+    } else if (option == "--status") {
+      args.FStatus = ParseJobStatus(value);
+      if (!args.FStatus) {
+        error = UnknownStatus(value);
+        return false;
+      }
+    } else if (option == "--note") {
+      args.FNote = value;
+    } else if (site >= 0) {
       args.FForm.FChecked[site] = true;
       args.FForm.FCounts[site] = Utf8ToGbk(value);
     } else if (option == "--city") {
@@ -95,6 +125,18 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     error = "--new-only and --unique do not go with --format events, which shows every hand-over";
     return false;
   }
+  if (args.FTracked && args.FFormat == TCliFormat::Events) {
+    error = "--tracked lists jobs as table, json or csv; events is a search's format";
+    return false;
+  }
+  if (args.FStatus && !args.FTracked) {
+    error = "--status picks the jobs --tracked lists; it goes with --tracked only";
+    return false;
+  }
+  if (args.FNote && !args.FSetStatus) {
+    error = "--note goes with --set-status only";
+    return false;
+  }
   return true;
 }
 
@@ -110,6 +152,8 @@ const std::string& CliHelpText() {
       usage.push_back(option);
     }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
+           "       korvanta-cli --tracked [--status STATUS] [--format table|json|csv]\n"
+           "       korvanta-cli --set-status URL STATUS [--note TEXT]\n"
            "       korvanta-cli --history | --help | --version | --list-sites\n"
            "\n" +
            WrapText("Searches the ticked job sites, in the order " + EnglishSiteList(", ") +
@@ -148,6 +192,16 @@ const std::string& CliHelpText() {
            "  --no-history  neither read nor write the store; every card counts as new\n"
            "  --history     list the last searches (when, city, keyword, cards, new jobs, how\n"
            "                it ended, sites and pages, sites not read; table or json) and exit\n"
+           "\n"
+           "A job in the store may have a status, with the time of each change and a note:\n"
+           "已保存 (saved), 已投递 (applied), 面试 (interview), 录用 (offer), 不合适 (rejected),\n"
+           "不感兴趣 (not-interested); either name is taken. json and csv give each card its\n"
+           "status and the day it was set (status, status_changed; null or empty when the job\n"
+           "has none); a card of another site with the same company and title has its status.\n"
+           "  --tracked     list the jobs with a status, the latest change first, and exit;\n"
+           "                --status STATUS lists only those of one status\n"
+           "  --set-status  set the status (and with --note, the note) of the job shown at URL\n"
+           "                and exit; an unknown URL or status exits 2\n"
            "A corrupt store is moved aside and a fresh one started; one that cannot be used for\n"
            "any other reason (locked, disk full, made by a newer version) is left as it is and\n"
            "the search not remembered. Standard error says so either way; the search, its output\n"

@@ -2,9 +2,12 @@
 // would hold it, and the output format.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "search/USearchForm.h"
+#include "store/UJobStatus.h"
 
 enum class TCliFormat { Table, Json, Csv, Events };
 
@@ -16,7 +19,12 @@ struct TCliArgs {
   bool FNoHistory = false;  // neither read nor write the jobs store
   bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
   bool FUnique = false;     // leave out the cards that show a job of an earlier card
-  TSearchForm FForm;        // GBK texts; a site option given ticks its site
+  bool FTracked = false;    // list the jobs with a status instead of searching
+  std::optional<TJobStatusKind> FStatus;  // --tracked lists only the jobs of this status
+  // --set-status URL STATUS [--note TEXT]: sets a job's status instead of searching.
+  std::optional<std::pair<std::string, TJobStatusKind>> FSetStatus;
+  std::optional<std::string> FNote;  // UTF-8
+  TSearchForm FForm;                 // GBK texts; a site option given ticks its site
   TCliFormat FFormat = TCliFormat::Table;
 };
 
@@ -24,8 +32,9 @@ struct TCliArgs {
 // --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value, an unknown format, or
-// --new-only or --unique with the events format, which shows every hand-over.
+// (UTF-8) for an unknown option, a missing value, an unknown format or
+// status, --new-only or --unique with the events format, which shows every
+// hand-over, --status without --tracked and --note without --set-status.
 // The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 

@@ -16,6 +16,7 @@
 #include "CliHost.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "CliTracked.h"
 #include "search/USearchForm.h"
 #include "search/UWebGetThread.h"
 #include "store/UDataFolder.h"
@@ -35,6 +36,13 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (args.FTracked) {
+    return PrintTracked(DataFolder(), args.FStatus, args.FFormat, std::cout, std::cerr);
+  }
+  if (args.FSetStatus) {
+    return SetTrackedStatus(DataFolder(), args.FSetStatus->first, args.FSetStatus->second,
+                            args.FNote, std::cout, std::cerr);
+  }
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {

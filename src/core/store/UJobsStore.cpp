@@ -57,6 +57,18 @@ const char* const kMigrations[] = {
     "ALTER TABLE searches RENAME COLUMN new_cards TO new_jobs;"
     "ALTER TABLE searches ADD COLUMN ended TEXT NOT NULL DEFAULT 'interrupted';"
     "UPDATE searches SET ended = 'finished' WHERE outcomes <> '';",
+    // 2 -> 3: where the user stands with a job, and every change of it.
+    "CREATE TABLE job_status ("
+    "  job INTEGER PRIMARY KEY REFERENCES jobs(id),"
+    "  status TEXT NOT NULL,"
+    "  changed TEXT NOT NULL,"
+    "  note TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE status_changes ("
+    "  id INTEGER PRIMARY KEY,"
+    "  job INTEGER NOT NULL REFERENCES jobs(id),"
+    "  status TEXT NOT NULL,"
+    "  changed TEXT NOT NULL);"
+    "CREATE INDEX status_changes_job ON status_changes (job);",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 

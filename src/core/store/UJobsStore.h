@@ -146,11 +146,17 @@ class TJobsStore {
   // The store's file.
   const std::string& Path() const { return FPath; }
 
+  // The store's connection, for the modules that keep tables of their own
+  // in it (UJobStatus).
+  SQLite::Database& Database() { return *FDb; }
+
+  // Returns failure (of an SQLite call with result code) as a TStoreError,
+  // confirming corruption first.
+  TStoreError Failure(const std::exception& failure, int code);
+
  private:
   struct TReading {};
   TJobsStore(const std::string& path, TReading);
-  // Returns failure as a TStoreError, confirming corruption first.
-  TStoreError Failure(const std::exception& failure, int code);
 
   std::string FPath;
   int FVersion = 0;  // the file's schema version

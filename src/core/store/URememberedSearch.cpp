@@ -107,10 +107,11 @@ std::vector<std::int32_t> TRememberedSearch::Page(const std::vector<TCard>& card
                  shown = FShowing == TShowing::AsHandedOver](TJobsStore* store) {
     state->Run(store, [&](TJobsStore& s) {
       const std::vector<TJobMark> marks = s.RememberPage(state->FSearch, jobs, state->FDay);
+      const TStatusLookup statuses(TrackedJobs(s));
       std::vector<TCardMark> cardMarks;
       std::vector<std::int64_t> ids;
       for (std::size_t i = 0; i < marks.size(); ++i) {
-        cardMarks.push_back(TCardMark{numbers[i], marks[i]});
+        cardMarks.push_back(TCardMark{numbers[i], marks[i], statuses.StatusOf(jobs[i])});
         state->FJobs.insert(marks[i].FJob);
         if (marks[i].FNew) state->FNewJobs.insert(marks[i].FJob);
         state->FJobOfCard[numbers[i]] = marks[i].FJob;
