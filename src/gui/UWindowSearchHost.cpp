@@ -7,6 +7,7 @@
 
 #include "UOutcomeSummary.h"
 #include "UWindowJobMarks.h"
+#include "UWindowTracker.h"
 #include "Unit2.h"
 #include "search/UWebGetThread.h"
 
@@ -39,6 +40,7 @@ void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<
     form.PageResult(batch);
     form.KeepCards(cards);
     if (form.FJobMarks) form.FJobMarks->Page(this, cards);
+    if (form.FTracker) form.FTracker->Page(cards);
   });
 }
 

@@ -20,6 +20,7 @@
 #include "UWebPage.h"
 #include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
+#include "UWindowTracker.h"
 #include "actions/UNotice.h"
 #include "actions/UQuickView.h"
 #include "pages/UPageNames.h"
@@ -83,6 +84,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLim
     return box.exec() == QMessageBox::Yes;
   };
   FJobMarks = std::make_unique<TWindowJobMarks>(*this);
+  FTracker = std::make_unique<TWindowTracker>(*this);
   RunHandler([this] { FormCreate(); });
 }
 
@@ -206,6 +208,11 @@ void TForm2::PageResult(const std::string& html) {
   if (!html.empty()) FBrowserPlus->AppendHtml(kResultPanel, html);
 }
 
+const TCard* TForm2::KeptCard(std::int32_t no) const {
+  const auto found = FCards.find(std::to_string(no));
+  return found == FCards.end() ? nullptr : &found->second;
+}
+
 void TForm2::KeepCards(const std::vector<TCard>& cards) {
   for (const TCard& card : cards) FCards[std::to_string(card.FNo)] = card;
 }
@@ -243,6 +250,7 @@ void TForm2::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
       {std::string(kCommandUrl) + kExploreCommand, TCommand::Explore},
       {std::string(kCommandUrl) + kQuickViewCommand, TCommand::QuickView},
       {std::string(kCommandUrl) + kSaveCommand, TCommand::Save},
+      {std::string(kCommandUrl) + kDismissCommand, TCommand::Dismiss},
   };
   for (const auto& [commandUrl, command] : kCommands) {
     if (url != commandUrl) continue;
@@ -277,6 +285,7 @@ void TForm2::RunCommand(TCommand command) {
     case TCommand::Explore:
     case TCommand::QuickView:
     case TCommand::Save:
+    case TCommand::Dismiss:
       FBrowserPlus->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
         RunHandler([this, command, &page] { CardCommand(command, page); });
       });
@@ -323,6 +332,9 @@ void TForm2::CardCommand(TCommand command, const TPageSnapshot& page) {
       break;
     case TCommand::Save:
       SaveCard(card->second);
+      break;
+    case TCommand::Dismiss:
+      FTracker->Dismiss(card->second);
       break;
     case TCommand::Search:
     case TCommand::Help:

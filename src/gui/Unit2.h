@@ -41,6 +41,7 @@ class TStringPlus;
 class TSystem;
 class TWebPage;
 class TWindowJobMarks;
+class TWindowTracker;
 struct TQuickViewPage;
 
 // The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
@@ -132,6 +133,14 @@ class TForm2 : public QWidget, public TSearchRequest {
   // The jobs store behind the window's searches; it marks nothing until the
   // program opens it (RunKorvanta does).
   std::unique_ptr<TWindowJobMarks> FJobMarks;
+  // The job statuses: the tab 跟踪 and the cards' 不感兴趣.
+  std::unique_ptr<TWindowTracker> FTracker;
+
+  // Shows address in the browser tab, when it is a web address.
+  void OpenJobPage(const QString& address);
+
+  // Returns the kept card of number no of the current search; null if none.
+  const TCard* KeptCard(std::int32_t no) const;
 
   // The footer written into exported pages: the default until the notice
   // page sets it (ApplyNotice).
@@ -169,7 +178,7 @@ class TForm2 : public QWidget, public TSearchRequest {
 
  private:
   // The command URLs of the search page.
-  enum class TCommand { Search, Help, Explore, QuickView, Save };
+  enum class TCommand { Search, Help, Explore, QuickView, Save, Dismiss };
 
   void BuildLayout();
 

@@ -18,6 +18,7 @@
 
 #include "UGbkText.h"
 #include "UWebPage.h"
+#include "UWindowTracker.h"
 #include "Unit2.h"
 #include "actions/UQuickView.h"
 #include "actions/USafeFile.h"
@@ -171,7 +172,10 @@ void TForm2::StopQuickView() {
 }
 
 void TForm2::Explore(const TCard& card) {
-  const QString address = FromGbk(card.FUrl);
+  OpenJobPage(FromGbk(card.FUrl));
+}
+
+void TForm2::OpenJobPage(const QString& address) {
   PageControl1->setCurrentWidget(TabSheet2);
   Edit1->setText(address);
   // The address comes from a fetched page: a script or a local file named
@@ -188,4 +192,5 @@ void TForm2::SaveCard(const TCard& card) {
   end.movePosition(QTextCursor::End);
   end.insertText(FromGbk(ToLf(block)));
   Memo1->setTextCursor(end);
+  FTracker->Saved(card);
 }

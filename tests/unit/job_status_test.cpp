@@ -59,6 +59,9 @@ TEST(JobStatusTest, NamesAndKeysReadBackAndOnlyTheyParse) {
     EXPECT_EQ(ParseJobStatus(text), std::nullopt) << text;
   }
   EXPECT_EQ(JobStatusMark({K::Applied, "2026-12-10T08:30:00", ""}), "已投递 12-10");
+  EXPECT_FALSE(IsSetAside(std::optional<TJobStatus>()));
+  EXPECT_TRUE(IsSetAside(std::optional<TJobStatus>({K::Rejected, "T1", ""})));
+  EXPECT_FALSE(IsSetAside(std::optional<TJobStatus>({K::Offer, "T1", ""})));
 }
 
 // One edit of a job's status at a time.

@@ -86,6 +86,10 @@ bool IsSetAside(TJobStatusKind kind) {
   return kind == TJobStatusKind::NotInterested || kind == TJobStatusKind::Rejected;
 }
 
+bool IsSetAside(const std::optional<TJobStatus>& status) {
+  return status && IsSetAside(status->FKind);
+}
+
 std::string JobStatusMark(const TJobStatus& status) {
   const std::string day = status.FChanged.size() >= 10 ? status.FChanged.substr(5, 5) : "";
   return JobStatusName(status.FKind) + (day.empty() ? "" : " " + day);

@@ -41,6 +41,10 @@ struct TJobStatus {
   std::string FNote;     // UTF-8; empty when none
 };
 
+// Returns true for a card the results hide when the user asks to hide the
+// jobs set aside: its status (its job's, or its copy's) is 不感兴趣 or 不合适.
+bool IsSetAside(const std::optional<TJobStatus>& status);
+
 // Returns the mark a card shows for status: its name and the month and day
 // of its last change ("已投递 12-10", UTF-8).
 std::string JobStatusMark(const TJobStatus& status);
