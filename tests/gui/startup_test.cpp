@@ -307,10 +307,11 @@ class TStartupTest : public QObject {
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->Label1->height(), 20);
     QVERIFY(form->Label1->text().isEmpty());
-    QCOMPARE(form->PageControl1->count(), 3);
+    QCOMPARE(form->PageControl1->count(), 4);
     QCOMPARE(form->PageControl1->tabText(0), QString::fromUtf8(u8"查询"));
     QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8(u8"浏览器"));
     QCOMPARE(form->PageControl1->tabText(2), QString::fromUtf8(u8"保存"));
+    QCOMPARE(form->PageControl1->tabText(3), QString::fromUtf8(u8"跟踪"));
     QCOMPARE(form->PageControl1->currentIndex(), 0);
     // The quick-view panel is hidden, and when shown lies above both browsers.
     QVERIFY(!form->Panel1->isVisible());
