@@ -99,11 +99,12 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen 
       problem = Gbk(u8"职位记录文件暂时无法写入（") + Utf8ToGbk(failure.what()) + Gbk(u8"）。");
     }
     return [problem, done](TWindowTracker& tracker) {
+      // The table keeps what the user typed until the store takes it.
       if (!problem.empty()) {
         tracker.Tell(NotKept(problem));
-      } else if (done) {
-        done(tracker);
+        return;
       }
+      if (done) done(tracker);
       tracker.Refresh();
     };
   });

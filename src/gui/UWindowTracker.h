@@ -50,8 +50,9 @@ class TWindowTracker {
   // open), then its answer on the main thread unless the window has gone.
   // Returns false, doing nothing, while the window has no store.
   bool OnStore(std::function<TThen(TJobsStore* store)> work);
-  // Sets what edit says of job, then fills the tab anew; done (main thread)
-  // is told whether the store took it.
+  // Sets what edit says of job; once the store has it, runs done (main
+  // thread) and fills the tab anew. When the store does not take it, says
+  // so and leaves the tab as the user left it.
   void Edit(const TJobValues& job, const TStatusEdit& edit, TThen done);
   // Tells text (GBK) in the status line and under the table.
   void Tell(const std::string& text);

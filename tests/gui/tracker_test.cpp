@@ -17,6 +17,7 @@
 #include "Process.h"
 #include "ReplayServer.h"
 #include "SearchDoubles.h"
+#include "StoreLock.h"
 #include "TestFiles.h"
 #include "UTrackerTab.h"
 #include "UWindowJobMarks.h"
@@ -177,6 +178,27 @@ class TTrackerTest : public TWindowTest {
     QCOMPARE(std::count(dismissed.begin(), dismissed.end(), '\n'), 2L);
     QVERIFY(dismissed.find(",不感兴趣,") != std::string::npos);
     FTab->ShowOnly(std::nullopt);
+
+    // A file that cannot be written is told under the table.
+    FTab->FChooseFile = [&folder] {
+      return QString::fromStdString(folder.Path() + "/no/such.csv");
+    };
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QVERIFY2(FTab->Told().startsWith(QString::fromUtf8(u8"未能导出到")), qPrintable(FTab->Told()));
+  }
+
+  // A store another program keeps locked does not take 不感兴趣: the status
+  // line says so and the card is not marked.
+  void lockedStoreIsTold() {
+    FForm->PageControl1->setCurrentWidget(FForm->TabSheet1);
+    const std::int32_t other = FAlone == 1 ? 3 : 1;
+    TStoreLock lock(FDataHome.Path() + "/Korvanta/jobs.sqlite");
+    QVERIFY(lock.Held());
+    QVERIFY(ClickCardLink(*FForm, "a4_", other));
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->Label1->text().startsWith(
+                                 QString::fromUtf8(u8"职位状态未能记录：职位记录文件暂时无法写入")),
+                             20000);
+    QVERIFY(CardMarks(FForm->WebBrowser1, other).filter(QString::fromUtf8(u8"不感兴趣")).isEmpty());
   }
 
  private:
