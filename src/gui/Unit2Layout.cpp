@@ -1,6 +1,7 @@
 // TForm2's components and their layout: the status line over three tabs
 // (search with the banner and the floating quick-view panel, browser, saved
-// list), the fonts, and the export dialog and the views made on first use.
+// list; TWindowTracker adds the fourth, 跟踪), the fonts, and the export
+// dialog and the views made on first use.
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>

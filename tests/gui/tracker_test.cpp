@@ -152,6 +152,19 @@ class TTrackerTest : public TWindowTest {
              QString::fromStdString(JobValuesOf(FCards[FAlone - 1]).FTitle));
   }
 
+  // A double click on a row opens its job in the browser tab.
+  void doubleClickOpensTheJob() {
+    FForm->PageControl1->setCurrentWidget(FTab);
+    QTableView* view = FTab->View();
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 2, 10000);
+    const QModelIndex title = view->model()->index(1, TTrackedJobsModel::Title);
+    const QPoint at = view->visualRect(title).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
+    QCOMPARE(FForm->Edit1->text(), QString::fromStdString(FCards[FShared - 1].FUrl));
+  }
+
   // 导出 writes the rows shown, filtered and in their order, with cells a
   // spreadsheet shows as text.
   void exportWritesTheRowsShownAsCsv() {
