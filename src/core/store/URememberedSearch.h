@@ -60,7 +60,7 @@ class TRememberedSearch {
   // Returns, for each card in order, the number of the earlier card of
   // another site that shows the same job, or 0; hands the cards to the
   // writer, which calls marked with their marks and statuses once they are
-  // written.
+  // written. The statuses are those the search's first page found.
   std::vector<std::int32_t> Page(const std::vector<TCard>& cards, TMarked marked);
 
   // Marks the jobs of the cards numbered cardNos (handed to Page before) as
