@@ -62,6 +62,8 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                  : option == "--new-only"   ? &args.FNewOnly
                  : option == "--unique"     ? &args.FUnique
                  : option == "--kept"       ? &args.FKept
+                 : option == "--watch"      ? &args.FWatch
+                 : option == "--force"      ? &args.FForce
                                             : nullptr;
     if (flag != nullptr) {
       *flag = true;
@@ -109,7 +111,11 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     error = "--run takes the city, the keyword and the sites from the kept search; give none";
     return false;
   }
-  if (args.FNoHistory && (args.FKeep || args.FForget || args.FRun || args.FKept)) {
+  if (args.FForce && !args.FWatch) {
+    error = "--force goes with --watch only";
+    return false;
+  }
+  if (args.FNoHistory && (args.FKeep || args.FForget || args.FRun || args.FKept || args.FWatch)) {
     error = "the kept searches are in the jobs store, which --no-history leaves out";
     return false;
   }
@@ -131,6 +137,7 @@ const std::string& CliHelpText() {
            "       korvanta-cli --run NAME [--format table|json|csv|events] [--new-only] "
            "[--unique]\n"
            "       korvanta-cli --keep NAME --city CITY --keyword KW [site options]\n"
+           "       korvanta-cli --watch [--force]\n"
            "       korvanta-cli --history | --kept | --forget NAME | --help | --version | "
            "--list-sites\n"
            "\n" +
@@ -181,6 +188,15 @@ const std::string& CliHelpText() {
            "  --kept         list the kept searches (table, or --format json) and exit\n"
            "  --forget NAME  remove the kept search NAME and exit\n"
            "  --run NAME     run the kept search NAME as its options would, in any format\n"
+           "  --watch        run every kept search, one after another, printing no card, and\n"
+           "                 send one desktop notification per kept search with new jobs not\n"
+           "                 told about before (its name, their count, up to five titles and\n"
+           "                 companies, the sites not read); one line per kept search goes to\n"
+           "                 standard error. A kept search that ran less than 30 minutes ago\n"
+           "                 is left out; --force runs it too. A second --watch while one runs\n"
+           "                 leaves at once. A click on a notification opens the window.\n"
+           "                 korvanta-watch.timer runs it twice a day once turned on:\n"
+           "                 systemctl --user enable --now korvanta-watch.timer\n"
            "\n"
            "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
            "\n"

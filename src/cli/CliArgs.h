@@ -18,6 +18,8 @@ struct TCliArgs {
   bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
   bool FUnique = false;     // leave out the cards that show a job of an earlier card
   bool FKept = false;       // list the kept searches instead of searching
+  bool FWatch = false;      // run every kept search and notify the desktop of new jobs
+  bool FForce = false;      // --watch: also the kept searches that ran a short while ago
   // The name (GBK) of a kept search: keep the form's search under it (empty:
   // the default name), forget it, or run it instead of a search of options.
   std::optional<std::string> FKeep, FForget, FRun;
@@ -31,8 +33,9 @@ struct TCliArgs {
 // its count, so "--chinahr -1" parses. Returns false with an error text
 // (UTF-8) for an unknown option, a missing value, an unknown format,
 // --new-only or --unique with the events format, which shows every hand-over,
-// --run with search options (the kept search gives them), and a kept-search
-// option with --no-history, which leaves the store out.
+// --run with search options (the kept search gives them), a kept-search
+// option with --no-history, which leaves the store out, and --force without
+// --watch.
 // The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 

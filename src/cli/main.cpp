@@ -18,6 +18,7 @@
 #include "CliKept.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "CliWatch.h"
 #include "search/USearchForm.h"
 #include "search/UWebGetThread.h"
 #include "store/UDataFolder.h"
@@ -39,6 +40,10 @@ int main(int argc, char* argv[]) {
   if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
   if (args.FKept) return PrintKept(DataFolder(), args.FFormat, std::cout, std::cerr);
   if (args.FForget) return ForgetCliSearch(DataFolder(), *args.FForget, std::cerr);
+  if (args.FWatch) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return RunWatch(DataFolder(), args.FForce, std::cerr);
+  }
   if (args.FRun) {
     const int status = LoadKeptForm(DataFolder(), *args.FRun, args.FForm, std::cerr);
     if (status != 0) return status;

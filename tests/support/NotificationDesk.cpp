@@ -35,6 +35,10 @@ constexpr const char* kServiceConfig = R"([global]
     markup = strip
     format = "%s\n%b"
     history_length = 100
+
+# A watch waits until its notifications are clicked or closed.
+[urgency_normal]
+    timeout = 2
 )";
 
 // Starts argv with env and returns its pid and the first line it prints; the

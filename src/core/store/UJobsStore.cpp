@@ -57,7 +57,7 @@ const char* const kMigrations[] = {
     "ALTER TABLE searches RENAME COLUMN new_cards TO new_jobs;"
     "ALTER TABLE searches ADD COLUMN ended TEXT NOT NULL DEFAULT 'interrupted';"
     "UPDATE searches SET ended = 'finished' WHERE outcomes <> '';",
-    // 2 -> 3: kept searches (store/UKeptSearches.cpp)
+    // 2 -> 3: kept searches and the jobs the watch told about (store/UKeptSearches.cpp)
     "CREATE TABLE kept_searches ("
     "  id INTEGER PRIMARY KEY,"
     "  name TEXT NOT NULL UNIQUE,"
@@ -68,7 +68,12 @@ const char* const kMigrations[] = {
     "  kept INTEGER NOT NULL REFERENCES kept_searches(id),"
     "  site TEXT NOT NULL,"
     "  pages INTEGER NOT NULL,"
-    "  PRIMARY KEY (kept, site)) WITHOUT ROWID;",
+    "  PRIMARY KEY (kept, site)) WITHOUT ROWID;"
+    "CREATE TABLE told_jobs ("
+    "  site TEXT NOT NULL,"
+    "  url TEXT NOT NULL,"
+    "  told TEXT NOT NULL,"
+    "  PRIMARY KEY (site, url)) WITHOUT ROWID;",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 

@@ -126,3 +126,35 @@ void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& 
     throw store.Failure(failure, failure.getErrorCode());
   }
 }
+
+std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs) {
+  std::vector<bool> untold;
+  try {
+    SQLite::Statement told(store.Database(), "SELECT 1 FROM told_jobs WHERE site = ? AND url = ?");
+    for (const TJobKey& job : jobs) {
+      told.reset();
+      SQLite::bind(told, job.FSite, job.FUrl);
+      untold.push_back(!told.executeStep());
+    }
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+  return untold;
+}
+
+void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::string& when) {
+  SQLite::Database& db = store.Database();
+  try {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement note(db,
+                           "INSERT OR IGNORE INTO told_jobs (site, url, told) VALUES (?, ?, ?)");
+    for (const TJobKey& job : jobs) {
+      note.reset();
+      SQLite::bind(note, job.FSite, job.FUrl, when);
+      note.exec();
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}

@@ -1,7 +1,8 @@
 // Kept searches: searches the user keeps under a name to run again (from the
 // window's list, korvanta-cli --run, the watch), in the jobs store's file.
 // Each keeps its city, keyword and every site's page count, and when it last
-// ran. Every call throws TStoreError when the store fails.
+// ran. Beside them, the jobs the watch has told the user about, so that each
+// is told once. Every call throws TStoreError when the store fails.
 #pragma once
 
 #include <optional>
@@ -36,3 +37,15 @@ bool ForgetSearch(TJobsStore& store, const std::string& name);
 
 // Notes that the kept search named name ran at when (local time).
 void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& when);
+
+// A job as the watch tells of it: its site's name and URL (GBK, as its card
+// holds them).
+struct TJobKey {
+  std::string FSite, FUrl;
+};
+
+// Returns, for each of jobs, whether the watch has not yet told about it.
+std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs);
+
+// Notes that the watch told about jobs at when (local time).
+void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::string& when);
