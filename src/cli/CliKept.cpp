@@ -73,7 +73,7 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
       out << "{\"name\": " << JsonString(GbkToUtf8(search.FName))
           << ", \"city\": " << JsonString(GbkToUtf8(search.FRequest.FCity))
           << ", \"keyword\": " << JsonString(GbkToUtf8(search.FRequest.FKeyword))
-          << ", \"pages\": " << JsonPages(search.FRequest)
+          << ", \"pages\": " << JsonPages(search.FRequest) << ", \"unseen\": " << search.FUnseen
           << ", \"last_run\": " << (search.FLastRun.empty() ? "null" : JsonString(search.FLastRun))
           << "}" << (i + 1 < kept.size() ? ",\n" : "\n");
     }
@@ -82,13 +82,13 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
     err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
   } else {
     std::vector<std::vector<std::string>> lines = {
-        {"Name", "City", "Keyword", "Sites", "Last run"}};
+        {"Name", "City", "Keyword", "Sites", "Unseen", "Last run"}};
     for (const TKeptSearch& search : kept) {
       std::string lastRun = search.FLastRun;
       if (lastRun.size() > 10) lastRun[10] = ' ';
       lines.push_back({OneLine(GbkToUtf8(search.FName)), OneLine(GbkToUtf8(search.FRequest.FCity)),
                        OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitePages(search.FRequest),
-                       lastRun});
+                       std::to_string(search.FUnseen), lastRun});
     }
     out << AlignedColumns(lines);
   }

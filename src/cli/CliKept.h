@@ -17,8 +17,8 @@ int KeepCliSearch(const std::string& folder, const std::string& name, const TSea
                   std::ostream& err);
 
 // Writes the kept searches to out as aligned columns (name, city, keyword,
-// sites and page counts, last run) or, for the json format, as an array of
-// {"name","city","keyword","pages","last_run"}. Returns the exit status: 0,
+// sites and page counts, unseen jobs, last run) or, for the json format, as
+// an array of {"name","city","keyword","pages","unseen","last_run"}. Returns the exit status: 0,
 // or 1 when the list could not be written or the store read.
 int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err);
 

@@ -19,10 +19,11 @@ class TKeptSite {
  public:
   explicit TKeptSite(const TReplayServer& replay) : FReplay(replay) {}
 
-  TProcessResult Run(std::vector<std::string> args) const {
+  TProcessResult Run(std::vector<std::string> args, std::vector<std::string> env = {}) const {
     args.insert(args.begin(), KORVANTA_CLI_BIN);
-    return RunProcess(args, {"http_proxy=" + FReplay.ProxyUrl(), "no_proxy", "NO_PROXY",
-                             "XDG_DATA_HOME=" + FData.Path()});
+    env.insert(env.end(), {"http_proxy=" + FReplay.ProxyUrl(), "no_proxy", "NO_PROXY",
+                           "XDG_DATA_HOME=" + FData.Path()});
+    return RunProcess(args, env);
   }
 
   // Returns the kept searches as --kept --format json lists them.
@@ -74,8 +75,8 @@ TEST(CliKeptTest, KeptListedReplacedRunAndForgotten) {
 
   TJson kept = site.Kept();
   ASSERT_EQ(kept.Items().size(), 2u);
-  const TJson& beijing = kept.Items()[0];
-  const TJson& shanghai = kept.Items()[1];
+  const TJson& shanghai = kept.Items()[0];  // by name in character order
+  const TJson& beijing = kept.Items()[1];
   EXPECT_EQ(beijing["name"].AsString(), "北京java");
   EXPECT_EQ(beijing["pages"]["51job"].AsInt(), 1);
   EXPECT_TRUE(beijing["last_run"].IsNull());
@@ -99,8 +100,24 @@ TEST(CliKeptTest, KeptListedReplacedRunAndForgotten) {
 
   const TProcessResult table = site.Run({"--kept"});
   EXPECT_EQ(table.FStdout,
-            "    Name  City  Keyword  Sites     Last run\n"
-            "北京java  北京  java     赶集网 3\n");
+            "    Name  City  Keyword  Sites     Unseen  Last run\n"
+            "北京java  北京  java     赶集网 3  0\n");
+}
+
+// A kept search's unseen jobs are those its city and keyword found that no
+// run showed: a watch, which shows nothing, leaves them unseen; a run that
+// prints them shows them.
+TEST(CliKeptTest, UnseenCountsJobsFoundButNotShown) {
+  TReplayServer replay({SitesDir()});
+  TKeptSite site(replay);
+  ASSERT_EQ(site.Run({"--keep", "C++", "--city", "北京", "--keyword", "C++", "--58", "1"}).FStatus,
+            0);
+  EXPECT_EQ(site.Kept().Items()[0]["unseen"].AsInt(), 0);
+  ASSERT_EQ(site.Run({"--watch"}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"}).FStatus,
+            0);
+  EXPECT_EQ(site.Kept().Items()[0]["unseen"].AsInt(), 6);
+  ASSERT_EQ(site.Run({"--run", "C++", "--format", "csv"}).FStatus, 0);
+  EXPECT_EQ(site.Kept().Items()[0]["unseen"].AsInt(), 0);
 }
 
 TEST(CliKeptTest, WrongRequestsAreRefusedAndKeepNothing) {

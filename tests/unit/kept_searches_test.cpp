@@ -49,8 +49,10 @@ TEST(KeptSearchesTest, KeptByNameAcrossARestart) {
     NoteKeptRun(store, Gbk("北京java"), "2026-12-17T09:00:00");
   }
   TJobsStore store(path);
-  EXPECT_EQ(Listed(store), (std::vector<std::string>{"北京java|北京|java|00300|2026-12-17T09:00:00",
-                                                     "上海 · 销售|上海|销售|00120|"}));
+  // By name in character (Unicode) order: 上 (U+4E0A) before 北 (U+5317).
+  EXPECT_EQ(Listed(store),
+            (std::vector<std::string>{"上海 · 销售|上海|销售|00120|",
+                                      "北京java|北京|java|00300|2026-12-17T09:00:00"}));
   // The same name again replaces the search, and its last run with it.
   KeepSearch(store, Kept("北京java", "北京", "java开发", 1, 0));
   const std::optional<TKeptSearch> found = FindKeptSearch(store, Gbk("北京java"));

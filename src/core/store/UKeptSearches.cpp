@@ -6,6 +6,10 @@
 #include "search/USites.h"
 #include "web/UCodePage.h"
 
+// The store keeps texts in UTF-8, as it keeps the searches and jobs.
+using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
+
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -15,16 +19,17 @@ std::string Trimmed(const std::string& text) {
 }
 
 // Reads the kept searches the query selects (id, name, city, keyword,
-// last_run), with their page counts.
+// last_run, unseen), with their page counts.
 std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
   std::vector<TKeptSearch> found;
   SQLite::Statement pages(db, "SELECT site, pages FROM kept_search_pages WHERE kept = ?");
   while (query.executeStep()) {
     TKeptSearch search;
-    search.FName = query.getColumn(1).getString();
-    search.FRequest.FCity = query.getColumn(2).getString();
-    search.FRequest.FKeyword = query.getColumn(3).getString();
+    search.FName = Utf8ToGbk(query.getColumn(1).getString());
+    search.FRequest.FCity = Utf8ToGbk(query.getColumn(2).getString());
+    search.FRequest.FKeyword = Utf8ToGbk(query.getColumn(3).getString());
     search.FLastRun = query.getColumn(4).getString();
+    search.FUnseen = query.getColumn(5).getInt64();
     pages.reset();
     pages.bind(1, query.getColumn(0).getInt64());
     while (pages.executeStep()) {
@@ -38,7 +43,14 @@ std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
   return found;
 }
 
-constexpr const char* kSelect = "SELECT id, name, city, keyword, last_run FROM kept_searches ";
+// A kept search's unseen jobs are those its city and keyword found, in any
+// search, that no front end has shown.
+constexpr const char* kSelect =
+    "SELECT k.id, k.name, k.city, k.keyword, k.last_run,"
+    " (SELECT count(DISTINCT j.id) FROM searches r"
+    "  JOIN sightings s ON s.search = r.id JOIN jobs j ON j.id = s.job"
+    "  WHERE r.city = k.city AND r.keyword = k.keyword AND j.first_shown IS NULL)"
+    " FROM kept_searches k ";
 
 }  // namespace
 
@@ -53,14 +65,14 @@ void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
     SQLite::Statement remove(db,
                              "DELETE FROM kept_search_pages WHERE kept IN "
                              "(SELECT id FROM kept_searches WHERE name = ?)");
-    remove.bind(1, search.FName);
+    remove.bind(1, GbkToUtf8(search.FName));
     remove.exec();
     SQLite::Statement replace(
         db,
         "INSERT OR REPLACE INTO kept_searches (name, city, keyword, last_run) "
         "VALUES (?, ?, ?, ?)");
-    SQLite::bind(replace, search.FName, search.FRequest.FCity, search.FRequest.FKeyword,
-                 search.FLastRun);
+    SQLite::bind(replace, GbkToUtf8(search.FName), GbkToUtf8(search.FRequest.FCity),
+                 GbkToUtf8(search.FRequest.FKeyword), search.FLastRun);
     replace.exec();
     const std::int64_t id = db.getLastInsertRowid();
     SQLite::Statement page(db,
@@ -78,7 +90,7 @@ void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
 
 std::vector<TKeptSearch> KeptSearches(TJobsStore& store) {
   try {
-    SQLite::Statement query(store.Database(), std::string(kSelect) + "ORDER BY name");
+    SQLite::Statement query(store.Database(), std::string(kSelect) + "ORDER BY k.name");
     return Read(store.Database(), query);
   } catch (const SQLite::Exception& failure) {
     throw store.Failure(failure, failure.getErrorCode());
@@ -87,8 +99,8 @@ std::vector<TKeptSearch> KeptSearches(TJobsStore& store) {
 
 std::optional<TKeptSearch> FindKeptSearch(TJobsStore& store, const std::string& name) {
   try {
-    SQLite::Statement query(store.Database(), std::string(kSelect) + "WHERE name = ?");
-    query.bind(1, name);
+    SQLite::Statement query(store.Database(), std::string(kSelect) + "WHERE k.name = ?");
+    query.bind(1, GbkToUtf8(name));
     std::vector<TKeptSearch> found = Read(store.Database(), query);
     if (found.empty()) return std::nullopt;
     return std::move(found.front());
@@ -104,10 +116,10 @@ bool ForgetSearch(TJobsStore& store, const std::string& name) {
     SQLite::Statement pages(db,
                             "DELETE FROM kept_search_pages WHERE kept IN "
                             "(SELECT id FROM kept_searches WHERE name = ?)");
-    pages.bind(1, name);
+    pages.bind(1, GbkToUtf8(name));
     pages.exec();
     SQLite::Statement search(db, "DELETE FROM kept_searches WHERE name = ?");
-    search.bind(1, name);
+    search.bind(1, GbkToUtf8(name));
     const bool removed = search.exec() > 0;
     transaction.commit();
     return removed;
@@ -120,7 +132,7 @@ void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& 
   try {
     SQLite::Statement update(store.Database(),
                              "UPDATE kept_searches SET last_run = ? WHERE name = ?");
-    SQLite::bind(update, when, name);
+    SQLite::bind(update, when, GbkToUtf8(name));
     update.exec();
   } catch (const SQLite::Exception& failure) {
     throw store.Failure(failure, failure.getErrorCode());
@@ -133,7 +145,7 @@ std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs
     SQLite::Statement told(store.Database(), "SELECT 1 FROM told_jobs WHERE site = ? AND url = ?");
     for (const TJobKey& job : jobs) {
       told.reset();
-      SQLite::bind(told, job.FSite, job.FUrl);
+      SQLite::bind(told, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl));
       untold.push_back(!told.executeStep());
     }
   } catch (const SQLite::Exception& failure) {
@@ -150,7 +162,7 @@ void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::st
                            "INSERT OR IGNORE INTO told_jobs (site, url, told) VALUES (?, ?, ?)");
     for (const TJobKey& job : jobs) {
       note.reset();
-      SQLite::bind(note, job.FSite, job.FUrl, when);
+      SQLite::bind(note, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl), when);
       note.exec();
     }
     transaction.commit();

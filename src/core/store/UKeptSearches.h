@@ -5,6 +5,7 @@
 // is told once. Every call throws TStoreError when the store fails.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct TKeptSearch {
   std::string FName;        // GBK; one kept search per name
   TSearchRequest FRequest;  // city, keyword (GBK) and each site's page count, 0 when not ticked
   std::string FLastRun;     // local time of its last run (YYYY-MM-DDTHH:MM:SS); "" before the first
+  // The jobs its city and keyword found (in any search) that were never shown
+  // to the user; filled by KeptSearches and FindKeptSearch.
+  std::int64_t FUnseen = 0;
 };
 
 // Returns the name a search is kept under unless the user gives one: its city
@@ -26,7 +30,7 @@ std::string DefaultKeptName(const TSearchRequest& request);
 // last run is then forgotten too).
 void KeepSearch(TJobsStore& store, const TKeptSearch& search);
 
-// Returns every kept search, ordered by name.
+// Returns every kept search, ordered by name (in character order).
 std::vector<TKeptSearch> KeptSearches(TJobsStore& store);
 
 // Returns the kept search named name, or nothing.
