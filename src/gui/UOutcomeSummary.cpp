@@ -3,13 +3,13 @@
 #include <QLabel>
 
 #include "UGbkText.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 
-void ShowSiteContact(TForm2& form, const std::string& site) {
-  form.Label1->setText(FromGbk(ContactText(site)));
+void ShowSiteContact(TMainWindow& form, const std::string& site) {
+  form.StatusLine->setText(FromGbk(ContactText(site)));
 }
 
-void ShowOutcomeSummary(TForm2& form, const std::vector<TSiteOutcome>& outcomes) {
+void ShowOutcomeSummary(TMainWindow& form, const std::vector<TSiteOutcome>& outcomes) {
   const std::string summary = FailureSummary(outcomes);
-  if (!summary.empty()) form.Label1->setText(FromGbk(summary));
+  if (!summary.empty()) form.StatusLine->setText(FromGbk(summary));
 }

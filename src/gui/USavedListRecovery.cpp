@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "UGbkText.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 #include "store/UDataFolder.h"
@@ -54,12 +54,12 @@ QString FileProblem(const QString& path, bool& exists) {
 
 }  // namespace
 
-TSavedListRecovery::TSavedListRecovery(TForm2& form, const QString& folder)
+TSavedListRecovery::TSavedListRecovery(TMainWindow& form, const QString& folder)
     : FWriteFile([](const std::string& path, const std::string& bytes, std::string& reason) {
         return WriteFileSafely(path, bytes, reason, TFileAccess::Private);
       }),
       FForm(form),
-      FList(form.Memo1->document()),
+      FList(form.SavedListBox->document()),
       FFolder(folder),
       FLock(folder + QStringLiteral("/saved-list.lock")) {
   FPending.setSingleShot(true);
@@ -74,11 +74,11 @@ QString TSavedListRecovery::FilePath() const {
 
 void TSavedListRecovery::Start() {
   connect(FList, &QTextDocument::contentsChanged, this, &TSavedListRecovery::ListChanged);
-  connect(&FForm, &TForm2::SavedListExported, this, [this] {
+  connect(&FForm, &TMainWindow::SavedListExported, this, [this] {
     FChangedSinceExport = false;
     WriteNow();
   });
-  connect(&FForm, &TForm2::ClosingAccepted, this, [this] {
+  connect(&FForm, &TMainWindow::ClosingAccepted, this, [this] {
     FChangedSinceExport = false;
     WriteNow();
   });
@@ -123,7 +123,7 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
   }
   if (folderProblem.isEmpty() && FLock.error() == QLockFile::LockFailedError) {
     FOwnership = TOwnership::OtherWindow;
-    FForm.PageMsg(ToGbk(QString::fromUtf8(
+    FForm.ShowStatus(ToGbk(QString::fromUtf8(
         u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
     return false;
   }
@@ -173,8 +173,8 @@ void TSavedListRecovery::Restore() {
     return;
   }
   FWritten = bytes.toStdString();
-  FForm.Memo1->setPlainText(text);
-  FForm.PageMsg(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
+  FForm.SavedListBox->setPlainText(text);
+  FForm.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {

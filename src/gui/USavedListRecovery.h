@@ -21,16 +21,16 @@
 #include <string>
 
 class QTextDocument;
-class TForm2;
+class TMainWindow;
 
 class TSavedListRecovery : public QObject {
   Q_OBJECT
 
  public:
-  // Watches form's saved list (the document Memo1 holds now, which an export
+  // Watches form's saved list (the document SavedListBox holds now, which an export
   // only covers for a while) and keeps its recovery file in folder. Nothing
   // is read or written before Start.
-  TSavedListRecovery(TForm2& form, const QString& folder);
+  TSavedListRecovery(TMainWindow& form, const QString& folder);
   ~TSavedListRecovery() override;
   TSavedListRecovery(const TSavedListRecovery&) = delete;
   TSavedListRecovery& operator=(const TSavedListRecovery&) = delete;
@@ -74,7 +74,7 @@ class TSavedListRecovery : public QObject {
   // Shows one warning per run of failures: a write that succeeds again ends it.
   void WarnWriteFailed(const QString& reason);
 
-  TForm2& FForm;
+  TMainWindow& FForm;
   QTextDocument* FList;
   QString FFolder;
   QLockFile FLock;

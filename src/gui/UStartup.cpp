@@ -11,11 +11,10 @@
 #include <cstdlib>
 
 #include "UGbkText.h"
+#include "UMainWindow.h"
 #include "UProgramIcon.h"
 #include "USavedListRecovery.h"
 #include "UWindowJobMarks.h"
-#include "Unit1.h"
-#include "Unit2.h"
 #include "store/UDataFolder.h"
 #include "web/USystem.h"
 
@@ -40,7 +39,7 @@ void InstallHintPresenter() {
   });
 }
 
-void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>& afterCreate) {
+void RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& form)>& afterCreate) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvanta"));
@@ -49,8 +48,7 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
   InstallHintPresenter();
   UseProxyFromEnvironment();
 
-  TForm2 form;
-  TForm1 testWindow;
+  TMainWindow form;
   form.show();
   TSavedListRecovery recovery(form,
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

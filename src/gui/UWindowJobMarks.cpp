@@ -4,13 +4,13 @@
 #include <QPointer>
 #include <utility>
 
-#include "Unit2.h"
+#include "UMainWindow.h"
 #include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
 
-TWindowJobMarks::TWindowJobMarks(TForm2& form) : FForm(form) {}
+TWindowJobMarks::TWindowJobMarks(TMainWindow& form) : FForm(form) {}
 
 TWindowJobMarks::~TWindowJobMarks() {
   WindowClosing();
@@ -23,7 +23,7 @@ void TWindowJobMarks::WindowClosing() {
 }
 
 void TWindowJobMarks::Later(std::function<void(TWindowJobMarks& marks)> call) {
-  QPointer<TForm2> form(&FForm);
+  QPointer<TMainWindow> form(&FForm);
   QMetaObject::invokeMethod(
       &FForm,
       [form, call = std::move(call)] {
@@ -54,7 +54,7 @@ void TWindowJobMarks::Open(const std::string& folder) {
       if (!marks.FStoreTrouble.empty()) {
         marks.FStoreTrouble = told + Gbk(u8"本次搜索未记录，新职位无法标记。");
       }
-      marks.FForm.PageMsg(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
+      marks.FForm.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
     });
   });
 }
@@ -79,9 +79,9 @@ void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearch
 void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
   if (serial != FNewest) return;
   // What the store said of earlier pages cannot be trusted alone.
-  FForm.FBrowserPlus->RemoveMarks(Gbk(u8"新"));
+  FForm.FBridge->RemoveMarks(Gbk(u8"新"));
   FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
-  FForm.PageMsg(told);
+  FForm.ShowStatus(told);
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -120,10 +120,11 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
       if (serial != marks.FNewest) return;
       if (remembered && marks.FStoreTrouble.empty()) {
         // The sites' failures stay as the search left them.
-        if (sites.empty()) marks.FForm.PageMsg(count);
+        if (sites.empty()) marks.FForm.ShowStatus(count);
         return;
       }
-      marks.FForm.PageMsg(sites.empty() ? marks.FStoreTrouble : sites + " " + marks.FStoreTrouble);
+      marks.FForm.ShowStatus(sites.empty() ? marks.FStoreTrouble
+                                           : sites + " " + marks.FStoreTrouble);
     });
   });
   FSearches.erase(found);
@@ -141,5 +142,5 @@ void TWindowJobMarks::AddMarks(int serial,
   if (serial != FNewest || marks.empty()) return;
   std::vector<std::pair<std::string, std::string>> byId;
   for (const auto& [no, text] : marks) byId.emplace_back("ctP_" + std::to_string(no), text);
-  FForm.FBrowserPlus->AppendMarks(byId);
+  FForm.FBridge->AppendMarks(byId);
 }

@@ -23,12 +23,12 @@
 #include "search/USiteOutcome.h"
 #include "store/URememberedSearch.h"
 
-class TForm2;
+class TMainWindow;
 class TWindowSearchHost;
 
 class TWindowJobMarks {
  public:
-  explicit TWindowJobMarks(TForm2& form);
+  explicit TWindowJobMarks(TMainWindow& form);
   // Writes what was handed over before, then joins the writer thread.
   ~TWindowJobMarks();
   TWindowJobMarks(const TWindowJobMarks&) = delete;
@@ -74,7 +74,7 @@ class TWindowJobMarks {
   // Notes that the store failed search serial, told as told (GBK).
   void StoreFailed(int serial, const std::string& told);
 
-  TForm2& FForm;
+  TMainWindow& FForm;
   std::unique_ptr<TJobsWriter> FWriter;
   std::map<const TWindowSearchHost*, TSearch> FSearches;
   int FNewest = 0;

@@ -5,12 +5,12 @@
 #include <exception>
 #include <stdexcept>
 
+#include "UMainWindow.h"
 #include "UOutcomeSummary.h"
 #include "UWindowJobMarks.h"
-#include "Unit2.h"
 #include "search/UWebGetThread.h"
 
-TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
+TWindowSearchHost::TWindowSearchHost(TMainWindow* form) : FForm(form) {}
 
 void TWindowSearchHost::Stop() {
   {
@@ -23,7 +23,7 @@ void TWindowSearchHost::Stop() {
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([this, &request](TForm2& form) {
+  OnMainThread([this, &request](TMainWindow& form) {
     request = form.Request();
     if (form.FJobMarks) form.FJobMarks->BeginSearch(this, request);
   });
@@ -31,33 +31,33 @@ TSearchRequest TWindowSearchHost::ReadParams() {
 }
 
 void TWindowSearchHost::ShowProgress(const std::string& message) {
-  OnMainThread([&message](TForm2& form) { form.PageMsg(message); });
+  OnMainThread([&message](TMainWindow& form) { form.ShowStatus(message); });
 }
 
 void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
-  OnMainThread([this, &batch, &cards](TForm2& form) {
-    form.PageResult(batch);
+  OnMainThread([this, &batch, &cards](TMainWindow& form) {
+    form.AppendResults(batch);
     form.KeepCards(cards);
     if (form.FJobMarks) form.FJobMarks->Page(this, cards);
   });
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {
-  OnMainThread([&site](TForm2& form) { ShowSiteContact(form, site); });
+  OnMainThread([&site](TMainWindow& form) { ShowSiteContact(form, site); });
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  OnMainThread([this, &outcomes](TForm2& form) {
+  OnMainThread([this, &outcomes](TMainWindow& form) {
     ShowOutcomeSummary(form, outcomes);
     if (form.FJobMarks) form.FJobMarks->EndSearch(this, outcomes);
   });
 }
 
 void TWindowSearchHost::ShowFailure(const std::string& reason) {
-  OnMainThread([&reason](TForm2& form) { form.PageMsg(reason); });
+  OnMainThread([&reason](TMainWindow& form) { form.ShowStatus(reason); });
 }
 
-void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& call) {
+void TWindowSearchHost::OnMainThread(const std::function<void(TMainWindow& form)>& call) {
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) throw std::runtime_error("no application");
   struct TCall {

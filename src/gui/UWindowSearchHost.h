@@ -14,13 +14,13 @@
 
 #include "search/USearchHost.h"
 
-class TForm2;
+class TMainWindow;
 class TWebGetThread;
 
 class TWindowSearchHost : public TSearchHost {
  public:
   // Once the window has gone, every call throws, which ends the worker.
-  explicit TWindowSearchHost(TForm2* form);
+  explicit TWindowSearchHost(TMainWindow* form);
 
   // Main thread: stops the search's hand-overs, and the window's jobs store
   // lets go of the search; every later call throws.
@@ -29,10 +29,10 @@ class TWindowSearchHost : public TSearchHost {
   // Returns a copy of the window's search request.
   TSearchRequest ReadParams() override;
 
-  // Passes message to the window's PageMsg.
+  // Passes message to the window's ShowStatus.
   void ShowProgress(const std::string& message) override;
 
-  // Passes the batch to the window's PageResult, and its cards to KeepCards
+  // Passes the batch to the window's AppendResults, and its cards to KeepCards
   // and to the window's jobs store.
   void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
 
@@ -55,9 +55,9 @@ class TWindowSearchHost : public TSearchHost {
   };
 
   // Runs call with the window on the main thread and returns when it has run.
-  void OnMainThread(const std::function<void(TForm2& form)>& call);
+  void OnMainThread(const std::function<void(TMainWindow& form)>& call);
 
-  QPointer<TForm2> FForm;
+  QPointer<TMainWindow> FForm;
   std::shared_ptr<TShared> FShared = std::make_shared<TShared>();
 };
 

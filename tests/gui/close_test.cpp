@@ -29,8 +29,8 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UStartup.h"
-#include "Unit2.h"
 
 namespace {
 
@@ -39,23 +39,23 @@ const char kChildArgument[] = "--run-program-and-close";
 // The child: the program, with two searches started once the search page
 // shows, and the window closed on a line from standard input.
 [[noreturn]] void RunChild(int argc, char** argv) {
-  RunKorvanta(argc, argv, [](TForm2& form) {
+  RunKorvanta(argc, argv, [](TMainWindow& form) {
     // Once: a cancelled command navigation ends with a loadFinished of its own.
     QObject::connect(
-        form.WebBrowser1, &QWebEngineView::loadFinished, &form,
+        form.SearchBrowser, &QWebEngineView::loadFinished, &form,
         [&form] {
           std::printf("shown\n");
           std::fflush(stdout);
-          form.WebBrowser1->page()->runJavaScript(
-              QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
+          form.SearchBrowser->page()->runJavaScript(
+              QString::fromUtf8(u8"document.getElementById('city').value = '北京';"
                                 u8"document.getElementById('zhiWeiGJZ').value = 'java';"
                                 u8"document.getElementById('chk51job').checked = true;"
                                 u8"sendCommand('search');"));
           // The second search starts once the first has shown its first page.
           auto* statuses = new int(0);
-          QObject::connect(&form, &TForm2::StatusShown, &form, [&form, statuses] {
+          QObject::connect(&form, &TMainWindow::StatusShown, &form, [&form, statuses] {
             if (++*statuses != 2) return;
-            form.WebBrowser1->page()->runJavaScript(
+            form.SearchBrowser->page()->runJavaScript(
                 QString::fromUtf8(u8"document.getElementById('zhiWeiGJZ').value = '测试';"
                                   u8"document.getElementById('chk51job').checked = false;"
                                   u8"document.getElementById('chkChinahr').checked = true;"

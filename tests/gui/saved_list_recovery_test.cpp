@@ -36,9 +36,9 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UGbkText.h"
+#include "UMainWindow.h"
 #include "USavedListRecovery.h"
 #include "UStartup.h"
-#include "Unit2.h"
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 
@@ -76,28 +76,28 @@ void Report(const char* name, const QString& text) {
 // The child: the program, with the list typed into (or reported) once the
 // window shows; then it runs until it is killed.
 [[noreturn]] void RunChild(int argc, char** argv, bool type) {
-  RunKorvanta(argc, argv, [type](TForm2& form) {
+  RunKorvanta(argc, argv, [type](TMainWindow& form) {
     if (!type) {
-      Report("list", form.Memo1->toPlainText());
-      Report("status", form.Label1->text());
+      Report("list", form.SavedListBox->toPlainText());
+      Report("status", form.StatusLine->text());
       return;
     }
-    form.PageControl1->setCurrentWidget(form.TabSheet3);
-    QTextCursor end(form.Memo1->document());
+    form.Tabs->setCurrentWidget(form.SavedTab);
+    QTextCursor end(form.SavedListBox->document());
     end.movePosition(QTextCursor::End);
     end.insertText(FromGbk(
         ToLf(SaveBlock(TCard{1, G(u8"前程无忧"), "http://search.51job.com/job/45100007,c.html",
                              G(u8"北京华信博远"), G(u8"资深Java开发"), "12-15"}))));
-    form.Memo1->setTextCursor(end);
-    TypeText(form.Memo1, QString::fromUtf8(kNoteUtf8));
+    form.SavedListBox->setTextCursor(end);
+    TypeText(form.SavedListBox, QString::fromUtf8(kNoteUtf8));
     end.movePosition(QTextCursor::End);
     end.insertText(
         FromGbk(ToLf(SaveBlock(TCard{2, G(u8"智联招聘"), "http://jobs.zhaopin.com/120000123.htm",
                                      G(u8"上海启明"), G(u8"测试工程师"), "12-16"}))));
-    form.Memo1->setTextCursor(end);
-    TypeText(form.Memo1, QString::fromUtf8(u8"备注：薪资面议"));
-    form.Memo1->insertPlainText(QString::fromUtf8(u8" 😀"));
-    Report("typed", form.Memo1->toPlainText());
+    form.SavedListBox->setTextCursor(end);
+    TypeText(form.SavedListBox, QString::fromUtf8(u8"备注：薪资面议"));
+    form.SavedListBox->insertPlainText(QString::fromUtf8(u8" 😀"));
+    Report("typed", form.SavedListBox->toPlainText());
   });
 }
 
@@ -159,8 +159,8 @@ class TSavedListRecoveryTest : public QObject {
   }
   void init() {
     FRecovery.reset();
-    FForm->Memo1->clear();
-    FForm->PageMsg("close");
+    FForm->SavedListBox->clear();
+    FForm->ShowStatus("close");
     FErrors.clear();
     FQuestions = 0;
     FWrites = 0;
@@ -223,13 +223,13 @@ class TSavedListRecoveryTest : public QObject {
     const std::string earlier = "a list the other window keeps\r\n";
     QVERIFY(WriteFileBytes(folder.toStdString() + "/saved-list.txt", earlier));
 
-    QSignalSpy statuses(FForm.get(), &TForm2::StatusShown);
+    QSignalSpy statuses(FForm.get(), &TMainWindow::StatusShown);
     Attach(folder);
     QCOMPARE(statuses.size(), 1);
     QVERIFY2(statuses[0][0].toString().contains(QString::fromUtf8(u8"另一个Korvanta窗口")),
              qPrintable(statuses[0][0].toString()));
-    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"本窗口的笔记"));
+    QVERIFY(FForm->SavedListBox->toPlainText().isEmpty());
+    TypeText(FForm->SavedListBox, QString::fromUtf8(u8"本窗口的笔记"));
     FRecovery->WriteNow();
     QCOMPARE(FWrites, 0);
     QCOMPARE(statuses.size(), 1);
@@ -259,11 +259,12 @@ class TSavedListRecoveryTest : public QObject {
     QFETCH(bool, kept);
     Attach(FFolder);
     const std::string file = FFolder.toStdString() + "/saved-list.txt";
-    FForm->PageControl1->setCurrentWidget(FForm->TabSheet3);
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"北京 Java 职位"));
-    QTest::keyClick(FForm->Memo1, Qt::Key_Return);
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"笔记：先投简历"));
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()), 10000);
+    FForm->Tabs->setCurrentWidget(FForm->SavedTab);
+    TypeText(FForm->SavedListBox, QString::fromUtf8(u8"北京 Java 职位"));
+    QTest::keyClick(FForm->SavedListBox, Qt::Key_Return);
+    TypeText(FForm->SavedListBox, QString::fromUtf8(u8"笔记：先投简历"));
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->SavedListBox->toPlainText()),
+                              10000);
 
     TTempDir exportDir;
     FForm->FChooseExportFile = [&] {
@@ -271,19 +272,20 @@ class TSavedListRecoveryTest : public QObject {
                                        : QString::fromStdString(exportDir.Path() + "/list.html");
     };
     if (end.startsWith("export") || end == "typed after export") {
-      QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+      QTest::mouseClick(FForm->ExportButton, Qt::LeftButton);
     }
-    if (end == "typed after export") TypeText(FForm->Memo1, "!");
-    if (end == "emptied") FForm->Memo1->clear();
+    if (end == "typed after export") TypeText(FForm->SavedListBox, "!");
+    if (end == "emptied") FForm->SavedListBox->clear();
     if (end.startsWith("close")) {
       FCloseAnswer = end == "close confirmed";
-      TypeText(FForm->Memo1, QString::fromUtf8(u8"，周五前"));
+      TypeText(FForm->SavedListBox, QString::fromUtf8(u8"，周五前"));
       QCOMPARE(FForm->close(), FCloseAnswer);
       QCOMPARE(FQuestions, 1);
       // Written before the question, not after the pause.
-      if (!FCloseAnswer) QCOMPARE(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()));
+      if (!FCloseAnswer)
+        QCOMPARE(ReadFileBytes(file), FileBytes(FForm->SavedListBox->toPlainText()));
     }
-    const QString list = FForm->Memo1->toPlainText();
+    const QString list = FForm->SavedListBox->toPlainText();
     if (kept) {
       QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(list), 10000);
     } else {
@@ -295,10 +297,10 @@ class TSavedListRecoveryTest : public QObject {
 
     // The next start.
     FRecovery.reset();
-    FForm->Memo1->clear();
-    QSignalSpy statuses(FForm.get(), &TForm2::StatusShown);
+    FForm->SavedListBox->clear();
+    QSignalSpy statuses(FForm.get(), &TMainWindow::StatusShown);
     Attach(FFolder);
-    QCOMPARE(FForm->Memo1->toPlainText(), kept ? list : QString());
+    QCOMPARE(FForm->SavedListBox->toPlainText(), kept ? list : QString());
     QCOMPARE(statuses.size(), kept ? 1 : 0);
     if (kept) QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
   }
@@ -333,7 +335,7 @@ class TSavedListRecoveryTest : public QObject {
     }
 
     Attach(FFolder);
-    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
+    QVERIFY(FForm->SavedListBox->toPlainText().isEmpty());
     QCOMPARE(FErrors.size(), 1);
     const QStringList names = FilesIn(FFolder).filter(QStringLiteral("saved-list.unreadable-"));
     QCOMPARE(names.size(), 1);
@@ -348,7 +350,7 @@ class TSavedListRecoveryTest : public QObject {
       QCOMPARE(ReadFileBytes(aside.toStdString()), bytes.toStdString());
     }
 
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"新的笔记"));
+    TypeText(FForm->SavedListBox, QString::fromUtf8(u8"新的笔记"));
     QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file.toStdString()), std::string(u8"新的笔记"), 10000);
     QCOMPARE(FErrors.size(), 1);
   }
@@ -369,7 +371,7 @@ class TSavedListRecoveryTest : public QObject {
     const mode_t old = ::umask(static_cast<mode_t>(mask));
     TSavedListRecovery recovery(*FForm, folder);
     recovery.Start();
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"私人笔记"));
+    TypeText(FForm->SavedListBox, QString::fromUtf8(u8"私人笔记"));
     recovery.WriteNow();
     ::umask(old);
     const std::string file = folder.toStdString() + "/saved-list.txt";
@@ -382,7 +384,7 @@ class TSavedListRecoveryTest : public QObject {
     QCOMPARE(mode(folder), 0700);
     QCOMPARE(mode(QString::fromStdString(file)), 0600);
     QVERIFY(FErrors.isEmpty());
-    FForm->Memo1->clear();
+    FForm->SavedListBox->clear();
     recovery.WriteNow();
     QDir(parent).removeRecursively();
   }
@@ -399,7 +401,7 @@ class TSavedListRecoveryTest : public QObject {
                  FErrors[0].contains(QString::fromUtf8(u8"未能恢复")) &&
                  FErrors[0].contains(QString::fromLocal8Bit(std::strerror(ELOOP))),
              qPrintable(FErrors[0]));
-    TypeText(FForm->Memo1, QStringLiteral("x"));
+    TypeText(FForm->SavedListBox, QStringLiteral("x"));
     FRecovery->WriteNow();
     QCOMPARE(FErrors.size(), 1);
     QCOMPARE(FWrites, 0);
@@ -439,22 +441,23 @@ class TSavedListRecoveryTest : public QObject {
     Attach(folder);
     const QString note = QString(40, QChar(u'记'));
     for (int edit = 0; edit < 3; ++edit) {
-      TypeText(FForm->Memo1, note);
+      TypeText(FForm->SavedListBox, note);
       FRecovery->WriteNow();
     }
     QCOMPARE(FErrors.size(), 1);
     QVERIFY2(FErrors[0].contains(QDir::toNativeSeparators(folder)), qPrintable(FErrors[0]));
     QVERIFY2(FErrors[0].contains(QString::fromLocal8Bit(std::strerror(error))),
              qPrintable(FErrors[0]));
-    QCOMPARE(FForm->Memo1->toPlainText(), note + note + note);
+    QCOMPARE(FForm->SavedListBox->toPlainText(), note + note + note);
 
     limit.reset();
     QFile::remove(parent);
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    TypeText(FForm->Memo1, "!");
+    TypeText(FForm->SavedListBox, "!");
     const std::string file = folder.toStdString() + "/saved-list.txt";
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->SavedListBox->toPlainText()),
+                              10000);
     QCOMPARE(FErrors.size(), 1);
     FRecovery.reset();
     QDir(parent).removeRecursively();
@@ -473,7 +476,7 @@ class TSavedListRecoveryTest : public QObject {
     int writesWhileTyping = 0;
     while (typing.elapsed() < 5000) {
       const QChar key = phrase[keys.size() % phrase.size()];
-      TypeText(FForm->Memo1, QString(key));
+      TypeText(FForm->SavedListBox, QString(key));
       keys += key;
       QTest::qWait(10);
       writesWhileTyping = FWrites;
@@ -513,7 +516,7 @@ class TSavedListRecoveryTest : public QObject {
   }
 
   std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
+  std::unique_ptr<TMainWindow> FForm;
   std::unique_ptr<TSavedListRecovery> FRecovery;
   TTempDir FDir;
   QString FFolder;

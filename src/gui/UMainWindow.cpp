@@ -1,7 +1,7 @@
-// TForm2's flow: start-up and the notice page, the status line and the
+// TMainWindow's flow: start-up and the notice page, the status line and the
 // result panel that the search host writes, and the dispatch of the page's
 // commands, the search among them.
-#include "Unit2.h"
+#include "UMainWindow.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -65,11 +65,11 @@ TElementQuery CardQuery() {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLimits()) {
+TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLimits()) {
   BuildLayout();
   FChooseExportFile = [this] {
-    if (SaveDialog()->exec() != QDialog::Accepted) return QString();
-    return SaveDialog1->selectedFiles().value(0);
+    if (EnsureExportDialog()->exec() != QDialog::Accepted) return QString();
+    return ExportDialog->selectedFiles().value(0);
   };
   FShowError = [this](const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvanta"), text, QMessageBox::Ok, this);
@@ -83,17 +83,17 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLim
     return box.exec() == QMessageBox::Yes;
   };
   FJobMarks = std::make_unique<TWindowJobMarks>(*this);
-  RunHandler([this] { FormCreate(); });
+  RunHandler([this] { StartUp(); });
 }
 
-TForm2::~TForm2() {
+TMainWindow::~TMainWindow() {
   if (FJobMarks) FJobMarks->WindowClosing();
   EndSearches();
   // Its writer thread may still tell this window of a page it wrote.
   FJobMarks.reset();
 }
 
-void TForm2::StopSearches() {
+void TMainWindow::StopSearches() {
   for (const TWindowSearch& search : FSearches) search.Stop();
   FSearches.erase(
       std::remove_if(FSearches.begin(), FSearches.end(),
@@ -101,22 +101,22 @@ void TForm2::StopSearches() {
       FSearches.end());
 }
 
-void TForm2::EndSearches() {
+void TMainWindow::EndSearches() {
   for (const TWindowSearch& search : FSearches) search.Stop();
   // Destroying a search joins its threads.
   FSearches.clear();
 }
 
-void TForm2::FormCreate() {
+void TMainWindow::StartUp() {
   FProjConst = std::make_unique<TProjConst>();
-  FBrowserPlus = std::make_unique<TWebBrowserPlus>(WebBrowser1);
+  FBridge = std::make_unique<TBrowserBridge>(SearchBrowser);
   FStringPlus = std::make_unique<TStringPlus>();
   FSystem = std::make_unique<TSystem>();
   // Exports made before the notice page arrives, or when it never does,
   // carry the default footer.
   FFooterText = DefaultFooterText();
-  FPage1Html = FProjConst->SearchPageHtml();
-  FBrowserPlus->LoadHtml(FPage1Html);
+  FSearchPageHtml = FProjConst->SearchPageHtml();
+  FBridge->LoadHtml(FSearchPageHtml);
   FFetches.Start(
       NoticeLimits(),
       [this](TwebSpider& spider) {
@@ -133,41 +133,41 @@ void TForm2::FormCreate() {
         QMetaObject::invokeMethod(
             this,
             [this, what] {
-              PageMsg(Gbk(u8"未能读取通知页面：") + what);
+              ShowStatus(Gbk(u8"未能读取通知页面：") + what);
               FNoticeDone = true;
             },
             Qt::QueuedConnection);
       });
 }
 
-void TForm2::RendererEnded(int status, int exitCode) {
+void TMainWindow::RendererEnded(int status, int exitCode) {
   static const std::map<int, const char*> kHow = {
       {QWebEnginePage::NormalTerminationStatus, u8"意外退出"},
       {QWebEnginePage::AbnormalTerminationStatus, u8"异常退出"},
       {QWebEnginePage::CrashedTerminationStatus, u8"崩溃"},
       {QWebEnginePage::KilledTerminationStatus, u8"被终止"},
   };
-  if (FBrowserPlus == nullptr || FPage1Html.empty()) return;
+  if (FBridge == nullptr || FSearchPageHtml.empty()) return;
   const auto how = kHow.find(status);
   FCards.clear();
   // Nothing of the search that filled the dead page reaches the new one.
   StopSearches();
-  FBrowserPlus->LoadHtml(FPage1Html);
-  PageMsg(ToGbk(QString::fromUtf8(u8"搜索页面的显示进程%1（退出码 %2），已重新载入搜索页面，"
-                                  u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
-                    .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
-                    .arg(exitCode)));
+  FBridge->LoadHtml(FSearchPageHtml);
+  ShowStatus(ToGbk(QString::fromUtf8(u8"搜索页面的显示进程%1（退出码 %2），已重新载入搜索页面，"
+                                     u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
+                       .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
+                       .arg(exitCode)));
 }
 
-void TForm2::ApplyNotice(const std::string& noticeText) {
+void TMainWindow::ApplyNotice(const std::string& noticeText) {
   const TNoticeInfo notice = ReadNoticePage(noticeText);
   if (!notice.FMessage.empty()) FSystem->ShowHint(notice.FMessage);
   FFooterText = notice.FFooterText;
   if (notice.FForce) {
     // The upgrade page has no result panel for a search to fill.
     StopSearches();
-    FPage1Html = FProjConst->UpgradePageHtml();
-    FBrowserPlus->LoadHtml(FPage1Html);
+    FSearchPageHtml = FProjConst->UpgradePageHtml();
+    FBridge->LoadHtml(FSearchPageHtml);
     return;
   }
   if (notice.FBannerHeight && notice.FBannerAddress) {
@@ -175,45 +175,45 @@ void TForm2::ApplyNotice(const std::string& noticeText) {
   }
 }
 
-void TForm2::ShowBanner(std::int32_t height, const QUrl& address) {
+void TMainWindow::ShowBanner(std::int32_t height, const QUrl& address) {
   FBannerAsked = height;
   BannerArea->setFixedHeight(BannerHeight(height, this->height()));
   // The address comes from outside: only web pages are shown in the banner,
   // never local files or scripts.
   if (!IsWebAddress(address)) return;
   FBannerAddress = address;
-  if (FPage1Loaded) BannerView()->load(address);
+  if (FSearchPageLoaded) EnsureBannerBrowser()->load(address);
 }
 
-void TForm2::Page1Loaded() {
-  if (FPage1Loaded) return;
-  FPage1Loaded = true;
-  if (!FBannerAddress.isEmpty()) BannerView()->load(FBannerAddress);
+void TMainWindow::SearchPageLoaded() {
+  if (FSearchPageLoaded) return;
+  FSearchPageLoaded = true;
+  if (!FBannerAddress.isEmpty()) EnsureBannerBrowser()->load(FBannerAddress);
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
+void TMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (FBannerAsked) BannerArea->setFixedHeight(BannerHeight(*FBannerAsked, height()));
 }
 
-void TForm2::PageMsg(const std::string& text) {
+void TMainWindow::ShowStatus(const std::string& text) {
   const QString shown = text == "close" ? QString() : FromGbk(text);
-  Label1->setText(shown);
+  StatusLine->setText(shown);
   emit StatusShown(shown);
 }
 
-void TForm2::PageResult(const std::string& html) {
-  if (!html.empty()) FBrowserPlus->AppendHtml(kResultPanel, html);
+void TMainWindow::AppendResults(const std::string& html) {
+  if (!html.empty()) FBridge->AppendHtml(kResultPanel, html);
 }
 
-void TForm2::KeepCards(const std::vector<TCard>& cards) {
+void TMainWindow::KeepCards(const std::vector<TCard>& cards) {
   for (const TCard& card : cards) FCards[std::to_string(card.FNo)] = card;
 }
 
-bool TForm2::CheckCondition(const TPageSnapshot& page) {
+bool TMainWindow::CheckCondition(const TPageSnapshot& page) {
   // An element the page lacks reads as an empty, unticked input.
   auto state = [&](const std::string& id) {
-    const TElementState* element = FBrowserPlus->GetElement(page, id);
+    const TElementState* element = FBridge->GetElement(page, id);
     return element ? *element : TElementState();
   };
   TSearchForm form;
@@ -228,14 +228,14 @@ bool TForm2::CheckCondition(const TPageSnapshot& page) {
   TSearchRequest request = Request();
   std::string message;
   if (!CheckSearchForm(form, request, message)) {
-    PageMsg(message);
+    ShowStatus(message);
     return false;
   }
   static_cast<TSearchRequest&>(*this) = request;
   return true;
 }
 
-void TForm2::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
+void TMainWindow::SearchPageNavigating(const std::string& url, bool& cancel) {
   // The command URLs in the order they are tested.
   static const std::pair<std::string, TCommand> kCommands[] = {
       {std::string(kCommandUrl) + kSearchCommand, TCommand::Search},
@@ -256,7 +256,7 @@ void TForm2::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
   }
 }
 
-void TForm2::RunHandler(const std::function<void()>& handler) {
+void TMainWindow::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
@@ -264,10 +264,10 @@ void TForm2::RunHandler(const std::function<void()>& handler) {
   }
 }
 
-void TForm2::RunCommand(TCommand command) {
+void TMainWindow::RunCommand(TCommand command) {
   switch (command) {
     case TCommand::Search:
-      FBrowserPlus->ReadElements(SearchQuery(), [this](const TPageSnapshot& page) {
+      FBridge->ReadElements(SearchQuery(), [this](const TPageSnapshot& page) {
         RunHandler([this, &page] { Search(page); });
       });
       break;
@@ -277,23 +277,23 @@ void TForm2::RunCommand(TCommand command) {
     case TCommand::Explore:
     case TCommand::QuickView:
     case TCommand::Save:
-      FBrowserPlus->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
+      FBridge->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
         RunHandler([this, command, &page] { CardCommand(command, page); });
       });
       break;
   }
 }
 
-void TForm2::Search(const TPageSnapshot& page) {
+void TMainWindow::Search(const TPageSnapshot& page) {
   static const std::string kSearching = Gbk(u8"正在搜索，请等待。");
   if (!CheckCondition(page)) return;
-  PageMsg(kSearching);
-  if (FBrowserPlus->GetElement(page, kResultPanel) == nullptr) return;
+  ShowStatus(kSearching);
+  if (FBridge->GetElement(page, kResultPanel) == nullptr) return;
   StopQuickView();
-  FBrowserPlus->SetDisplay(kResultPanel, "block");
+  FBridge->SetDisplay(kResultPanel, "block");
   FCardNo = 0;
   FPageNo = 0;
-  FBrowserPlus->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
+  FBridge->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   FCards.clear();
   // A new search supersedes the earlier ones.
   StopSearches();
@@ -301,15 +301,15 @@ void TForm2::Search(const TPageSnapshot& page) {
   FSearches.push_back({host, TWebGetThread::Start(host)});
 }
 
-void TForm2::Help() {
+void TMainWindow::Help() {
   static const std::string kHelp =
       Gbk(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
       korvanta_settings::kContactAddress;
   FSystem->ShowHint(kHelp);
 }
 
-void TForm2::CardCommand(TCommand command, const TPageSnapshot& page) {
-  const TElementState* index = FBrowserPlus->GetElement(page, kCardIndex);
+void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
+  const TElementState* index = FBridge->GetElement(page, kCardIndex);
   if (index == nullptr) return;
   // The number is matched as text, as the page wrote it: " 3" names no card.
   const auto card = FCards.find(index->FValue);

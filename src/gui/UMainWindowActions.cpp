@@ -1,4 +1,4 @@
-// TForm2's result actions: the three card commands (quick view, browser
+// TMainWindow's result actions: the three card commands (quick view, browser
 // view, save), the export of the saved list, and closing the window while the
 // list is not exported.
 #include <QCloseEvent>
@@ -17,8 +17,8 @@
 #include <optional>
 
 #include "UGbkText.h"
+#include "UMainWindow.h"
 #include "UWebPage.h"
-#include "Unit2.h"
 #include "actions/UQuickView.h"
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
@@ -76,14 +76,14 @@ class TShownInstead {
 
 }  // namespace
 
-void TForm2::Button1Click() {
-  Panel1->hide();
+void TMainWindow::CloseQuickView() {
+  QuickViewPanel->hide();
   StopQuickView();
 }
 
-void TForm2::Button2Click() {
+void TMainWindow::ExportSavedList() {
   static const std::string kNothingSaved = Gbk(u8"您还未保存任何内容！");
-  const QString boxText = Memo1->toPlainText();
+  const QString boxText = SavedListBox->toPlainText();
   const std::string list = ToCrLf(ToGbk(boxText));
   if (NothingToExport(list)) {
     FSystem->ShowHint(kNothingSaved);
@@ -93,7 +93,7 @@ void TForm2::Button2Click() {
   QString file;
   {
     // While the dialog is open the tab shows the page source.
-    const TShownInstead shown(Memo1, FromGbk(ToLf(page)));
+    const TShownInstead shown(SavedListBox, FromGbk(ToLf(page)));
     file = FChooseExportFile();
   }
   if (file.isEmpty()) return;
@@ -107,19 +107,19 @@ void TForm2::Button2Click() {
   emit SavedListExported();
 }
 
-void TForm2::DoMemoText(QPlainTextEdit* memo) {
+void TMainWindow::StripSpaces(QPlainTextEdit* memo) {
   memo->setPlainText(FromGbk(RemoveSpaces(ToGbk(memo->toPlainText()))));
 }
 
-std::string TForm2::SavedList() const {
-  return ToCrLf(ToGbk(Memo1->toPlainText()));
+std::string TMainWindow::SavedList() const {
+  return ToCrLf(ToGbk(SavedListBox->toPlainText()));
 }
 
-bool TForm2::HasUnexportedList() const {
-  return !NothingToExport(SavedList()) && Memo1->toPlainText() != FExportedList;
+bool TMainWindow::HasUnexportedList() const {
+  return !NothingToExport(SavedList()) && SavedListBox->toPlainText() != FExportedList;
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
   if (HasUnexportedList() && !FAskYesNo(QString::fromUtf8(u8"保存列表尚未导出，确定要关闭吗？"))) {
     event->ignore();
     return;
@@ -129,12 +129,12 @@ void TForm2::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm2::QuickView(const TCard& card) {
-  Panel1->show();
+void TMainWindow::QuickView(const TCard& card) {
+  QuickViewPanel->show();
   // A card of no known site leaves the panel with the text it had.
   if (FindSite(card.FSite) == nullptr) return;
   StopQuickView();
-  Memo2->setPlainText(FromGbk(QuickViewLoadingText()));
+  QuickViewBox->setPlainText(FromGbk(QuickViewLoadingText()));
   const std::uint64_t view = ++FQuickViewNo;
   auto answer = [this, view](const TQuickViewPage& detail) {
     QMetaObject::invokeMethod(
@@ -152,40 +152,40 @@ void TForm2::QuickView(const TCard& card) {
       });
 }
 
-void TForm2::ShowQuickView(std::uint64_t view, const TQuickViewPage& detail) {
+void TMainWindow::ShowQuickView(std::uint64_t view, const TQuickViewPage& detail) {
   if (view != FQuickViewNo || FQuickViewJob == 0) return;
   FQuickViewJob = 0;
   if (!detail.FFailure.empty()) {
-    Memo2->setPlainText(FromGbk(detail.FFailure));
+    QuickViewBox->setPlainText(FromGbk(detail.FFailure));
     return;
   }
-  Memo2->setPlainText(FromGbk(ToLf(detail.FText)));
-  DoMemoText(Memo2);
+  QuickViewBox->setPlainText(FromGbk(ToLf(detail.FText)));
+  StripSpaces(QuickViewBox);
 }
 
-void TForm2::StopQuickView() {
+void TMainWindow::StopQuickView() {
   if (FQuickViewJob == 0) return;
   FFetches.Stop(FQuickViewJob);
   FQuickViewJob = 0;
-  Memo2->setPlainText(FromGbk(QuickViewStoppedText()));
+  QuickViewBox->setPlainText(FromGbk(QuickViewStoppedText()));
 }
 
-void TForm2::Explore(const TCard& card) {
+void TMainWindow::Explore(const TCard& card) {
   const QString address = FromGbk(card.FUrl);
-  PageControl1->setCurrentWidget(TabSheet2);
-  Edit1->setText(address);
+  Tabs->setCurrentWidget(BrowserTab);
+  AddressBar->setText(address);
   // The address comes from a fetched page: a script or a local file named
   // there is never opened.
-  if (IsWebAddress(QUrl(address))) JobBrowser()->load(QUrl(address));
+  if (IsWebAddress(QUrl(address))) EnsureJobBrowser()->load(QUrl(address));
 }
 
-void TForm2::SaveCard(const TCard& card) {
+void TMainWindow::SaveCard(const TCard& card) {
   const std::string block = SaveBlock(card);
-  PageControl1->setCurrentWidget(TabSheet3);
+  Tabs->setCurrentWidget(SavedTab);
   // Appended to the box's document, so the text before it stays exactly as
   // the user left it.
-  QTextCursor end(Memo1->document());
+  QTextCursor end(SavedListBox->document());
   end.movePosition(QTextCursor::End);
   end.insertText(FromGbk(ToLf(block)));
-  Memo1->setTextCursor(end);
+  SavedListBox->setTextCursor(end);
 }

@@ -1,12 +1,12 @@
-// TForm2: the main window. It shows the generated search page in WebBrowser1,
+// TMainWindow: the main window. It shows the generated search page in SearchBrowser,
 // carries out the commands the page sends as command URLs, holds the search
 // request that a search worker copies, and receives the worker's status texts
 // and result cards. Everything here runs on the main thread; what waits on
 // the network (the quick view's job page, the notice page) runs on threads
 // the window owns and answers through queued calls. Its code stands
-// in three files by concern: Unit2.cpp (start-up, status line, result panel,
-// command dispatch and the search), Unit2Layout.cpp (the components and their
-// layout) and Unit2Actions.cpp (card actions, export and closing).
+// in three files by concern: UMainWindow.cpp (start-up, status line, result panel,
+// command dispatch and the search), UMainWindowLayout.cpp (the components and their
+// layout) and UMainWindowActions.cpp (card actions, export and closing).
 #pragma once
 
 #include <QString>
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "UWebBrowserPlus.h"
+#include "UBrowserBridge.h"
 #include "UWindowSearchHost.h"
 #include "search/USearchHost.h"
 #include "web/UFetchLimits.h"
@@ -46,48 +46,48 @@ struct TQuickViewPage;
 // The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
 // FPages51job ...) is the window's own: the search command stores it and
 // each worker copies it whole through Request().
-class TForm2 : public QWidget, public TSearchRequest {
+class TMainWindow : public QWidget, public TSearchRequest {
   Q_OBJECT
 
  public:
-  // Builds the window and runs FormCreate: the search page is loading when
+  // Builds the window and runs StartUp: the search page is loading when
   // this returns, and the notice page is applied when it arrives.
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit TMainWindow(QWidget* parent = nullptr);
   // Stops the fetches still running and joins their threads.
-  ~TForm2() override;
+  ~TMainWindow() override;
 
   // Returns the search request, for a worker to copy.
   const TSearchRequest& Request() const { return *this; }
 
   // Shows text (GBK) in the status line; "close" empties it.
-  void PageMsg(const std::string& text);
+  void ShowStatus(const std::string& text);
 
   // Appends a page batch (GBK HTML) to the result panel "searchPanel2".
-  void PageResult(const std::string& html);
+  void AppendResults(const std::string& html);
 
   // Keeps the values of cards the current search handed over, by card
   // number: the card commands act on these, never on text read back from
   // the page. A new search starts with none.
   void KeepCards(const std::vector<TCard>& cards);
 
-  // The before-navigate handler of WebBrowser1: a navigation to one of the
+  // The before-navigate handler of SearchBrowser: a navigation to one of the
   // five command URLs (the whole URL, byte for byte) is cancelled and its
   // command carried out; every other navigation goes on.
-  void WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
+  void SearchPageNavigating(const std::string& url, bool& cancel);
 
-  // Returns the job browser WebBrowser3, creating it below the address bar
+  // Returns the job browser JobBrowser, creating it below the address bar
   // of the second tab when it does not exist yet. Showing that tab creates it
   // too; a session that never goes there never makes it.
-  QWebEngineView* JobBrowser();
+  QWebEngineView* EnsureJobBrowser();
 
-  // Returns Memo1's text as the program reads it: GBK with CR LF line ends.
+  // Returns SavedListBox's text as the program reads it: GBK with CR LF line ends.
   std::string SavedList() const;
 
-  // Returns true when Memo1 holds a list with something to export that
+  // Returns true when SavedListBox holds a list with something to export that
   // differs from the list as last exported.
   bool HasUnexportedList() const;
 
-  // The window's modal boxes, which tests replace; by default SaveDialog()
+  // The window's modal boxes, which tests replace; by default EnsureExportDialog()
   // and the platform's message boxes.
   // Returns the file chosen for the export, or an empty text when cancelled.
   std::function<QString()> FChooseExportFile;
@@ -97,34 +97,34 @@ class TForm2 : public QWidget, public TSearchRequest {
   std::function<bool(const QString& question)> FAskYesNo;
 
   // Components, named as in the window layout.
-  QLabel* Label1;
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;
-  // The banner's strip over the search page; it holds WebBrowser2, which is
+  QLabel* StatusLine;
+  QTabWidget* Tabs;
+  QWidget* SearchTab;
+  // The banner's strip over the search page; it holds BannerBrowser, which is
   // made only when the notice page names a web page for the banner, and not
-  // before WebBrowser1 has loaded the search page (nullptr until then).
+  // before SearchBrowser has loaded the search page (nullptr until then).
   QWidget* BannerArea;
-  QWebEngineView* WebBrowser2 = nullptr;
-  QWebEngineView* WebBrowser1;
-  QFrame* Panel1;
-  QPushButton* Button1;
-  QPlainTextEdit* Memo2;
-  QWidget* TabSheet2;
-  QLineEdit* Edit1;
+  QWebEngineView* BannerBrowser = nullptr;
+  QWebEngineView* SearchBrowser;
+  QFrame* QuickViewPanel;
+  QPushButton* QuickViewClose;
+  QPlainTextEdit* QuickViewBox;
+  QWidget* BrowserTab;
+  QLineEdit* AddressBar;
   // Null until JobBrowser creates it.
-  QWebEngineView* WebBrowser3 = nullptr;
-  QWidget* TabSheet3;
-  QPushButton* Button2;
-  QPlainTextEdit* Memo1;
+  QWebEngineView* JobBrowser = nullptr;
+  QWidget* SavedTab;
+  QPushButton* ExportButton;
+  QPlainTextEdit* SavedListBox;
   // Null until SaveDialog creates it.
-  QFileDialog* SaveDialog1 = nullptr;
+  QFileDialog* ExportDialog = nullptr;
 
-  // Returns the export's file dialog SaveDialog1, creating it when it does
+  // Returns the export's file dialog ExportDialog, creating it when it does
   // not exist yet: a session that never exports never makes it.
-  QFileDialog* SaveDialog();
+  QFileDialog* EnsureExportDialog();
 
-  // The bridge to WebBrowser1, which tests reach.
-  std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
+  // The bridge to SearchBrowser, which tests reach.
+  std::unique_ptr<TBrowserBridge> FBridge;
 
   // The limits of the quick view's fetch (QuickViewLimits); tests shorten them.
   TFetchLimits FQuickViewLimits;
@@ -141,7 +141,7 @@ class TForm2 : public QWidget, public TSearchRequest {
   // ended; their fetches end at once.
   void EndSearches();
 
-  // Returns the address ApplyNotice asked WebBrowser2 to show; empty when the
+  // Returns the address ApplyNotice asked BannerBrowser to show; empty when the
   // notice page named no web page for the banner. A load that fails later
   // does not change it.
   const QUrl& BannerAddress() const { return FBannerAddress; }
@@ -151,9 +151,9 @@ class TForm2 : public QWidget, public TSearchRequest {
   bool NoticeDone() const { return FNoticeDone; }
 
  signals:
-  // Emitted each time PageMsg has set the status line, with what it shows.
+  // Emitted each time ShowStatus has set the status line, with what it shows.
   void StatusShown(const QString& text);
-  // Emitted when Button2Click has written the saved list to a file.
+  // Emitted when ExportSavedList has written the saved list to a file.
   void SavedListExported();
   // Emitted when a close of the window goes ahead: the saved list is empty,
   // exported, or the user has agreed to lose it.
@@ -175,10 +175,10 @@ class TForm2 : public QWidget, public TSearchRequest {
 
   // Creates the helper objects, loads the search page and starts the fetch
   // of the notice page.
-  void FormCreate();
+  void StartUp();
 
   // Loads the page shown last (the search page, or the upgrade page a notice
-  // demanded) again after WebBrowser1's renderer has ended (a crash, out of
+  // demanded) again after SearchBrowser's renderer has ended (a crash, out of
   // memory, killed), and says so in the status line: the search form and an
   // empty result panel; the cards of the search that was shown are gone, the
   // other tabs stay as they were.
@@ -195,28 +195,28 @@ class TForm2 : public QWidget, public TSearchRequest {
   // the user waits for.
   void ShowBanner(std::int32_t height, const QUrl& address);
 
-  // WebBrowser1 has ended a load: the banner a notice asked for before the
+  // SearchBrowser has ended a load: the banner a notice asked for before the
   // first one ended is shown now.
-  void Page1Loaded();
+  void SearchPageLoaded();
 
-  // Returns WebBrowser2, made in BannerArea first when it does not exist.
-  QWebEngineView* BannerView();
+  // Returns BannerBrowser, made in BannerArea first when it does not exist.
+  QWebEngineView* EnsureBannerBrowser();
 
   // Checks the search form of page. Returns true with the request stored,
   // or false with the reason shown in the status line.
   bool CheckCondition(const TPageSnapshot& page);
 
-  // Hides the quick-view panel and stops its fetch; Memo2 keeps its text.
-  void Button1Click();
+  // Hides the quick-view panel and stops its fetch; QuickViewBox keeps its text.
+  void CloseQuickView();
 
-  // Exports the saved list of Memo1 as an HTML file: asks for the file with
-  // FChooseExportFile while Memo1 shows the page, writes the page's bytes
-  // (the file is replaced whole or not at all), and shows Memo1's own text
+  // Exports the saved list of SavedListBox as an HTML file: asks for the file with
+  // FChooseExportFile while SavedListBox shows the page, writes the page's bytes
+  // (the file is replaced whole or not at all), and shows SavedListBox's own text
   // again in every case. An empty list gives a message and no dialog.
-  void Button2Click();
+  void ExportSavedList();
 
   // Removes every space (0x20) from memo's text; other white space stays.
-  void DoMemoText(QPlainTextEdit* memo);
+  void StripSpaces(QPlainTextEdit* memo);
 
   // Runs an event handler; an error escaping it is shown in an error box and
   // ends only that handler.
@@ -242,27 +242,27 @@ class TForm2 : public QWidget, public TSearchRequest {
   void SaveCard(const TCard& card);
 
   // Components no test or host reaches.
-  QFrame* Panel2;
-  QFrame* Panel3;
-  QFrame* Panel4;
-  QLabel* Label2;
+  QFrame* QuickViewBar;
+  QFrame* AddressPanel;
+  QFrame* ExportBar;
+  QLabel* ExportHint;
 
   std::unique_ptr<TProjConst> FProjConst;
   std::unique_ptr<TStringPlus> FStringPlus;
   std::unique_ptr<TSystem> FSystem;
 
-  TWebPage* FPage1;
-  // The page FormCreate loaded into WebBrowser1.
-  std::string FPage1Html;
+  TWebPage* FSearchPage;
+  // The page StartUp loaded into SearchBrowser.
+  std::string FSearchPageHtml;
   QUrl FBannerAddress;
-  // True once WebBrowser1 has ended its first load.
-  bool FPage1Loaded = false;
+  // True once SearchBrowser has ended its first load.
+  bool FSearchPageLoaded = false;
   // The cards of the current search by their number as the page writes it.
   std::map<std::string, TCard> FCards;
   // The height the notice asked for the banner, once it has asked.
   std::optional<std::int32_t> FBannerAsked;
   bool FNoticeDone = false;
-  // Memo1's text when it was last exported.
+  // SavedListBox's text when it was last exported.
   QString FExportedList;
   // The searches started and not yet let go; all but the newest are stopped.
   std::vector<TWindowSearch> FSearches;
