@@ -1,33 +1,31 @@
-// TMainWindow's flow: start-up and the notice page, the status line and the
-// result panel that the search host writes, and the dispatch of the page's
-// commands, the search among them.
 #include "UMainWindow.h"
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QFileDialog>
-#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QUrl>
-#include <QWebEnginePage>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <cstddef>
-#include <exception>
-#include <map>
 #include <utility>
 
 #include "KorvantaSettings.h"
+#include "UBrowserBridge.h"
 #include "UGbkText.h"
+#include "UJobBrowserTab.h"
+#include "UNoticeBanner.h"
+#include "UQuickViewPanel.h"
+#include "USavedListTab.h"
+#include "USearchPage.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
 #include "UWebPage.h"
-#include "UWindowJobMarks.h"
-#include "UWindowSearchHost.h"
-#include "actions/UNotice.h"
-#include "actions/UQuickView.h"
+#include "UWindowLook.h"
 #include "pages/UPageNames.h"
 #include "pages/UProjConst.h"
-#include "search/USearchForm.h"
-#include "search/USites.h"
-#include "search/UWebGetThread.h"
-#include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -36,24 +34,6 @@ using korvanta::Gbk;
 namespace {
 
 using namespace page_names;
-
-// The checkbox and the page-count input of a site.
-std::string CheckId(const TJobSite& site) {
-  return kSiteCheckPrefix + site.FId;
-}
-std::string CountId(const TJobSite& site) {
-  return kSiteCountPrefix + site.FId;
-}
-
-// What the search command reads: the twelve form elements and the result panel.
-TElementQuery SearchQuery() {
-  TElementQuery query;
-  query.FIds = {kCityInput, kKeywordInput};
-  for (const TJobSite& site : Sites()) query.FIds.push_back(CheckId(site));
-  for (const TJobSite& site : Sites()) query.FIds.push_back(CountId(site));
-  query.FIds.push_back(kResultPanel);
-  return query;
-}
 
 // What a card command reads: the number its card's link wrote into
 // "hdIndex". The card's values are the ones kept for that number.
@@ -65,174 +45,106 @@ TElementQuery CardQuery() {
 
 }  // namespace
 
-TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent), FQuickViewLimits(QuickViewLimits()) {
-  BuildLayout();
-  FChooseExportFile = [this] {
-    if (EnsureExportDialog()->exec() != QDialog::Accepted) return QString();
-    return ExportDialog->selectedFiles().value(0);
+TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
+  FBoxes.FChooseExportFile = [this] {
+    if (SavedTab->EnsureExportDialog()->exec() != QDialog::Accepted) return QString();
+    return SavedTab->ExportDialog->selectedFiles().value(0);
   };
-  FShowError = [this](const QString& text) {
+  FBoxes.FShowError = [this](const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvanta"), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
   };
-  FAskYesNo = [this](const QString& question) {
+  FBoxes.FAskYesNo = [this](const QString& question) {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(u8"提示"), question,
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   };
-  FJobMarks = std::make_unique<TWindowJobMarks>(*this);
-  RunHandler([this] { StartUp(); });
-}
 
-TMainWindow::~TMainWindow() {
-  if (FJobMarks) FJobMarks->WindowClosing();
-  EndSearches();
-  // Its writer thread may still tell this window of a page it wrote.
-  FJobMarks.reset();
-}
+  setWindowTitle(QStringLiteral("Korvanta"));
+  setFont(SansFont(11));
+  resize(890, 610);
+  setWindowState(windowState() | Qt::WindowMaximized);
+  QVBoxLayout* window = NewColumn(this);
 
-void TMainWindow::StopSearches() {
-  for (const TWindowSearch& search : FSearches) search.Stop();
-  FSearches.erase(
-      std::remove_if(FSearches.begin(), FSearches.end(),
-                     [](const TWindowSearch& search) { return search.FWorker->Ended(); }),
-      FSearches.end());
-}
+  StatusLine = new TStatusLine(this);
+  connect(StatusLine, &TStatusLine::Shown, this, &TMainWindow::StatusShown);
+  window->addWidget(StatusLine);
 
-void TMainWindow::EndSearches() {
-  for (const TWindowSearch& search : FSearches) search.Stop();
-  // Destroying a search joins its threads.
-  FSearches.clear();
-}
+  Tabs = new QTabWidget(this);
+  NameWidget(Tabs, "tabs", u8"标签页");
+  Tabs->setFont(SansFont(16));
+  window->addWidget(Tabs, 1);
 
-void TMainWindow::StartUp() {
-  FProjConst = std::make_unique<TProjConst>();
+  // First tab: the banner over the search page, and the quick-view panel
+  // floating above both.
+  SearchTab = new QWidget;
+  NameWidget(SearchTab, "searchTab", u8"查询");
+  Tabs->addTab(SearchTab, QString::fromUtf8(u8"查询"));
+  QVBoxLayout* search = NewColumn(SearchTab);
+  Banner =
+      new TNoticeBanner(*StatusLine, FBoxes,
+                        {[this](const std::string& html) {
+                           // The upgrade page has no result panel for a search to fill.
+                           FSession->StopSearches();
+                           FSearchPage->Show(html);
+                         },
+                         [this](const std::string& footer) { SavedTab->FFooterText = footer; }});
+  search->addWidget(Banner);
+  SearchBrowser = new QWebEngineView(SearchTab);
+  NameWidget(SearchBrowser, "searchBrowser", u8"搜索页面");
+  FSearchWebPage = new TWebPage(SearchBrowser);
+  FSearchWebPage->SetNavigationHandler([this](const QUrl& url, bool& cancel) {
+    const QByteArray address = url.toEncoded();
+    SearchPageNavigating(std::string(address.constData(), address.size()), cancel);
+  });
+  // The generated pages have no icon; asking their made-up host for one
+  // would only send a request that cannot succeed.
+  FSearchWebPage->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  SearchBrowser->setPage(FSearchWebPage);
+  connect(SearchBrowser, &QWebEngineView::loadFinished, Banner,
+          [this] { Banner->SearchPageLoaded(); });
+  search->addWidget(SearchBrowser, 1);
+  QuickViewPanel = new TQuickViewPanel(SearchTab);
+
+  // Second tab: the address bar over the job page browser, which is added
+  // when the tab is first shown or a page is first opened there.
+  BrowserTab = new TJobBrowserTab;
+  Tabs->addTab(BrowserTab, QString::fromUtf8(u8"浏览器"));
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    if (Tabs->widget(index) == BrowserTab) BrowserTab->EnsureJobBrowser();
+  });
+
+  // Third tab: the export bar over the saved list.
+  SavedTab = new TSavedListTab(FBoxes);
+  Tabs->addTab(SavedTab, QString::fromUtf8(u8"保存"));
+  Tabs->setCurrentIndex(0);
+
   FBridge = std::make_unique<TBrowserBridge>(SearchBrowser);
-  FStringPlus = std::make_unique<TStringPlus>();
-  FSystem = std::make_unique<TSystem>();
-  // Exports made before the notice page arrives, or when it never does,
-  // carry the default footer.
-  FFooterText = DefaultFooterText();
-  FSearchPageHtml = FProjConst->SearchPageHtml();
-  FBridge->LoadHtml(FSearchPageHtml);
-  FFetches.Start(
-      NoticeLimits(),
-      [this](TwebSpider& spider) {
-        std::string text = FetchNoticePage(spider);
-        QMetaObject::invokeMethod(
-            this,
-            [this, text = std::move(text)] {
-              RunHandler([this, &text] { ApplyNotice(text); });
-              FNoticeDone = true;
-            },
-            Qt::QueuedConnection);
-      },
-      [this](const std::string& what) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, what] {
-              ShowStatus(Gbk(u8"未能读取通知页面：") + what);
-              FNoticeDone = true;
-            },
-            Qt::QueuedConnection);
-      });
+  FSession = std::make_unique<TSearchSession>(*FBridge, *StatusLine);
+  FSearchPage =
+      new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
+  FBoxes.RunHandler([this] {
+    FSearchPage->Show(TProjConst().SearchPageHtml());
+    Banner->Start();
+  });
 }
 
-void TMainWindow::RendererEnded(int status, int exitCode) {
-  static const std::map<int, const char*> kHow = {
-      {QWebEnginePage::NormalTerminationStatus, u8"意外退出"},
-      {QWebEnginePage::AbnormalTerminationStatus, u8"异常退出"},
-      {QWebEnginePage::CrashedTerminationStatus, u8"崩溃"},
-      {QWebEnginePage::KilledTerminationStatus, u8"被终止"},
-  };
-  if (FBridge == nullptr || FSearchPageHtml.empty()) return;
-  const auto how = kHow.find(status);
-  FCards.clear();
-  // Nothing of the search that filled the dead page reaches the new one.
-  StopSearches();
-  FBridge->LoadHtml(FSearchPageHtml);
-  ShowStatus(ToGbk(QString::fromUtf8(u8"搜索页面的显示进程%1（退出码 %2），已重新载入搜索页面，"
-                                     u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
-                       .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
-                       .arg(exitCode)));
-}
-
-void TMainWindow::ApplyNotice(const std::string& noticeText) {
-  const TNoticeInfo notice = ReadNoticePage(noticeText);
-  if (!notice.FMessage.empty()) FSystem->ShowHint(notice.FMessage);
-  FFooterText = notice.FFooterText;
-  if (notice.FForce) {
-    // The upgrade page has no result panel for a search to fill.
-    StopSearches();
-    FSearchPageHtml = FProjConst->UpgradePageHtml();
-    FBridge->LoadHtml(FSearchPageHtml);
-    return;
-  }
-  if (notice.FBannerHeight && notice.FBannerAddress) {
-    ShowBanner(*notice.FBannerHeight, QUrl(FromGbk(*notice.FBannerAddress)));
-  }
-}
-
-void TMainWindow::ShowBanner(std::int32_t height, const QUrl& address) {
-  FBannerAsked = height;
-  BannerArea->setFixedHeight(BannerHeight(height, this->height()));
-  // The address comes from outside: only web pages are shown in the banner,
-  // never local files or scripts.
-  if (!IsWebAddress(address)) return;
-  FBannerAddress = address;
-  if (FSearchPageLoaded) EnsureBannerBrowser()->load(address);
-}
-
-void TMainWindow::SearchPageLoaded() {
-  if (FSearchPageLoaded) return;
-  FSearchPageLoaded = true;
-  if (!FBannerAddress.isEmpty()) EnsureBannerBrowser()->load(FBannerAddress);
-}
+TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (FBannerAsked) BannerArea->setFixedHeight(BannerHeight(*FBannerAsked, height()));
+  Banner->FitTo(height());
 }
 
-void TMainWindow::ShowStatus(const std::string& text) {
-  const QString shown = text == "close" ? QString() : FromGbk(text);
-  StatusLine->setText(shown);
-  emit StatusShown(shown);
-}
-
-void TMainWindow::AppendResults(const std::string& html) {
-  if (!html.empty()) FBridge->AppendHtml(kResultPanel, html);
-}
-
-void TMainWindow::KeepCards(const std::vector<TCard>& cards) {
-  for (const TCard& card : cards) FCards[std::to_string(card.FNo)] = card;
-}
-
-bool TMainWindow::CheckCondition(const TPageSnapshot& page) {
-  // An element the page lacks reads as an empty, unticked input.
-  auto state = [&](const std::string& id) {
-    const TElementState* element = FBridge->GetElement(page, id);
-    return element ? *element : TElementState();
-  };
-  TSearchForm form;
-  form.FCity = state(kCityInput).FValue;
-  form.FKeyword = state(kKeywordInput).FValue;
-  for (std::size_t i = 0; i < kSiteCount; ++i) {
-    form.FChecked[i] = state(CheckId(Sites()[i])).FChecked;
-    form.FCounts[i] = state(CountId(Sites()[i])).FValue;
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (!SavedTab->ConfirmClose()) {
+    event->ignore();
+    return;
   }
-  // The check writes the city, keyword and counts into a copy; the window's
-  // request changes only when the whole form passes.
-  TSearchRequest request = Request();
-  std::string message;
-  if (!CheckSearchForm(form, request, message)) {
-    ShowStatus(message);
-    return false;
-  }
-  static_cast<TSearchRequest&>(*this) = request;
-  return true;
+  FSession->EndSearches();
+  event->accept();
 }
 
 void TMainWindow::SearchPageNavigating(const std::string& url, bool& cancel) {
@@ -250,25 +162,18 @@ void TMainWindow::SearchPageNavigating(const std::string& url, bool& cancel) {
     // The command runs once the browser has its answer: it may open a modal
     // box, whose event loop must not run inside the browser's callback.
     QMetaObject::invokeMethod(
-        this, [this, command = command] { RunHandler([this, command] { RunCommand(command); }); },
+        this,
+        [this, command = command] { FBoxes.RunHandler([this, command] { RunCommand(command); }); },
         Qt::QueuedConnection);
     return;
-  }
-}
-
-void TMainWindow::RunHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    FShowError(QString::fromLocal8Bit(error.what()));
   }
 }
 
 void TMainWindow::RunCommand(TCommand command) {
   switch (command) {
     case TCommand::Search:
-      FBridge->ReadElements(SearchQuery(), [this](const TPageSnapshot& page) {
-        RunHandler([this, &page] { Search(page); });
+      FBridge->ReadElements(FormQuery(), [this](const TPageSnapshot& page) {
+        FBoxes.RunHandler([this, &page] { Search(page); });
       });
       break;
     case TCommand::Help:
@@ -278,54 +183,52 @@ void TMainWindow::RunCommand(TCommand command) {
     case TCommand::QuickView:
     case TCommand::Save:
       FBridge->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
-        RunHandler([this, command, &page] { CardCommand(command, page); });
+        FBoxes.RunHandler([this, command, &page] { CardCommand(command, page); });
       });
       break;
   }
 }
 
 void TMainWindow::Search(const TPageSnapshot& page) {
-  static const std::string kSearching = Gbk(u8"正在搜索，请等待。");
-  if (!CheckCondition(page)) return;
-  ShowStatus(kSearching);
-  if (FBridge->GetElement(page, kResultPanel) == nullptr) return;
-  StopQuickView();
-  FBridge->SetDisplay(kResultPanel, "block");
-  FCardNo = 0;
-  FPageNo = 0;
-  FBridge->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
-  FCards.clear();
-  // A new search supersedes the earlier ones.
-  StopSearches();
-  auto host = std::make_shared<TWindowSearchHost>(this);
-  FSearches.push_back({host, TWebGetThread::Start(host)});
+  if (!FSession->TakeRequest(page)) return;
+  QuickViewPanel->Stop();
+  FSession->Start();
 }
 
 void TMainWindow::Help() {
   static const std::string kHelp =
       Gbk(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
       korvanta_settings::kContactAddress;
-  FSystem->ShowHint(kHelp);
+  TSystem().ShowHint(kHelp);
 }
 
 void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
   const TElementState* index = FBridge->GetElement(page, kCardIndex);
   if (index == nullptr) return;
-  // The number is matched as text, as the page wrote it: " 3" names no card.
-  const auto card = FCards.find(index->FValue);
-  if (card == FCards.end()) return;
+  const TCard* card = FSession->FindCard(index->FValue);
+  if (card == nullptr) return;
   switch (command) {
     case TCommand::QuickView:
-      QuickView(card->second);
+      QuickViewPanel->ShowCard(*card);
       break;
     case TCommand::Explore:
-      Explore(card->second);
+      Explore(*card);
       break;
     case TCommand::Save:
-      SaveCard(card->second);
+      SaveCard(*card);
       break;
     case TCommand::Search:
     case TCommand::Help:
       break;
   }
+}
+
+void TMainWindow::Explore(const TCard& card) {
+  Tabs->setCurrentWidget(BrowserTab);
+  BrowserTab->Open(FromGbk(card.FUrl));
+}
+
+void TMainWindow::SaveCard(const TCard& card) {
+  Tabs->setCurrentWidget(SavedTab);
+  SavedTab->AddCard(card);
 }

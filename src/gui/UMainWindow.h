@@ -1,163 +1,70 @@
-// TMainWindow: the main window. It shows the generated search page in SearchBrowser,
-// carries out the commands the page sends as command URLs, holds the search
-// request that a search worker copies, and receives the worker's status texts
-// and result cards. Everything here runs on the main thread; what waits on
-// the network (the quick view's job page, the notice page) runs on threads
-// the window owns and answers through queued calls. Its code stands
-// in three files by concern: UMainWindow.cpp (start-up, status line, result panel,
-// command dispatch and the search), UMainWindowLayout.cpp (the components and their
-// layout) and UMainWindowActions.cpp (card actions, export and closing).
+// TMainWindow: the main window, thin. It lays out its parts (the status line
+// over three tabs: the search page with the notice's banner and the
+// quick-view panel, the job browser, the saved list), wires them, and
+// carries out the commands the search page sends as command URLs by handing
+// each to the part whose job it is. Everything here runs on the main thread;
+// what waits on the network or the disk runs on threads the parts own and
+// join when the window goes.
 #pragma once
 
-#include <QString>
-#include <QUrl>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "UBrowserBridge.h"
-#include "UWindowSearchHost.h"
-#include "search/USearchHost.h"
-#include "web/UFetchLimits.h"
-#include "web/UFetchThreads.h"
+#include "UWindowBoxes.h"
 
 class QCloseEvent;
-class QFileDialog;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
-class TProjConst;
-class TStringPlus;
-class TSystem;
+class TBrowserBridge;
+class TJobBrowserTab;
+class TNoticeBanner;
+class TQuickViewPanel;
+class TSavedListTab;
+class TSearchPage;
+class TSearchSession;
+class TStatusLine;
 class TWebPage;
-class TWindowJobMarks;
-struct TQuickViewPage;
+struct TCard;
+struct TPageSnapshot;
 
-// The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
-// FPages51job ...) is the window's own: the search command stores it and
-// each worker copies it whole through Request().
-class TMainWindow : public QWidget, public TSearchRequest {
+class TMainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Builds the window and runs StartUp: the search page is loading when
-  // this returns, and the notice page is applied when it arrives.
+  // Builds the window and its parts: the search page is loading when this
+  // returns, and the notice page is applied when it arrives.
   explicit TMainWindow(QWidget* parent = nullptr);
-  // Stops the fetches still running and joins their threads.
+  // Ends the searches and every read in progress and joins their threads.
   ~TMainWindow() override;
 
-  // Returns the search request, for a worker to copy.
-  const TSearchRequest& Request() const { return *this; }
-
-  // Shows text (GBK) in the status line; "close" empties it.
-  void ShowStatus(const std::string& text);
-
-  // Appends a page batch (GBK HTML) to the result panel "searchPanel2".
-  void AppendResults(const std::string& html);
-
-  // Keeps the values of cards the current search handed over, by card
-  // number: the card commands act on these, never on text read back from
-  // the page. A new search starts with none.
-  void KeepCards(const std::vector<TCard>& cards);
-
-  // The before-navigate handler of SearchBrowser: a navigation to one of the
-  // five command URLs (the whole URL, byte for byte) is cancelled and its
+  // The search browser's before-navigate handler: a navigation to one of
+  // the five command URLs (the whole URL, byte for byte) is cancelled and its
   // command carried out; every other navigation goes on.
   void SearchPageNavigating(const std::string& url, bool& cancel);
 
-  // Returns the job browser JobBrowser, creating it below the address bar
-  // of the second tab when it does not exist yet. Showing that tab creates it
-  // too; a session that never goes there never makes it.
-  QWebEngineView* EnsureJobBrowser();
+  // The window's modal boxes, which tests replace.
+  TWindowBoxes FBoxes;
 
-  // Returns SavedListBox's text as the program reads it: GBK with CR LF line ends.
-  std::string SavedList() const;
-
-  // Returns true when SavedListBox holds a list with something to export that
-  // differs from the list as last exported.
-  bool HasUnexportedList() const;
-
-  // The window's modal boxes, which tests replace; by default EnsureExportDialog()
-  // and the platform's message boxes.
-  // Returns the file chosen for the export, or an empty text when cancelled.
-  std::function<QString()> FChooseExportFile;
-  // Shows an error box with text.
-  std::function<void(const QString& text)> FShowError;
-  // Asks question with Yes and No; returns true for Yes.
-  std::function<bool(const QString& question)> FAskYesNo;
-
-  // Components, named as in the window layout.
-  QLabel* StatusLine;
+  // The parts and the widgets that hold them, by their place on the screen.
+  TStatusLine* StatusLine;
   QTabWidget* Tabs;
   QWidget* SearchTab;
-  // The banner's strip over the search page; it holds BannerBrowser, which is
-  // made only when the notice page names a web page for the banner, and not
-  // before SearchBrowser has loaded the search page (nullptr until then).
-  QWidget* BannerArea;
-  QWebEngineView* BannerBrowser = nullptr;
+  TNoticeBanner* Banner;
   QWebEngineView* SearchBrowser;
-  QFrame* QuickViewPanel;
-  QPushButton* QuickViewClose;
-  QPlainTextEdit* QuickViewBox;
-  QWidget* BrowserTab;
-  QLineEdit* AddressBar;
-  // Null until JobBrowser creates it.
-  QWebEngineView* JobBrowser = nullptr;
-  QWidget* SavedTab;
-  QPushButton* ExportButton;
-  QPlainTextEdit* SavedListBox;
-  // Null until SaveDialog creates it.
-  QFileDialog* ExportDialog = nullptr;
+  TQuickViewPanel* QuickViewPanel;
+  TJobBrowserTab* BrowserTab;
+  TSavedListTab* SavedTab;
 
-  // Returns the export's file dialog ExportDialog, creating it when it does
-  // not exist yet: a session that never exports never makes it.
-  QFileDialog* EnsureExportDialog();
-
-  // The bridge to SearchBrowser, which tests reach.
+  // The bridge to the search browser, which tests reach.
   std::unique_ptr<TBrowserBridge> FBridge;
-
-  // The limits of the quick view's fetch (QuickViewLimits); tests shorten them.
-  TFetchLimits FQuickViewLimits;
-
-  // The jobs store behind the window's searches; it marks nothing until the
-  // program opens it (RunKorvanta does).
-  std::unique_ptr<TWindowJobMarks> FJobMarks;
-
-  // The footer written into exported pages: the default until the notice
-  // page sets it (ApplyNotice).
-  std::string FFooterText;
-
-  // Stops every search still running and waits until its threads have
-  // ended; their fetches end at once.
-  void EndSearches();
-
-  // Returns the address ApplyNotice asked BannerBrowser to show; empty when the
-  // notice page named no web page for the banner. A load that fails later
-  // does not change it.
-  const QUrl& BannerAddress() const { return FBannerAddress; }
-
-  // Returns true once the notice page has been applied, or its fetch has
-  // ended without one.
-  bool NoticeDone() const { return FNoticeDone; }
+  // The searches, their request, cards and jobs store.
+  std::unique_ptr<TSearchSession> FSession;
 
  signals:
-  // Emitted each time ShowStatus has set the status line, with what it shows.
+  // Emitted each time the status line has been set, with what it shows.
   void StatusShown(const QString& text);
-  // Emitted when ExportSavedList has written the saved list to a file.
-  void SavedListExported();
-  // Emitted when a close of the window goes ahead: the saved list is empty,
-  // exported, or the user has agreed to lose it.
-  void ClosingAccepted();
 
  protected:
   // Closes the window, after asking, when the saved list has not been
@@ -171,105 +78,15 @@ class TMainWindow : public QWidget, public TSearchRequest {
   // The command URLs of the search page.
   enum class TCommand { Search, Help, Explore, QuickView, Save };
 
-  void BuildLayout();
-
-  // Creates the helper objects, loads the search page and starts the fetch
-  // of the notice page.
-  void StartUp();
-
-  // Loads the page shown last (the search page, or the upgrade page a notice
-  // demanded) again after SearchBrowser's renderer has ended (a crash, out of
-  // memory, killed), and says so in the status line: the search form and an
-  // empty result panel; the cards of the search that was shown are gone, the
-  // other tabs stay as they were.
-  void RendererEnded(int status, int exitCode);
-
-  // Obeys the notice page noticeText (GBK; empty when it could not be had):
-  // its message in a box, then the upgrade page in place of the search page,
-  // or the banner; and the footer of later exports.
-  void ApplyNotice(const std::string& noticeText);
-
-  // Gives the banner the height a notice asked for (kept within
-  // BannerHeight) and shows address there when it is a web page, once the
-  // search page has loaded: the banner's renderer does not slow the page
-  // the user waits for.
-  void ShowBanner(std::int32_t height, const QUrl& address);
-
-  // SearchBrowser has ended a load: the banner a notice asked for before the
-  // first one ended is shown now.
-  void SearchPageLoaded();
-
-  // Returns BannerBrowser, made in BannerArea first when it does not exist.
-  QWebEngineView* EnsureBannerBrowser();
-
-  // Checks the search form of page. Returns true with the request stored,
-  // or false with the reason shown in the status line.
-  bool CheckCondition(const TPageSnapshot& page);
-
-  // Hides the quick-view panel and stops its fetch; QuickViewBox keeps its text.
-  void CloseQuickView();
-
-  // Exports the saved list of SavedListBox as an HTML file: asks for the file with
-  // FChooseExportFile while SavedListBox shows the page, writes the page's bytes
-  // (the file is replaced whole or not at all), and shows SavedListBox's own text
-  // again in every case. An empty list gives a message and no dialog.
-  void ExportSavedList();
-
-  // Removes every space (0x20) from memo's text; other white space stays.
-  void StripSpaces(QPlainTextEdit* memo);
-
-  // Runs an event handler; an error escaping it is shown in an error box and
-  // ends only that handler.
-  void RunHandler(const std::function<void()>& handler);
-
   // Carries out a command whose navigation has been cancelled.
   void RunCommand(TCommand command);
-  // Stops every search still running, so that nothing of it reaches the
-  // window any more, and lets go those that have ended.
-  void StopSearches();
   void Search(const TPageSnapshot& page);
   void Help();
+  // Carries out a card command for the kept card whose number "hdIndex" held.
   void CardCommand(TCommand command, const TPageSnapshot& page);
-
-  // The card commands, for the kept card whose number "hdIndex" held.
-  void QuickView(const TCard& card);
-  // Shows what the quick view numbered view made of its job page, unless a
-  // later quick view has started or it was stopped since.
-  void ShowQuickView(std::uint64_t view, const TQuickViewPage& detail);
-  // Stops the quick view's fetch in progress, if any; the panel says so.
-  void StopQuickView();
   void Explore(const TCard& card);
   void SaveCard(const TCard& card);
 
-  // Components no test or host reaches.
-  QFrame* QuickViewBar;
-  QFrame* AddressPanel;
-  QFrame* ExportBar;
-  QLabel* ExportHint;
-
-  std::unique_ptr<TProjConst> FProjConst;
-  std::unique_ptr<TStringPlus> FStringPlus;
-  std::unique_ptr<TSystem> FSystem;
-
-  TWebPage* FSearchPage;
-  // The page StartUp loaded into SearchBrowser.
-  std::string FSearchPageHtml;
-  QUrl FBannerAddress;
-  // True once SearchBrowser has ended its first load.
-  bool FSearchPageLoaded = false;
-  // The cards of the current search by their number as the page writes it.
-  std::map<std::string, TCard> FCards;
-  // The height the notice asked for the banner, once it has asked.
-  std::optional<std::int32_t> FBannerAsked;
-  bool FNoticeDone = false;
-  // SavedListBox's text when it was last exported.
-  QString FExportedList;
-  // The searches started and not yet let go; all but the newest are stopped.
-  std::vector<TWindowSearch> FSearches;
-
-  // The number of the latest quick view, and its fetch while it runs (0: none).
-  std::uint64_t FQuickViewNo = 0;
-  TFetchThreads::TJob FQuickViewJob = 0;
-  // Last, so that it goes first: its threads post to the window until joined.
-  TFetchThreads FFetches;
+  TWebPage* FSearchWebPage;
+  TSearchPage* FSearchPage;
 };

@@ -1,15 +1,12 @@
 #include "UOutcomeSummary.h"
 
-#include <QLabel>
+#include "UStatusLine.h"
 
-#include "UGbkText.h"
-#include "UMainWindow.h"
-
-void ShowSiteContact(TMainWindow& form, const std::string& site) {
-  form.StatusLine->setText(FromGbk(ContactText(site)));
+void ShowSiteContact(TStatusLine& status, const std::string& site) {
+  status.ShowNote(ContactText(site));
 }
 
-void ShowOutcomeSummary(TMainWindow& form, const std::vector<TSiteOutcome>& outcomes) {
+void ShowOutcomeSummary(TStatusLine& status, const std::vector<TSiteOutcome>& outcomes) {
   const std::string summary = FailureSummary(outcomes);
-  if (!summary.empty()) form.StatusLine->setText(FromGbk(summary));
+  if (!summary.empty()) status.ShowNote(summary);
 }

@@ -14,6 +14,8 @@
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
 #include "USavedListRecovery.h"
+#include "USavedListTab.h"
+#include "USearchSession.h"
 #include "UWindowJobMarks.h"
 #include "store/UDataFolder.h"
 #include "web/USystem.h"
@@ -50,14 +52,14 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& fo
 
   TMainWindow form;
   form.show();
-  TSavedListRecovery recovery(form,
+  TSavedListRecovery recovery(*form.SavedTab, *form.StatusLine, form.FBoxes,
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
-  form.FJobMarks->Open(DataFolder());
+  form.FSession->FJobMarks->Open(DataFolder());
   if (afterCreate) afterCreate(form);
   const int result = QApplication::exec();
   // What the searches handed over is written before the process ends.
-  form.FJobMarks.reset();
+  form.FSession->FJobMarks.reset();
 
   // A search worker may be blocked in a fetch or in a hand-over to this
   // thread; ending the process here, with no destructors, never waits for it.

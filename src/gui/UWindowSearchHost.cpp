@@ -5,12 +5,13 @@
 #include <exception>
 #include <stdexcept>
 
-#include "UMainWindow.h"
 #include "UOutcomeSummary.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
 #include "UWindowJobMarks.h"
 #include "search/UWebGetThread.h"
 
-TWindowSearchHost::TWindowSearchHost(TMainWindow* form) : FForm(form) {}
+TWindowSearchHost::TWindowSearchHost(TSearchSession* session) : FSession(session) {}
 
 void TWindowSearchHost::Stop() {
   {
@@ -18,46 +19,46 @@ void TWindowSearchHost::Stop() {
     FShared->FStopped = true;
   }
   FShared->FChanged.notify_all();
-  if (FForm && FForm->FJobMarks) FForm->FJobMarks->StopSearch(this);
+  if (FSession && FSession->FJobMarks) FSession->FJobMarks->StopSearch(this);
 }
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([this, &request](TMainWindow& form) {
-    request = form.Request();
-    if (form.FJobMarks) form.FJobMarks->BeginSearch(this, request);
+  OnMainThread([this, &request](TSearchSession& session) {
+    request = session.FRequest;
+    if (session.FJobMarks) session.FJobMarks->BeginSearch(this, request);
   });
   return request;
 }
 
 void TWindowSearchHost::ShowProgress(const std::string& message) {
-  OnMainThread([&message](TMainWindow& form) { form.ShowStatus(message); });
+  OnMainThread([&message](TSearchSession& session) { session.Status().ShowStatus(message); });
 }
 
 void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
-  OnMainThread([this, &batch, &cards](TMainWindow& form) {
-    form.AppendResults(batch);
-    form.KeepCards(cards);
-    if (form.FJobMarks) form.FJobMarks->Page(this, cards);
+  OnMainThread([this, &batch, &cards](TSearchSession& session) {
+    session.AppendResults(batch);
+    session.KeepCards(cards);
+    if (session.FJobMarks) session.FJobMarks->Page(this, cards);
   });
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {
-  OnMainThread([&site](TMainWindow& form) { ShowSiteContact(form, site); });
+  OnMainThread([&site](TSearchSession& session) { ShowSiteContact(session.Status(), site); });
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  OnMainThread([this, &outcomes](TMainWindow& form) {
-    ShowOutcomeSummary(form, outcomes);
-    if (form.FJobMarks) form.FJobMarks->EndSearch(this, outcomes);
+  OnMainThread([this, &outcomes](TSearchSession& session) {
+    ShowOutcomeSummary(session.Status(), outcomes);
+    if (session.FJobMarks) session.FJobMarks->EndSearch(this, outcomes);
   });
 }
 
 void TWindowSearchHost::ShowFailure(const std::string& reason) {
-  OnMainThread([&reason](TMainWindow& form) { form.ShowStatus(reason); });
+  OnMainThread([&reason](TSearchSession& session) { session.Status().ShowStatus(reason); });
 }
 
-void TWindowSearchHost::OnMainThread(const std::function<void(TMainWindow& form)>& call) {
+void TWindowSearchHost::OnMainThread(const std::function<void(TSearchSession& session)>& call) {
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) throw std::runtime_error("no application");
   struct TCall {
@@ -73,8 +74,8 @@ void TWindowSearchHost::OnMainThread(const std::function<void(TMainWindow& form)
     std::lock_guard<std::mutex> lock(shared->FLock);
     if (shared->FStopped) return;
     try {
-      if (!FForm) throw std::runtime_error("the search window has been closed");
-      call(*FForm);
+      if (!FSession) throw std::runtime_error("the search window has been closed");
+      call(*FSession);
     } catch (...) {
       state->FFailure = std::current_exception();
     }

@@ -14,7 +14,13 @@
 
 #include "ReplayServer.h"
 #include "UBrowserBridge.h"
+#include "UJobBrowserTab.h"
 #include "UMainWindow.h"
+#include "UNoticeBanner.h"
+#include "UQuickViewPanel.h"
+#include "USavedListTab.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
 #include "UWebPage.h"
 
 class QWebEngineView;

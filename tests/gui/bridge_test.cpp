@@ -88,8 +88,8 @@ class TBridgeTest : public TWindowTest {
   void pageMsg() {
     QFETCH(QByteArray, text);
     QFETCH(QString, shown);
-    FForm->ShowStatus("before");
-    FForm->ShowStatus(G(text.constData()));
+    FForm->StatusLine->ShowStatus("before");
+    FForm->StatusLine->ShowStatus(G(text.constData()));
     QCOMPARE(FForm->StatusLine->text(), shown);
   }
 
@@ -100,9 +100,9 @@ class TBridgeTest : public TWindowTest {
     const QString before =
         RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
     RunScript(view, "document.getElementById('ctP_1').marked = true");
-    FForm->AppendResults(G(u8"<div id=\"batchA\">甲</div>"));
-    FForm->AppendResults("");
-    FForm->AppendResults(G(u8"<div id=\"batchB\">乙</div>"));
+    FForm->FSession->AppendResults(G(u8"<div id=\"batchA\">甲</div>"));
+    FForm->FSession->AppendResults("");
+    FForm->FSession->AppendResults(G(u8"<div id=\"batchB\">乙</div>"));
     const QString expected =
         before + NormalisedHtml(view, QString::fromUtf8(u8"<div id=\"batchA\">甲</div>"
                                                         u8"<div id=\"batchB\">乙</div>"));
@@ -118,7 +118,7 @@ class TBridgeTest : public TWindowTest {
         CardHtml({0, G(u8"前程无忧"), "http://search.51job.com/job/1.html?a=\"'</script>",
                   "</span><img src=x onerror=\"window.pwned=1\">", "'); alert(1); //",
                   "</script><script>window.pwned = 1</script>"});
-    FForm->AppendResults(card);
+    FForm->FSession->AppendResults(card);
     QWebEngineView* view = FForm->SearchBrowser;
     QTRY_VERIFY_WITH_TIMEOUT(
         RunScript(view, "document.getElementById('span3_0') !== null").toBool(), 10000);

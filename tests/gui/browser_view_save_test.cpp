@@ -70,16 +70,17 @@ class TBrowserViewSaveTest : public TWindowTest {
   // in the job browser that this first browser view creates: start-up and a
   // search leave it uncreated.
   void explore() {
-    QVERIFY(FForm->JobBrowser == nullptr);
+    QVERIFY(FForm->BrowserTab->JobBrowser == nullptr);
     QVERIFY(ClickCardLink(*FForm, "a2_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->AddressBar->text(), QString(kUrl1), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrl1), 10000);
     QCOMPARE(FForm->Tabs->currentWidget(), FForm->BrowserTab);
-    QVERIFY(FForm->JobBrowser != nullptr);
-    QVERIFY(FForm->JobBrowser->isVisible());
+    QVERIFY(FForm->BrowserTab->JobBrowser != nullptr);
+    QVERIFY(FForm->BrowserTab->JobBrowser->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(
-        RunScript(FForm->JobBrowser, "document.querySelector('.s_txt_jobs') !== null").toBool(),
+        RunScript(FForm->BrowserTab->JobBrowser, "document.querySelector('.s_txt_jobs') !== null")
+            .toBool(),
         20000);
-    QCOMPARE(FForm->JobBrowser->url(), QUrl(kUrl1));
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), QUrl(kUrl1));
     QVERIFY(Requested(*FServer, kUrl1));
   }
 
@@ -95,11 +96,11 @@ class TBrowserViewSaveTest : public TWindowTest {
                              "= %1")
                   .arg(ScriptString(QStringLiteral("javascript:location.href='http://"
                                                    "search.51job.com/job/ran.html'"))));
-    QSignalSpy loaded(FForm->JobBrowser, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(FForm->BrowserTab->JobBrowser, &QWebEngineView::loadFinished);
     QVERIFY(ClickCardLink(*FForm, "a2_", 3));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->AddressBar->text(), url3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), url3, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-    QCOMPARE(FForm->JobBrowser->url(), QUrl(url3));
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), QUrl(url3));
     QVERIFY(!Requested(*FServer, "http://search.51job.com/job/ran.html"));
   }
 
@@ -107,26 +108,26 @@ class TBrowserViewSaveTest : public TWindowTest {
   // what the user typed stays, read with CR LF line ends, and a note without
   // a final line end runs into the next block's hyphens.
   void save() {
-    QVERIFY(FForm->SavedListBox->toPlainText().isEmpty());
+    QVERIFY(FForm->SavedTab->ListBox->toPlainText().isEmpty());
     const std::string block1 = Block(kUrl1, kSource1, kTitle1);
     QVERIFY(ClickCardLink(*FForm, "a3_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1, 10000);
     QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
 
     FForm->Tabs->setCurrentIndex(0);
     QVERIFY(ClickCardLink(*FForm, "a3_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1 + block1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + block1, 10000);
     QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
 
     // The user types a two-line note under the blocks, without a final Enter.
-    FForm->SavedListBox->setFocus();
-    FForm->SavedListBox->moveCursor(QTextCursor::End);
-    TypeWithInputMethod(FForm->SavedListBox, QString::fromUtf8(u8"理由："));
-    QTest::keyClicks(FForm->SavedListBox, QStringLiteral("good <b>&"));
-    QTest::keyClick(FForm->SavedListBox, Qt::Key_Return);
-    QTest::keyClicks(FForm->SavedListBox, QStringLiteral("second line"));
+    FForm->SavedTab->ListBox->setFocus();
+    FForm->SavedTab->ListBox->moveCursor(QTextCursor::End);
+    TypeWithInputMethod(FForm->SavedTab->ListBox, QString::fromUtf8(u8"理由："));
+    QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("good <b>&"));
+    QTest::keyClick(FForm->SavedTab->ListBox, Qt::Key_Return);
+    QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("second line"));
     const std::string typed = G(u8"理由：good <b>&\r\nsecond line");
-    QCOMPARE(FForm->SavedList(), block1 + block1 + typed);
+    QCOMPARE(FForm->SavedTab->SavedList(), block1 + block1 + typed);
 
     // A save command for a card the page does not hold changes nothing; the
     // save after it shows that it has been carried out.
@@ -134,8 +135,9 @@ class TBrowserViewSaveTest : public TWindowTest {
     RunScript(FForm->SearchBrowser, "sendCommand2(999, 'save')");
     QVERIFY(ClickCardLink(*FForm, "a3_", 3));
     const std::string block3 = Block(kUrl3, kSource3, kTitle3);
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1 + block1 + typed + block3, 10000);
-    QVERIFY(FForm->SavedList().find("second line--------------------\r\n<a href") !=
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + block1 + typed + block3,
+                              10000);
+    QVERIFY(FForm->SavedTab->SavedList().find("second line--------------------\r\n<a href") !=
             std::string::npos);
   }
 

@@ -64,12 +64,12 @@ struct TDialogs {
   bool FCloseAnswer = false;
 
   void Install(TMainWindow& form) {
-    form.FChooseExportFile = [this, &form] {
-      FShownWhileChoosing << form.SavedListBox->toPlainText();
+    form.FBoxes.FChooseExportFile = [this, &form] {
+      FShownWhileChoosing << form.SavedTab->ListBox->toPlainText();
       return FFile;
     };
-    form.FShowError = [this](const QString& text) { FErrors << text; };
-    form.FAskYesNo = [this](const QString& question) {
+    form.FBoxes.FShowError = [this](const QString& text) { FErrors << text; };
+    form.FBoxes.FAskYesNo = [this](const QString& question) {
       FQuestions << question;
       return FCloseAnswer;
     };
@@ -78,7 +78,7 @@ struct TDialogs {
 
 void ClickExport(TMainWindow& form) {
   form.Tabs->setCurrentWidget(form.SavedTab);
-  QTest::mouseClick(form.ExportButton, Qt::LeftButton);
+  QTest::mouseClick(form.SavedTab->ExportButton, Qt::LeftButton);
 }
 
 // Returns the names in folder, hidden ones included.
@@ -98,8 +98,8 @@ class TExportListTest : public TWindowTest {
     QApplication::setQuitOnLastWindowClosed(false);
     OpenWindowOn({kFixtures + "/sites/notice"});
     QVERIFY(FForm);
-    FPlatformChooser = FForm->FChooseExportFile;
-    FPlatformQuestion = FForm->FAskYesNo;
+    FPlatformChooser = FForm->FBoxes.FChooseExportFile;
+    FPlatformQuestion = FForm->FBoxes.FAskYesNo;
   }
   void cleanupTestCase() { CloseWindow(); }
   void init() {
@@ -141,7 +141,7 @@ class TExportListTest : public TWindowTest {
 
     TTempDir dir;
     FDialogs.FFile = QString::fromStdString(dir.Path() + "/list.html");
-    form->SavedListBox->setPlainText(QString::fromUtf8(kListUtf8));
+    form->SavedTab->ListBox->setPlainText(QString::fromUtf8(kListUtf8));
     ClickExport(*form);
 
     QCOMPARE(FDialogs.FShownWhileChoosing.size(), 1);
@@ -154,10 +154,10 @@ class TExportListTest : public TWindowTest {
     QVERIFY(file.find("<pre>" + list + "</pre>") != std::string::npos);
     QVERIFY(file.size() > 7 && file.compare(file.size() - 7, 7, "</html>") == 0);
     QCOMPARE(FilesIn(dir.Path()), QStringList{"list.html"});
-    QCOMPARE(form->SavedListBox->toPlainText(), QString::fromUtf8(kListUtf8));
+    QCOMPARE(form->SavedTab->ListBox->toPlainText(), QString::fromUtf8(kListUtf8));
     QVERIFY(FDialogs.FErrors.isEmpty());
     QVERIFY(RecordedHints().empty());
-    QVERIFY(!form->HasUnexportedList());
+    QVERIFY(!form->SavedTab->HasUnexportedList());
   }
 
   void nothingToExport_data() {
@@ -172,11 +172,11 @@ class TExportListTest : public TWindowTest {
   // dialog, and stays as it is.
   void nothingToExport() {
     QFETCH(QString, text);
-    FForm->SavedListBox->setPlainText(text);
+    FForm->SavedTab->ListBox->setPlainText(text);
     ClickExport(*FForm);
     QCOMPARE(RecordedHints(), std::vector<std::string>{G(u8"您还未保存任何内容！")});
     QVERIFY(FDialogs.FShownWhileChoosing.isEmpty());
-    QCOMPARE(FForm->SavedListBox->toPlainText(), text);
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
   }
 
   // Cancelling writes nothing and shows the list exactly as it was: also
@@ -184,12 +184,12 @@ class TExportListTest : public TWindowTest {
   // where it stood and the user's undo steps.
   void cancelled() {
     const QString text = QString::fromUtf8(kListUtf8) + QString::fromUtf8(u8"备注 😀 ok");
-    FForm->SavedListBox->setPlainText(text);
-    QTextCursor cursor = FForm->SavedListBox->textCursor();
+    FForm->SavedTab->ListBox->setPlainText(text);
+    QTextCursor cursor = FForm->SavedTab->ListBox->textCursor();
     cursor.setPosition(25);
-    FForm->SavedListBox->setTextCursor(cursor);
-    QTest::keyClicks(FForm->SavedListBox, "typed");
-    const QString before = FForm->SavedListBox->document()->toRawText();
+    FForm->SavedTab->ListBox->setTextCursor(cursor);
+    QTest::keyClicks(FForm->SavedTab->ListBox, "typed");
+    const QString before = FForm->SavedTab->ListBox->document()->toRawText();
     TTempDir dir;
     FDialogs.FFile.clear();
     ClickExport(*FForm);
@@ -202,12 +202,12 @@ class TExportListTest : public TWindowTest {
                                                                    u8"</div>            </td>"
                                                                    u8"        </tr>    "
                                                                    u8"</table></body></html>")));
-    QCOMPARE(FForm->SavedListBox->document()->toRawText(), before);
-    QCOMPARE(FForm->SavedListBox->textCursor().position(), 30);
-    FForm->SavedListBox->undo();
-    QCOMPARE(FForm->SavedListBox->toPlainText(), text);
+    QCOMPARE(FForm->SavedTab->ListBox->document()->toRawText(), before);
+    QCOMPARE(FForm->SavedTab->ListBox->textCursor().position(), 30);
+    FForm->SavedTab->ListBox->undo();
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
     QVERIFY(FDialogs.FErrors.isEmpty());
-    QVERIFY(FForm->HasUnexportedList());
+    QVERIFY(FForm->SavedTab->HasUnexportedList());
   }
 
   void writeFailure_data() {
@@ -245,7 +245,7 @@ class TExportListTest : public TWindowTest {
     FDialogs.FFile = QString::fromStdString(path);
     // A list of its own: an earlier case may have exported the plain one.
     const QString text = QString::fromUtf8(kListUtf8) + QTest::currentDataTag();
-    FForm->SavedListBox->setPlainText(text);
+    FForm->SavedTab->ListBox->setPlainText(text);
     {
       std::unique_ptr<TFileSizeLimit> limit;
       if (sizeLimit > 0) limit = std::make_unique<TFileSizeLimit>(sizeLimit);
@@ -258,21 +258,21 @@ class TExportListTest : public TWindowTest {
              qPrintable(FDialogs.FErrors[0]));
     QCOMPARE(ReadFileBytes(path), existing ? earlier : std::string());
     QCOMPARE(FilesIn(dir.Path()), existing ? QStringList{"list.html"} : QStringList());
-    QCOMPARE(FForm->SavedListBox->toPlainText(), text);
-    QVERIFY(FForm->HasUnexportedList());
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
+    QVERIFY(FForm->SavedTab->HasUnexportedList());
   }
 
   // ExportDialog itself: a name typed without an extension gets ".html", and
   // choosing a file that exists asks before replacing it.
   void platformDialog() {
-    QCOMPARE(FForm->EnsureExportDialog()->defaultSuffix(), QStringLiteral("html"));
-    QCOMPARE(FForm->EnsureExportDialog()->nameFilters(), QStringList{"*.html"});
-    QCOMPARE(FForm->EnsureExportDialog()->acceptMode(), QFileDialog::AcceptSave);
-    FForm->FChooseExportFile = FPlatformChooser;
+    QCOMPARE(FForm->SavedTab->EnsureExportDialog()->defaultSuffix(), QStringLiteral("html"));
+    QCOMPARE(FForm->SavedTab->EnsureExportDialog()->nameFilters(), QStringList{"*.html"});
+    QCOMPARE(FForm->SavedTab->EnsureExportDialog()->acceptMode(), QFileDialog::AcceptSave);
+    FForm->FBoxes.FChooseExportFile = FPlatformChooser;
     TTempDir dir;
     const std::string path = dir.Path() + "/list.html";
-    const std::string page = ExportPageHtml(FForm->FFooterText, G(kListCrLfUtf8));
-    FForm->SavedListBox->setPlainText(QString::fromUtf8(kListUtf8));
+    const std::string page = ExportPageHtml(FForm->SavedTab->FFooterText, G(kListCrLfUtf8));
+    FForm->SavedTab->ListBox->setPlainText(QString::fromUtf8(kListUtf8));
     {
       TModalDriver driver({ChooseFile(dir.Path(), "list")});
       ClickExport(*FForm);
@@ -302,7 +302,7 @@ class TExportListTest : public TWindowTest {
     }
     QCOMPARE(ReadFileBytes(path), page);
     QCOMPARE(FilesIn(dir.Path()), QStringList{"list.html"});
-    QCOMPARE(FForm->SavedListBox->toPlainText(), QString::fromUtf8(kListUtf8));
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), QString::fromUtf8(kListUtf8));
   }
 
   void closeQuestion_data() {
@@ -340,7 +340,7 @@ class TExportListTest : public TWindowTest {
     QFETCH(QString, exportEnd);
     QFETCH(QString, typedAfter);
     QFETCH(bool, asks);
-    FForm->SavedListBox->setPlainText(text);
+    FForm->SavedTab->ListBox->setPlainText(text);
     TTempDir dir;
     if (exportEnd != "none") {
       FDialogs.FFile = exportEnd == "saved" ? QString::fromStdString(dir.Path() + "/list.html")
@@ -350,8 +350,8 @@ class TExportListTest : public TWindowTest {
       ClickExport(*FForm);
       QCOMPARE(FDialogs.FErrors.size(), exportEnd == "failed" ? 1 : 0);
     }
-    FForm->SavedListBox->moveCursor(QTextCursor::End);
-    QTest::keyClicks(FForm->SavedListBox, typedAfter);
+    FForm->SavedTab->ListBox->moveCursor(QTextCursor::End);
+    QTest::keyClicks(FForm->SavedTab->ListBox, typedAfter);
 
     FDialogs.FCloseAnswer = false;
     const bool closed = FForm->close();
@@ -368,8 +368,8 @@ class TExportListTest : public TWindowTest {
   // The platform's question has Yes and No, No being the default: Enter
   // keeps the window open.
   void platformQuestion() {
-    FForm->FAskYesNo = FPlatformQuestion;
-    FForm->SavedListBox->setPlainText(QStringLiteral("a note not exported"));
+    FForm->FBoxes.FAskYesNo = FPlatformQuestion;
+    FForm->SavedTab->ListBox->setPlainText(QStringLiteral("a note not exported"));
     QString question;
     bool closed = true;
     {

@@ -84,16 +84,16 @@ class TFormCheckTest : public TWindowTest {
     QFETCH(QStringList, counts);
     QFETCH(QString, message);
 
-    FForm->FCardNo = 7;
-    FForm->FPageNo = 3;
+    FForm->FSession->FRequest.FCardNo = 7;
+    FForm->FSession->FRequest.FPageNo = 3;
     FillForm(FForm->SearchBrowser, city, keyword, ticked, counts);
     QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
     QCOMPARE(shown[0][0].toString(), message);
     QCOMPARE(FForm->StatusLine->text(), message);
-    QCOMPARE(FForm->FCardNo, 7);
-    QCOMPARE(FForm->FPageNo, 3);
+    QCOMPARE(FForm->FSession->FRequest.FCardNo, 7);
+    QCOMPARE(FForm->FSession->FRequest.FPageNo, 3);
     QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("none"));
   }
 
@@ -109,15 +109,15 @@ class TFormCheckTest : public TWindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 20000);
     QCOMPARE(shown[0][0].toString(), QString::fromUtf8(u8"正在搜索，请等待。"));
     QCOMPARE(shown[1][0].toString(), QString());
-    QCOMPARE(FForm->FCity, G(u8" 漠河 "));
-    QCOMPARE(FForm->FKeyword, std::string("java "));
-    QCOMPARE(FForm->FPages51job, 0);
-    QCOMPARE(FForm->FPagesChinahr, 0);
-    QCOMPARE(FForm->FPagesZhaopin, 0);
-    QCOMPARE(FForm->FPages58, 1);
-    QCOMPARE(FForm->FPagesGanji, INT_MIN);
-    QCOMPARE(FForm->FCardNo, 0);
-    QCOMPARE(FForm->FPageNo, 0);
+    QCOMPARE(FForm->FSession->FRequest.FCity, G(u8" 漠河 "));
+    QCOMPARE(FForm->FSession->FRequest.FKeyword, std::string("java "));
+    QCOMPARE(FForm->FSession->FRequest.FPages51job, 0);
+    QCOMPARE(FForm->FSession->FRequest.FPagesChinahr, 0);
+    QCOMPARE(FForm->FSession->FRequest.FPagesZhaopin, 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages58, 1);
+    QCOMPARE(FForm->FSession->FRequest.FPagesGanji, INT_MIN);
+    QCOMPARE(FForm->FSession->FRequest.FCardNo, 0);
+    QCOMPARE(FForm->FSession->FRequest.FPageNo, 0);
     QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("block"));
     QCOMPARE(RunScript(FForm->SearchBrowser, "document.getElementById('searchPanel2').innerHTML")
                  .toString(),

@@ -88,19 +88,21 @@ class THostileLinksTest : public TWindowTest {
   // Browser view opens the exact URL: "&region=" and "&notify=", which the
   // page reads as the references "&reg" and "&not", reach the site as sent.
   void exploreOpensTheExactUrl() {
-    QSignalSpy loaded(FForm->EnsureJobBrowser(), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(FForm->BrowserTab->EnsureJobBrowser(), &QWebEngineView::loadFinished);
     QVERIFY(ClickCardLink(*FForm, "a2_", 4));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->AddressBar->text(), QString(kUrls[3]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[3]), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
     QVERIFY(Requested(*FServer, kUrls[3]));
-    QVERIFY(RunScript(FForm->JobBrowser, "document.querySelector('.posCont') !== null").toBool());
+    QVERIFY(RunScript(FForm->BrowserTab->JobBrowser, "document.querySelector('.posCont') !== null")
+                .toBool());
   }
 
   // The quick view fetches the exact URL too: "&t=0" is no "&amp;t=0".
   void quickViewFetchesTheExactUrl() {
     QVERIFY(ClickCardLink(*FForm, "a1_", 5));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->QuickViewBox->toPlainText().contains(QString::fromUtf8(u8"Java测试工程师")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText().contains(
+                                 QString::fromUtf8(u8"Java测试工程师")),
+                             20000);
     QVERIFY(Requested(*FServer, kUrls[4]));
   }
 
@@ -115,12 +117,13 @@ class THostileLinksTest : public TWindowTest {
   // An address that is no web address is shown in AddressBar but never opened.
   void notOpened() {
     QFETCH(int, card);
-    const QUrl shown = FForm->JobBrowser->url();
+    const QUrl shown = FForm->BrowserTab->JobBrowser->url();
     QVERIFY(ClickCardLink(*FForm, "a2_", card));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->AddressBar->text(), QString(kUrls[card - 1]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[card - 1]),
+                              10000);
     QCOMPARE(FForm->Tabs->currentWidget(), FForm->BrowserTab);
     QTest::qWait(300);
-    QCOMPARE(FForm->JobBrowser->url(), shown);
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), shown);
   }
 
   // What the page shows of a card is not what a command acts on: a card's
@@ -130,7 +133,7 @@ class THostileLinksTest : public TWindowTest {
               QStringLiteral("document.getElementById('span1_6').textContent = %1")
                   .arg(ScriptString(QString(kUrls[4]))));
     QVERIFY(ClickCardLink(*FForm, "a2_", 6));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->AddressBar->text(), QString(kUrls[5]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[5]), 10000);
   }
 
   // Every card saved and the list exported: each link line is the URL
@@ -139,15 +142,15 @@ class THostileLinksTest : public TWindowTest {
   void savedAndExported() {
     for (int card = 1; card <= kCards; ++card) {
       FForm->Tabs->setCurrentIndex(0);
-      const std::size_t before = FForm->SavedList().size();
+      const std::size_t before = FForm->SavedTab->SavedList().size();
       QVERIFY(ClickCardLink(*FForm, "a3_", card));
-      QTRY_VERIFY_WITH_TIMEOUT(FForm->SavedList().size() > before, 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(FForm->SavedTab->SavedList().size() > before, 10000);
     }
     const TTempDir folder;
     const QString file = QString::fromStdString(folder.Path() + "/jobs.html");
-    FForm->FChooseExportFile = [file] { return file; };
-    QSignalSpy exported(FForm.get(), &TMainWindow::SavedListExported);
-    FForm->ExportButton->click();
+    FForm->FBoxes.FChooseExportFile = [file] { return file; };
+    QSignalSpy exported(FForm->SavedTab, &TSavedListTab::SavedListExported);
+    FForm->SavedTab->ExportButton->click();
     QCOMPARE(exported.size(), 1);
     const std::string bytes = ReadFileBytes(file.toStdString());
     for (const char* line : kLinkLines) {
@@ -179,10 +182,10 @@ class THostileLinksTest : public TWindowTest {
   // loaded again, empty, with the reason in the status line; the saved list
   // and the other tabs stay, and a search works again.
   void pageReloadedWhenItsRendererDies() {
-    const QString list = FForm->SavedListBox->toPlainText();
+    const QString list = FForm->SavedTab->ListBox->toPlainText();
     QVERIFY(!list.isEmpty());
-    const QString address = FForm->AddressBar->text();
-    const QUrl shown = FForm->JobBrowser->url();
+    const QString address = FForm->BrowserTab->AddressBar->text();
+    const QUrl shown = FForm->BrowserTab->JobBrowser->url();
     const qint64 pid = FForm->SearchBrowser->page()->renderProcessPid();
     QVERIFY(pid > 0);
     QSignalSpy status(FForm.get(), &TMainWindow::StatusShown);
@@ -199,13 +202,13 @@ class THostileLinksTest : public TWindowTest {
                        "document.querySelectorAll('[id^=ctP_]').length")
                  .toString(),
              QStringLiteral("none||1"));
-    QCOMPARE(FForm->SavedListBox->toPlainText(), list);
-    QCOMPARE(FForm->AddressBar->text(), address);
-    QCOMPARE(FForm->JobBrowser->url(), shown);
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), list);
+    QCOMPARE(FForm->BrowserTab->AddressBar->text(), address);
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), shown);
 
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 0, 1, 0}));
     QVERIFY(ClickCardLink(*FForm, "a2_", 6));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->AddressBar->text(), QString(kUrls[5]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[5]), 10000);
   }
 };
 

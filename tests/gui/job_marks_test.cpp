@@ -72,7 +72,7 @@ class TJobMarksTest : public TWindowTest {
     PrepareWindowTests();
     OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
-    FForm->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
+    FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     TRecordingHost expected(Request(u8"北京", "java"));
     TWebGetThread(expected).Execute();
     FCards = expected.FCards;
@@ -181,8 +181,9 @@ class TJobMarksTest : public TWindowTest {
     const std::string folder = data.Path() + "/Korvanta";
     std::filesystem::create_directories(folder);
     QVERIFY(WriteFileBytes(folder + "/jobs.sqlite", std::string(4096, 'x')));
-    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
-    FForm->FJobMarks->Open(folder);
+    FForm->FSession->FJobMarks =
+        std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
+    FForm->FSession->FJobMarks->Open(folder);
     QTRY_VERIFY_WITH_TIMEOUT(
         FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"职位记录文件已损坏，已改名为")),
         20000);
@@ -215,13 +216,15 @@ class TJobMarksTest : public TWindowTest {
   void memoryGoesWithItsSearch() {
     QWebEngineView* view = FForm->SearchBrowser;
     TTempDir data;
-    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
-    TWindowJobMarks& marks = *FForm->FJobMarks;
+    FForm->FSession->FJobMarks =
+        std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
+    TWindowJobMarks& marks = *FForm->FSession->FJobMarks;
     marks.Open(data.Path() + "/Korvanta");
-    FForm->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close");
     FForm->FBridge->SetInnerHtml("searchPanel2", FBatches);
     const TSearchRequest request = Request(u8"北京", "java");
-    TWindowSearchHost superseded(FForm.get()), ended(FForm.get()), newest(FForm.get());
+    TSearchSession* session = FForm->FSession.get();
+    TWindowSearchHost superseded(session), ended(session), newest(session);
     marks.BeginSearch(&superseded, request);
     marks.BeginSearch(&ended, request);
     superseded.Stop();

@@ -74,12 +74,12 @@ class TStartupTest : public QObject {
     }
     std::unique_ptr<TMainWindow> form = OpenWindow(deadProxy);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY(RecordedHints().empty());
-    QCOMPARE(form->BannerArea->height(), 150);
-    QVERIFY(form->BannerBrowser == nullptr);
-    QCOMPARE(form->FFooterText, DefaultFooterText());
+    QCOMPARE(form->Banner->height(), 150);
+    QVERIFY(form->Banner->BannerBrowser == nullptr);
+    QCOMPARE(form->SavedTab->FFooterText, DefaultFooterText());
     QVERIFY(form->StatusLine->text().isEmpty());
   }
 
@@ -97,19 +97,19 @@ class TStartupTest : public QObject {
     normal.reset();
     auto [silentMs, form] = TimedStart(silentServer);
     QVERIFY(form);
-    const bool noticePending = !form->NoticeDone();
+    const bool noticePending = !form->Banner->NoticeDone();
     qInfo("search page shown after %lld ms with a silent notice host, %lld ms with a normal one",
           silentMs, normalMs);
     QVERIFY2(noticePending, "the notice fetch ended before the search page was shown");
     QVERIFY2(silentMs < normalMs + 3000, qPrintable(QString::number(silentMs)));
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 20000);
     QVERIFY(Requested(silentServer, NoticeUrl()));
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY(RecordedHints().empty());
-    QCOMPARE(form->BannerArea->height(), 150);
-    QVERIFY(form->BannerBrowser == nullptr);
-    QCOMPARE(form->FFooterText, DefaultFooterText());
+    QCOMPARE(form->Banner->height(), 150);
+    QVERIFY(form->Banner->BannerBrowser == nullptr);
+    QCOMPARE(form->SavedTab->FFooterText, DefaultFooterText());
     QVERIFY(form->StatusLine->text().isEmpty());
   }
 
@@ -121,12 +121,12 @@ class TStartupTest : public QObject {
                          {"--host-latency", "notice.korvanta.test", "3500"});
     std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    const bool noticePending = !form->NoticeDone();
+    const bool noticePending = !form->Banner->NoticeDone();
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY2(noticePending, "the notice arrived before the search page was shown");
     QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), QStringLiteral("upgrade"), 20000);
     QVERIFY(RecordedHints() == std::vector<std::string>{G(u8"请升级")});
-    QCOMPARE(form->FFooterText, std::string());
+    QCOMPARE(form->SavedTab->FFooterText, std::string());
   }
 
   void noticeVariants_data() {
@@ -178,7 +178,7 @@ class TStartupTest : public QObject {
     TReplayServer server({kFixtures + "/" + dir.toStdString()});
     std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
     QVERIFY(Requested(server, "http://notice.korvanta.test/2.html"));
 
     const std::vector<std::string> expectedHints =
@@ -186,24 +186,24 @@ class TStartupTest : public QObject {
                           : std::vector<std::string>{G(message.toUtf8().constData())};
     QVERIFY(RecordedHints() == expectedHints);
     QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), page, 10000);
-    QCOMPARE(form->BannerArea->height(), bannerHeight);
+    QCOMPARE(form->Banner->height(), bannerHeight);
     if (banner.isEmpty()) {
       // No banner asked for: its view is never made.
-      QVERIFY(form->BannerBrowser == nullptr);
+      QVERIFY(form->Banner->BannerBrowser == nullptr);
     } else {
-      QVERIFY(form->BannerBrowser != nullptr);
-      QCOMPARE(form->BannerBrowser->parentWidget(), form->BannerArea);
-      QTRY_COMPARE_WITH_TIMEOUT(form->BannerBrowser->height(), bannerHeight, 5000);
+      QVERIFY(form->Banner->BannerBrowser != nullptr);
+      QCOMPARE(form->Banner->BannerBrowser->parentWidget(), form->Banner);
+      QTRY_COMPARE_WITH_TIMEOUT(form->Banner->BannerBrowser->height(), bannerHeight, 5000);
       // The banner is fetched through the proxy, like every page of the program.
       // The view's own url() depends on how that load goes (it has read empty
       // after the request had arrived), so the address checked is the one the
       // window asked the view to show.
       QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner.toStdString()), 10000);
-      QCOMPARE(form->BannerAddress(), QUrl(banner));
+      QCOMPARE(form->Banner->BannerAddress(), QUrl(banner));
     }
     const std::string expectedFooter =
         footer == "default" ? DefaultFooterText() : G(footer.toUtf8().constData());
-    QCOMPARE(form->FFooterText, expectedFooter);
+    QCOMPARE(form->SavedTab->FFooterText, expectedFooter);
   }
 
   // The banner's view is made only once the search page has loaded, also
@@ -222,17 +222,17 @@ class TStartupTest : public QObject {
     form->show();
     QVERIFY(QTest::qWaitFor(
         [&] {
-          if (form->NoticeDone() && loads.isEmpty()) {
+          if (form->Banner->NoticeDone() && loads.isEmpty()) {
             noticeFirst = true;
-            bannerFirst = bannerFirst || form->BannerBrowser != nullptr;
+            bannerFirst = bannerFirst || form->Banner->BannerBrowser != nullptr;
           }
-          return !loads.isEmpty() && form->NoticeDone();
+          return !loads.isEmpty() && form->Banner->NoticeDone();
         },
         20000));
     QVERIFY2(noticeFirst, "the search page loaded before the notice arrived");
     QVERIFY2(!bannerFirst, "the banner's view was made before the search page had loaded");
-    QVERIFY(form->BannerBrowser != nullptr);
-    QCOMPARE(form->BannerAddress(), QUrl(QString::fromStdString(banner)));
+    QVERIFY(form->Banner->BannerBrowser != nullptr);
+    QCOMPARE(form->Banner->BannerAddress(), QUrl(QString::fromStdString(banner)));
     QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
   }
 
@@ -252,12 +252,12 @@ class TStartupTest : public QObject {
         {WithNotice(notice, "#bredirect#80-" + address.toStdString() + "#eredirect#").Path()});
     std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
-    QCOMPARE(form->BannerArea->height(), 80);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
+    QCOMPARE(form->Banner->height(), 80);
     // What the window asked for: an https load through the plain-http proxy
     // fails, and the view's own address then depends on when it is read.
-    QCOMPARE(form->BannerAddress(), loaded ? QUrl(address) : QUrl());
-    QCOMPARE(form->BannerBrowser != nullptr, loaded);
+    QCOMPARE(form->Banner->BannerAddress(), loaded ? QUrl(address) : QUrl());
+    QCOMPARE(form->Banner->BannerBrowser != nullptr, loaded);
   }
 
   // A banner height far past the window leaves the search page usable: at
@@ -270,17 +270,17 @@ class TStartupTest : public QObject {
         {WithNotice(notice, "#bredirect#100000-" + banner + "#eredirect#").Path()});
     std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
-    QVERIFY(form->BannerArea->height() > 0);
-    QCOMPARE(form->BannerArea->height(), std::min(300, form->height() / 3));
-    QVERIFY(form->SearchBrowser->height() >= form->BannerArea->height());
-    QCOMPARE(form->BannerAddress(), QUrl(QString::fromStdString(banner)));
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
+    QVERIFY(form->Banner->height() > 0);
+    QCOMPARE(form->Banner->height(), std::min(300, form->height() / 3));
+    QVERIFY(form->SearchBrowser->height() >= form->Banner->height());
+    QCOMPARE(form->Banner->BannerAddress(), QUrl(QString::fromStdString(banner)));
     QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
 
     form->setWindowState(Qt::WindowNoState);
     form->resize(890, 450);
     QTRY_COMPARE_WITH_TIMEOUT(form->height(), 450, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->BannerArea->height(), 150, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 150, 10000);
   }
 
   // The page arrives as GBK bytes and is read as GBK, by its declaration.
@@ -316,11 +316,11 @@ class TStartupTest : public QObject {
     QVERIFY(!form->QuickViewPanel->isVisible());
     QCOMPARE(form->QuickViewPanel->geometry(), QRect(2, 2, 697, 385));
     form->QuickViewPanel->show();
-    QCOMPARE(form->SearchTab->childAt(10, 60), form->QuickViewBox->viewport());
-    QCOMPARE(form->SearchTab->childAt(10, 200), form->QuickViewBox->viewport());
-    form->QuickViewClose->click();
+    QCOMPARE(form->SearchTab->childAt(10, 60), form->QuickViewPanel->TextBox->viewport());
+    QCOMPARE(form->SearchTab->childAt(10, 200), form->QuickViewPanel->TextBox->viewport());
+    form->QuickViewPanel->CloseButton->click();
     QVERIFY(!form->QuickViewPanel->isVisible());
-    QCOMPARE(form->SearchBrowser->geometry().top(), form->BannerArea->geometry().bottom() + 1);
+    QCOMPARE(form->SearchBrowser->geometry().top(), form->Banner->geometry().bottom() + 1);
   }
 
   // The job browser is made when its tab is first shown, filling the tab
@@ -329,15 +329,16 @@ class TStartupTest : public QObject {
     TReplayServer server({NoSitesDir()});
     std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QVERIFY(form->JobBrowser == nullptr);
+    QVERIFY(form->BrowserTab->JobBrowser == nullptr);
     form->Tabs->setCurrentWidget(form->BrowserTab);
-    QVERIFY(form->JobBrowser != nullptr);
-    QCOMPARE(form->EnsureJobBrowser(), form->JobBrowser);
-    QTRY_VERIFY(form->JobBrowser->isVisible());
-    const int barHeight = form->AddressBar->parentWidget()->height();
+    QVERIFY(form->BrowserTab->JobBrowser != nullptr);
+    QCOMPARE(form->BrowserTab->EnsureJobBrowser(), form->BrowserTab->JobBrowser);
+    QTRY_VERIFY(form->BrowserTab->JobBrowser->isVisible());
+    const int barHeight = form->BrowserTab->AddressBar->parentWidget()->height();
     QCOMPARE(barHeight, 30);
-    QTRY_COMPARE(form->JobBrowser->geometry(), QRect(0, barHeight, form->BrowserTab->width(),
-                                                     form->BrowserTab->height() - barHeight));
+    QTRY_COMPARE(
+        form->BrowserTab->JobBrowser->geometry(),
+        QRect(0, barHeight, form->BrowserTab->width(), form->BrowserTab->height() - barHeight));
   }
 
   // Run from the build tree, where no icon theme knows the program, the

@@ -66,13 +66,14 @@ bool MakeScreenshots(const QString& outputDir) {
 
   if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a1_1')")))
     return Fail("no card");
-  if (!QTest::qWaitFor([&] { return !form->QuickViewBox->toPlainText().isEmpty(); }, kSearchMs))
+  if (!QTest::qWaitFor([&] { return !form->QuickViewPanel->TextBox->toPlainText().isEmpty(); },
+                       kSearchMs))
     return Fail("the quick view stayed empty");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
-  QTest::mouseClick(form->QuickViewClose, Qt::LeftButton);
+  QTest::mouseClick(form->QuickViewPanel->CloseButton, Qt::LeftButton);
 
   // The job's own page in the browser tab.
-  QSignalSpy jobPageLoaded(form->EnsureJobBrowser(), &QWebEngineView::loadFinished);
+  QSignalSpy jobPageLoaded(form->BrowserTab->EnsureJobBrowser(), &QWebEngineView::loadFinished);
   if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a2_1')")))
     return Fail("no browser link");
   if (!jobPageLoaded.wait(kSearchMs)) return Fail("the job page did not load");
@@ -86,20 +87,20 @@ bool MakeScreenshots(const QString& outputDir) {
     return Fail("the card was not saved");
   // The note goes on the empty line above the closing hyphens (the block
   // ends with a line end, so the last line is empty).
-  QTextCursor noteLine = form->SavedListBox->textCursor();
+  QTextCursor noteLine = form->SavedTab->ListBox->textCursor();
   noteLine.movePosition(QTextCursor::End);
   noteLine.movePosition(QTextCursor::Up, QTextCursor::MoveAnchor, 2);
-  form->SavedListBox->setTextCursor(noteLine);
-  form->SavedListBox->setFocus();
-  QTest::keyClicks(form->SavedListBox, QStringLiteral("Remote possible; ask about the team."));
+  form->SavedTab->ListBox->setTextCursor(noteLine);
+  form->SavedTab->ListBox->setFocus();
+  QTest::keyClicks(form->SavedTab->ListBox, QStringLiteral("Remote possible; ask about the team."));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-saved.png"))) return false;
 
   // The list exported, and the file opened in a browser.
   TTempDir exportDir;
   const QString exported = QString::fromStdString(exportDir.Path() + "/saved-jobs.html");
-  form->FChooseExportFile = [&] { return exported; };
-  QTest::mouseClick(form->ExportButton, Qt::LeftButton);
-  if (form->HasUnexportedList()) return Fail("the list was not exported");
+  form->FBoxes.FChooseExportFile = [&] { return exported; };
+  QTest::mouseClick(form->SavedTab->ExportButton, Qt::LeftButton);
+  if (form->SavedTab->HasUnexportedList()) return Fail("the list was not exported");
   QWebEngineView reader;
   reader.resize(1000, 600);
   QSignalSpy exportLoaded(&reader, &QWebEngineView::loadFinished);
