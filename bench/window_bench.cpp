@@ -12,7 +12,7 @@
 #include "WindowProbe.h"
 
 int main(int argc, char** argv) {
-  RunKorvanta(argc, argv, [](TMainWindow& form) {
+  return RunKorvanta(argc, argv, [](TMainWindow& form) {
     PrintEvent("created");  // the window is built and shown; its page is loading
     auto* once = new QObject(&form);
     QObject::connect(

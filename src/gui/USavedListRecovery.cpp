@@ -95,8 +95,8 @@ void TSavedListRecovery::Start() {
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TSavedListRecovery::WriteNow);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
     WriteNow();
-    // The program ends without destructors; a lock left behind would only be
-    // found stale by the next start.
+    // Written and let go as soon as the program is told to quit, before the
+    // window and its threads are taken down.
     if (FOwnership == TOwnership::Owner) FLock.unlock();
     FOwnership = TOwnership::Off;
   });

@@ -75,8 +75,8 @@ void Report(const char* name, const QString& text) {
 
 // The child: the program, with the list typed into (or reported) once the
 // window shows; then it runs until it is killed.
-[[noreturn]] void RunChild(int argc, char** argv, bool type) {
-  RunKorvanta(argc, argv, [type](TMainWindow& form) {
+int RunChild(int argc, char** argv, bool type) {
+  return RunKorvanta(argc, argv, [type](TMainWindow& form) {
     if (!type) {
       Report("list", form.SavedTab->ListBox->toPlainText());
       Report("status", form.StatusLine->text());
@@ -528,8 +528,8 @@ class TSavedListRecoveryTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (argc > 1 && qstrcmp(argv[1], kTypeArgument) == 0) RunChild(argc, argv, true);
-  if (argc > 1 && qstrcmp(argv[1], kShowArgument) == 0) RunChild(argc, argv, false);
+  if (argc > 1 && qstrcmp(argv[1], kTypeArgument) == 0) return RunChild(argc, argv, true);
+  if (argc > 1 && qstrcmp(argv[1], kShowArgument) == 0) return RunChild(argc, argv, false);
   QApplication application(argc, argv);
   TSavedListRecoveryTest test;
   return QTest::qExec(&test, argc, argv);
