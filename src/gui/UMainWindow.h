@@ -5,6 +5,11 @@
 // each to the part whose job it is. Everything here runs on the main thread;
 // what waits on the network or the disk runs on threads the parts own and
 // join when the window goes.
+//
+// A new part is a class of its own that takes, in its constructor, what it
+// talks through (the status line, the browser bridge, the modal boxes, hooks
+// for what it asks of other parts) and owns its widgets and threads; the
+// window makes it, places it, and hands it the commands that are its job.
 #pragma once
 
 #include <QWidget>

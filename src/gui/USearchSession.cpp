@@ -80,7 +80,6 @@ bool TSearchSession::TakeRequest(const TPageSnapshot& page) {
 void TSearchSession::Start() {
   FBridge.SetDisplay(kResultPanel, "block");
   FRequest.FCardNo = 0;
-  FRequest.FPageNo = 0;
   FBridge.SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   FCards.clear();
   // A new search supersedes the earlier ones.

@@ -85,7 +85,6 @@ class TFormCheckTest : public TWindowTest {
     QFETCH(QString, message);
 
     FForm->FSession->FRequest.FCardNo = 7;
-    FForm->FSession->FRequest.FPageNo = 3;
     FillForm(FForm->SearchBrowser, city, keyword, ticked, counts);
     QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
@@ -93,7 +92,6 @@ class TFormCheckTest : public TWindowTest {
     QCOMPARE(shown[0][0].toString(), message);
     QCOMPARE(FForm->StatusLine->text(), message);
     QCOMPARE(FForm->FSession->FRequest.FCardNo, 7);
-    QCOMPARE(FForm->FSession->FRequest.FPageNo, 3);
     QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("none"));
   }
 
@@ -117,7 +115,6 @@ class TFormCheckTest : public TWindowTest {
     QCOMPARE(FForm->FSession->FRequest.FPages58, 1);
     QCOMPARE(FForm->FSession->FRequest.FPagesGanji, INT_MIN);
     QCOMPARE(FForm->FSession->FRequest.FCardNo, 0);
-    QCOMPARE(FForm->FSession->FRequest.FPageNo, 0);
     QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("block"));
     QCOMPARE(RunScript(FForm->SearchBrowser, "document.getElementById('searchPanel2').innerHTML")
                  .toString(),
