@@ -24,7 +24,13 @@ struct TCliArgs {
   // --set-status URL STATUS [--note TEXT]: sets a job's status instead of searching.
   std::optional<std::pair<std::string, TJobStatusKind>> FSetStatus;
   std::optional<std::string> FNote;  // UTF-8
-  TSearchForm FForm;                 // GBK texts; a site option given ticks its site
+  bool FKept = false;                // list the kept searches instead of searching
+  bool FWatch = false;               // run every kept search and notify the desktop of new jobs
+  bool FForce = false;               // --watch: also the kept searches that ran a short while ago
+  // The name (GBK) of a kept search: keep the form's search under it (empty:
+  // the default name), forget it, or run it instead of a search of options.
+  std::optional<std::string> FKeep, FForget, FRun;
+  TSearchForm FForm;  // GBK texts; a site option given ticks its site
   TCliFormat FFormat = TCliFormat::Table;
 };
 
@@ -34,7 +40,10 @@ struct TCliArgs {
 // its count, so "--chinahr -1" parses. Returns false with an error text
 // (UTF-8) for an unknown option, a missing value, an unknown format or
 // status, --new-only or --unique with the events format, which shows every
-// hand-over, --status without --tracked and --note without --set-status.
+// hand-over, --status without --tracked, --note without --set-status, --run
+// with search options (the kept search gives them), a kept-search option
+// with --no-history, which leaves the store out, and --force without
+// --watch.
 // The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 

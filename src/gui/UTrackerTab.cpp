@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "UWindowLook.h"
 #include "actions/USafeFile.h"
 #include "store/UJobsStore.h"
 #include "text/UCsvField.h"
@@ -137,6 +138,7 @@ TTrackerTab::TTrackerTab(QWidget* parent)
       FView(new QTableView(this)),
       FExport(new QPushButton(QString::fromUtf8(u8"导出"), this)),
       FTold(new QLabel(this)) {
+  NameWidget(this, "trackerTab", u8"跟踪");
   FShown->setSourceModel(FModel);
   FShown->setSortRole(TTrackedJobsModel::kSortRole);
   FShown->setFilterKeyColumn(TTrackedJobsModel::Status);

@@ -1,14 +1,14 @@
 #include "UWindowTracker.h"
 
 #include <QMetaObject>
-#include <QPointer>
-#include <QTabWidget>
 #include <utility>
 
+#include "UBrowserBridge.h"
 #include "UGbkText.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
 #include "UTrackerTab.h"
 #include "UWindowJobMarks.h"
-#include "Unit2.h"
 #include "pages/UPageNames.h"
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
@@ -28,34 +28,39 @@ std::string NotKept(const std::string& why) {
 
 }  // namespace
 
-TWindowTracker::TWindowTracker(TForm2& form) : FForm(form), FTab(new TTrackerTab) {
-  form.PageControl1->addTab(FTab, QString::fromUtf8(u8"跟踪"));
-  FTab->FWanted = [this] { Refresh(); };
-  FTab->FOpenJob = [this](const QString& address) { FForm.OpenJobPage(address); };
-  FTab->Model()->FEdited = [this](const TJobValues& job, const TStatusEdit& edit) {
+TWindowTracker::TWindowTracker(TTrackerTab& tab, const TSearchSession& session, TStatusLine& status,
+                               TBrowserBridge& bridge,
+                               std::function<void(const QString& address)> openJob)
+    : FTab(tab), FSession(session), FStatus(status), FBridge(bridge) {
+  FTab.FWanted = [this] { Refresh(); };
+  FTab.FOpenJob = std::move(openJob);
+  FTab.Model()->FEdited = [this](const TJobValues& job, const TStatusEdit& edit) {
     Edit(job, edit, nullptr);
   };
 }
 
 TWindowTracker::~TWindowTracker() {
   // The tab belongs to the window's tabs and may outlive this object.
-  FTab->FWanted = nullptr;
-  FTab->FOpenJob = nullptr;
-  FTab->Model()->FEdited = nullptr;
+  FTab.FWanted = nullptr;
+  FTab.FOpenJob = nullptr;
+  FTab.Model()->FEdited = nullptr;
+}
+
+TJobsWriter* TWindowTracker::Writer() const {
+  return FSession.FJobMarks ? FSession.FJobMarks->Writer() : nullptr;
 }
 
 bool TWindowTracker::OnStore(std::function<TThen(TJobsStore* store)> work) {
-  TJobsWriter* writer = FForm.FJobMarks ? FForm.FJobMarks->Writer() : nullptr;
+  TJobsWriter* writer = Writer();
   if (writer == nullptr) return false;
-  // The window joins the writer thread before it goes, so it outlives the work.
-  TForm2* form = &FForm;
-  writer->Post([form, work = std::move(work)](TJobsStore* store) {
+  // The writer thread is joined before this goes, so the answer finds it; an
+  // answer still queued then is dropped with it.
+  writer->Post([this, work = std::move(work)](TJobsStore* store) {
     TThen then = work(store);
-    QPointer<TForm2> window(form);
     QMetaObject::invokeMethod(
-        form,
-        [window, then = std::move(then)] {
-          if (window && window->FTracker && then) then(*window->FTracker);
+        this,
+        [this, then = std::move(then)] {
+          if (then) then(*this);
         },
         Qt::QueuedConnection);
   });
@@ -66,23 +71,23 @@ void TWindowTracker::Refresh() {
   const bool open = OnStore([](TJobsStore* store) -> TThen {
     if (store == nullptr) {
       return [](TWindowTracker& tracker) {
-        tracker.FTab->Tell(QString::fromUtf8(u8"职位记录文件未打开，无法列出跟踪的职位。"));
+        tracker.FTab.Tell(QString::fromUtf8(u8"职位记录文件未打开，无法列出跟踪的职位。"));
       };
     }
     try {
       std::vector<TTrackedJob> jobs = TrackedJobs(*store);
       return [jobs = std::move(jobs)](TWindowTracker& tracker) mutable {
-        tracker.FTab->SetJobs(std::move(jobs));
+        tracker.FTab.SetJobs(std::move(jobs));
       };
     } catch (const TStoreError& failure) {
       const std::string why = failure.what();
       return [why](TWindowTracker& tracker) {
-        tracker.FTab->Tell(QString::fromUtf8(u8"职位记录文件暂时无法读取：") +
-                           QString::fromStdString(why));
+        tracker.FTab.Tell(QString::fromUtf8(u8"职位记录文件暂时无法读取：") +
+                          QString::fromStdString(why));
       };
     }
   });
-  if (!open) FTab->Tell(QString::fromUtf8(u8"职位记录文件未打开，无法列出跟踪的职位。"));
+  if (!open) FTab.Tell(QString::fromUtf8(u8"职位记录文件未打开，无法列出跟踪的职位。"));
 }
 
 void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen done) {
@@ -112,12 +117,12 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen 
 }
 
 void TWindowTracker::Tell(const std::string& text) {
-  FForm.PageMsg(text);
-  FTab->Tell(FromGbk(text));
+  FStatus.ShowStatus(text);
+  FTab.Tell(FromGbk(text));
 }
 
 void TWindowTracker::Page(const std::vector<TCard>& cards) {
-  if (!FForm.FJobMarks || FForm.FJobMarks->Writer() == nullptr) return;
+  if (Writer() == nullptr) return;
   std::vector<std::pair<std::string, std::string>> links;
   for (const TCard& card : cards) {
     const std::string no = std::to_string(card.FNo);
@@ -127,12 +132,12 @@ void TWindowTracker::Page(const std::vector<TCard>& cards) {
                            "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + no +
                            ", '" + kDismissCommand + "');\">" + Gbk(u8"不感兴趣") + "</a></span>");
   }
-  FForm.FBrowserPlus->InsertAfter(links);
+  FBridge.InsertAfter(links);
 }
 
 void TWindowTracker::Saved(const TCard& card) {
   // A window without a store keeps no statuses; its saved list is all.
-  if (!FForm.FJobMarks || FForm.FJobMarks->Writer() == nullptr) return;
+  if (Writer() == nullptr) return;
   // Only a job without a status becomes 已保存: an edit that names none.
   Edit(JobValuesOf(card), TStatusEdit{}, nullptr);
 }
@@ -141,10 +146,10 @@ void TWindowTracker::Dismiss(const TCard& card) {
   Edit(JobValuesOf(card), TStatusEdit{TJobStatusKind::NotInterested, std::nullopt},
        [card](TWindowTracker& tracker) {
          // A newer search may have shown another job under the card's number.
-         const TCard* shown = tracker.FForm.KeptCard(card.FNo);
+         const TCard* shown = tracker.FSession.FindCard(std::to_string(card.FNo));
          if (shown == nullptr || shown->FUrl != card.FUrl || shown->FSite != card.FSite) return;
          const TJobStatus status{TJobStatusKind::NotInterested, LocalTimeNow(), ""};
-         tracker.FForm.FBrowserPlus->AppendMarks(
+         tracker.FBridge.AppendMarks(
              {{kCardPanelPrefix + std::to_string(card.FNo), Utf8ToGbk(JobStatusMark(status))}});
        });
 }

@@ -1,12 +1,13 @@
-// TWindowTracker: the job statuses behind a main window. It adds the tab 跟踪
-// to the window's tabs, gives each result card the command 不感兴趣, marks a
-// saved job 已保存 and a dismissed one 不感兴趣, and keeps the tab as the
-// store has it. Every read and write of the store runs on the writer thread
-// of the window's jobs store (TWindowJobMarks); what comes of it reaches the
-// window later on the main thread. Without an open store it marks nothing
-// and says so.
+// TWindowTracker: the job statuses behind the main window. It keeps the tab
+// 跟踪 (TTrackerTab) as the store has it, gives each result card the command
+// 不感兴趣, and marks a saved job 已保存 and a dismissed one 不感兴趣. Every
+// read and write of the store runs on the writer thread of the search
+// session's jobs store (TWindowJobMarks); what comes of it reaches this object
+// later on the main thread. Without an open store it marks nothing and says
+// so.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <string>
@@ -15,19 +16,29 @@
 #include "search/USearchHost.h"
 #include "store/UJobStatus.h"
 
-class TForm2;
+class TBrowserBridge;
 class TJobsStore;
+class TJobsWriter;
+class TSearchSession;
+class TStatusLine;
 class TTrackerTab;
 
-class TWindowTracker {
+class TWindowTracker : public QObject {
+  Q_OBJECT
+
  public:
-  // Adds the tab 跟踪 to form's tabs, after the others.
-  explicit TWindowTracker(TForm2& form);
-  ~TWindowTracker();
+  // Keeps tab filled and edited; reaches the jobs store and the current
+  // search's cards through session, tells through status, writes the cards'
+  // commands and marks through bridge, and opens a job's address with
+  // openJob. The session's writer thread must be joined before this goes:
+  // the work this posts there answers this object.
+  TWindowTracker(TTrackerTab& tab, const TSearchSession& session, TStatusLine& status,
+                 TBrowserBridge& bridge, std::function<void(const QString& address)> openJob);
+  ~TWindowTracker() override;
   TWindowTracker(const TWindowTracker&) = delete;
   TWindowTracker& operator=(const TWindowTracker&) = delete;
 
-  TTrackerTab* Tab() const { return FTab; }
+  TTrackerTab* Tab() const { return &FTab; }
 
   // Fills the tab anew from the store.
   void Refresh();
@@ -46,9 +57,11 @@ class TWindowTracker {
  private:
   // What to do on the main thread once work on the store has run.
   using TThen = std::function<void(TWindowTracker& tracker)>;
+  // Returns the writer thread of the session's store; null while none is open.
+  TJobsWriter* Writer() const;
   // Runs work on the writer thread with the store (null when it is not
-  // open), then its answer on the main thread unless the window has gone.
-  // Returns false, doing nothing, while the window has no store.
+  // open), then its answer on the main thread. Returns false, doing nothing,
+  // while the window has no store.
   bool OnStore(std::function<TThen(TJobsStore* store)> work);
   // Sets what edit says of job; once the store has it, runs done (main
   // thread) and fills the tab anew. When the store does not take it, says
@@ -57,6 +70,8 @@ class TWindowTracker {
   // Tells text (GBK) in the status line and under the table.
   void Tell(const std::string& text);
 
-  TForm2& FForm;
-  TTrackerTab* FTab;  // owned by the window's tabs
+  TTrackerTab& FTab;  // owned by the window's tabs
+  const TSearchSession& FSession;
+  TStatusLine& FStatus;
+  TBrowserBridge& FBridge;
 };

@@ -577,6 +577,8 @@ TEST(CliStatusTest, UnknownJobOrStatusIsRefusedAndChangesNothing) {
       {{"--tracked", "--status", "投递"}, "unknown status '投递'"},
       {{"--status", "面试"}, "goes with --tracked only"},
       {{"--note", "x", "--tracked"}, "--note goes with --set-status only"},
+      {{"--set-status", url, "录用", "--no-history"}, "which --no-history leaves out"},
+      {{"--tracked", "--no-history"}, "which --no-history leaves out"},
   };
   for (const auto& c : cases) {
     const TProcessResult result = site.Run(c.FArgs);

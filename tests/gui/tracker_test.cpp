@@ -19,10 +19,10 @@
 #include "SearchDoubles.h"
 #include "StoreLock.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UTrackerTab.h"
 #include "UWindowJobMarks.h"
 #include "UWindowTracker.h"
-#include "Unit2.h"
 #include "actions/USavedList.h"
 #include "search/UWebGetThread.h"
 #include "store/UJobText.h"
@@ -66,7 +66,7 @@ class TTrackerTest : public TWindowTest {
     PrepareWindowTests();
     OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
-    FForm->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
+    FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     TRecordingHost expected(Request());
     TWebGetThread(expected).Execute();
     FCards = expected.FCards;
@@ -93,8 +93,8 @@ class TTrackerTest : public TWindowTest {
     Search();
     QVERIFY(ClickCardLink(*FForm, "a3_", FShared));
     const std::string block = korvanta::ToCrLf(korvanta::SaveBlock(FCards[FShared - 1]));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block, 10000);
-    FForm->PageControl1->setCurrentWidget(FTab);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block, 10000);
+    FForm->Tabs->setCurrentWidget(FTab);
     QTRY_COMPARE_WITH_TIMEOUT(FTab->Model()->rowCount(), 1, 10000);
     QCOMPARE(Cell(0, TTrackedJobsModel::Status), QString::fromUtf8(u8"已保存"));
     QCOMPARE(Cell(0, TTrackedJobsModel::Title),
@@ -132,20 +132,20 @@ class TTrackerTest : public TWindowTest {
 
     Search();
     const QString applied = QString::fromUtf8(u8"已投递 ") + Today();
-    QTRY_VERIFY_WITH_TIMEOUT(CardMarks(FForm->WebBrowser1, FShared).contains(applied), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(CardMarks(FForm->WebBrowser1, FCopy).contains(applied), 10000);
-    QVERIFY(!CardMarks(FForm->WebBrowser1, FAlone).contains(applied));
+    QTRY_VERIFY_WITH_TIMEOUT(CardMarks(FForm->SearchBrowser, FShared).contains(applied), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(CardMarks(FForm->SearchBrowser, FCopy).contains(applied), 10000);
+    QVERIFY(!CardMarks(FForm->SearchBrowser, FAlone).contains(applied));
   }
 
   // 不感兴趣 on a card: the card says so at once, the tab lists the job.
   void notInterestedFromTheCard() {
-    FForm->PageControl1->setCurrentWidget(FForm->TabSheet1);
+    FForm->Tabs->setCurrentWidget(FForm->SearchTab);
     QVERIFY(ClickCardLink(*FForm, "a4_", FAlone));
     const QString dismissed = QString::fromUtf8(u8"不感兴趣 ") + Today();
-    QTRY_VERIFY_WITH_TIMEOUT(CardMarks(FForm->WebBrowser1, FAlone).contains(dismissed), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(CardMarks(FForm->SearchBrowser, FAlone).contains(dismissed), 10000);
     // The search page stays where it was: the command opens no other tab.
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet1);
-    FForm->PageControl1->setCurrentWidget(FTab);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->SearchTab);
+    FForm->Tabs->setCurrentWidget(FTab);
     QTRY_COMPARE_WITH_TIMEOUT(FTab->Model()->rowCount(), 2, 10000);
     QCOMPARE(Cell(0, TTrackedJobsModel::Status), QString::fromUtf8(u8"不感兴趣"));
     QCOMPARE(Cell(0, TTrackedJobsModel::Title),
@@ -154,15 +154,16 @@ class TTrackerTest : public TWindowTest {
 
   // A double click on a row opens its job in the browser tab.
   void doubleClickOpensTheJob() {
-    FForm->PageControl1->setCurrentWidget(FTab);
+    FForm->Tabs->setCurrentWidget(FTab);
     QTableView* view = FTab->View();
     QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 2, 10000);
     const QModelIndex title = view->model()->index(1, TTrackedJobsModel::Title);
     const QPoint at = view->visualRect(title).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
-    QCOMPARE(FForm->Edit1->text(), QString::fromStdString(FCards[FShared - 1].FUrl));
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->BrowserTab);
+    QCOMPARE(FForm->BrowserTab->AddressBar->text(),
+             QString::fromStdString(FCards[FShared - 1].FUrl));
   }
 
   // 导出 writes the rows shown, filtered and in their order, with cells a
@@ -203,28 +204,29 @@ class TTrackerTest : public TWindowTest {
   // A store another program keeps locked does not take 不感兴趣: the status
   // line says so and the card is not marked.
   void lockedStoreIsTold() {
-    FForm->PageControl1->setCurrentWidget(FForm->TabSheet1);
+    FForm->Tabs->setCurrentWidget(FForm->SearchTab);
     const std::int32_t other = FAlone == 1 ? 3 : 1;
     TStoreLock lock(FDataHome.Path() + "/Korvanta/jobs.sqlite");
     QVERIFY(lock.Held());
     QVERIFY(ClickCardLink(*FForm, "a4_", other));
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Label1->text().startsWith(
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(
                                  QString::fromUtf8(u8"职位状态未能记录：职位记录文件暂时无法写入")),
                              20000);
-    QVERIFY(CardMarks(FForm->WebBrowser1, other).filter(QString::fromUtf8(u8"不感兴趣")).isEmpty());
+    QVERIFY(
+        CardMarks(FForm->SearchBrowser, other).filter(QString::fromUtf8(u8"不感兴趣")).isEmpty());
   }
 
  private:
   void Search() {
-    FillForm(FForm->WebBrowser1, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
              QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
-    FForm->PageControl1->setCurrentWidget(FForm->TabSheet1);
-    FForm->PageMsg("close");
-    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Label1->text().startsWith(QString::fromUtf8(u8"搜索完成")),
+    FForm->Tabs->setCurrentWidget(FForm->SearchTab);
+    FForm->StatusLine->ShowStatus("close");
+    QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);
     QTRY_COMPARE_WITH_TIMEOUT(
-        RunScript(FForm->WebBrowser1,
+        RunScript(FForm->SearchBrowser,
                   "document.querySelectorAll('#searchPanel2 a[id^=a4_]').length")
             .toInt(),
         static_cast<int>(FCards.size()), 10000);

@@ -25,10 +25,10 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UTrackerTab.h"
 #include "UWindowJobMarks.h"
 #include "UWindowTracker.h"
-#include "Unit2.h"
 
 namespace {
 
@@ -48,14 +48,14 @@ bool Shoot(QWidget& window, const QString& path) {
 
 // Fills the form of form's search page as a user fills it (北京, java, every
 // site) and clicks the search link.
-bool StartSearch(TForm2& form) {
+bool StartSearch(TMainWindow& form) {
   RunScript(
-      form.WebBrowser1,
+      form.SearchBrowser,
       QStringLiteral("quick('北京'); quickZhiWei('java');"
                      "%1.forEach(function (id) { document.getElementById(id).checked = true; });")
           .arg(SiteInputIds("chk")));
   if (!ClickElement(
-          form.WebBrowser1,
+          form.SearchBrowser,
           QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")))
     return Fail("no search link");
   return true;
@@ -63,56 +63,56 @@ bool StartSearch(TForm2& form) {
 
 bool MakeScreenshots(const QString& outputDir) {
   TReplayServer sites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-  std::unique_ptr<TForm2> form = OpenWindow(sites);
+  std::unique_ptr<TMainWindow> form = OpenWindow(sites);
   if (!form) return Fail("the window did not open");
   form->showNormal();
   form->resize(1280, 860);
 
   if (!StartSearch(*form)) return false;
   // The search is over when the status line has been emptied by "close".
-  if (!QTest::qWaitFor([&] { return form->Label1->text().isEmpty(); }, kSearchMs))
+  if (!QTest::qWaitFor([&] { return form->StatusLine->text().isEmpty(); }, kSearchMs))
     return Fail("the search did not end");
-  RunScript(form->WebBrowser1,
+  RunScript(form->SearchBrowser,
             QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-search.png"))) return false;
 
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a1_1')")))
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a1_1')")))
     return Fail("no card");
-  if (!QTest::qWaitFor([&] { return !form->Memo2->toPlainText().isEmpty(); }, kSearchMs))
+  if (!QTest::qWaitFor([&] { return !form->QuickViewPanel->TextBox->toPlainText().isEmpty(); },
+                       kSearchMs))
     return Fail("the quick view stayed empty");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QTest::mouseClick(form->QuickViewPanel->CloseButton, Qt::LeftButton);
 
   // The job's own page in the browser tab.
-  QSignalSpy jobPageLoaded(form->JobBrowser(), &QWebEngineView::loadFinished);
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a2_1')")))
+  QSignalSpy jobPageLoaded(form->BrowserTab->EnsureJobBrowser(), &QWebEngineView::loadFinished);
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a2_1')")))
     return Fail("no browser link");
   if (!jobPageLoaded.wait(kSearchMs)) return Fail("the job page did not load");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-browser.png"))) return false;
 
   // The card saved, with a note typed under it.
-  form->PageControl1->setCurrentWidget(form->TabSheet1);
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a3_1')")))
+  form->Tabs->setCurrentWidget(form->SearchTab);
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a3_1')")))
     return Fail("no save link");
-  if (!QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->TabSheet3; },
-                       kSearchMs))
+  if (!QTest::qWaitFor([&] { return form->Tabs->currentWidget() == form->SavedTab; }, kSearchMs))
     return Fail("the card was not saved");
   // The note goes on the empty line above the closing hyphens (the block
   // ends with a line end, so the last line is empty).
-  QTextCursor noteLine = form->Memo1->textCursor();
+  QTextCursor noteLine = form->SavedTab->ListBox->textCursor();
   noteLine.movePosition(QTextCursor::End);
   noteLine.movePosition(QTextCursor::Up, QTextCursor::MoveAnchor, 2);
-  form->Memo1->setTextCursor(noteLine);
-  form->Memo1->setFocus();
-  QTest::keyClicks(form->Memo1, QStringLiteral("Remote possible; ask about the team."));
+  form->SavedTab->ListBox->setTextCursor(noteLine);
+  form->SavedTab->ListBox->setFocus();
+  QTest::keyClicks(form->SavedTab->ListBox, QStringLiteral("Remote possible; ask about the team."));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-saved.png"))) return false;
 
   // The list exported, and the file opened in a browser.
   TTempDir exportDir;
   const QString exported = QString::fromStdString(exportDir.Path() + "/saved-jobs.html");
-  form->FChooseExportFile = [&] { return exported; };
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
-  if (form->HasUnexportedList()) return Fail("the list was not exported");
+  form->FBoxes.FChooseExportFile = [&] { return exported; };
+  QTest::mouseClick(form->SavedTab->ExportButton, Qt::LeftButton);
+  if (form->SavedTab->HasUnexportedList()) return Fail("the list was not exported");
   QWebEngineView reader;
   reader.resize(1000, 600);
   QSignalSpy exportLoaded(&reader, &QWebEngineView::loadFinished);
@@ -125,12 +125,12 @@ bool MakeScreenshots(const QString& outputDir) {
 
 // Searches 北京 java on every site in form and returns once the store has
 // counted the cards.
-bool SearchWithStore(TForm2& form) {
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
-  form.PageMsg("close");
+bool SearchWithStore(TMainWindow& form) {
+  form.Tabs->setCurrentWidget(form.SearchTab);
+  form.StatusLine->ShowStatus("close");
   if (!StartSearch(form)) return false;
   if (!QTest::qWaitFor(
-          [&] { return form.Label1->text().startsWith(QString::fromUtf8(u8"搜索完成")); },
+          [&] { return form.StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")); },
           kSearchMs))
     return Fail("the search did not end");
   return true;
@@ -139,21 +139,21 @@ bool SearchWithStore(TForm2& form) {
 bool MakeTrackingScreenshots(const QString& outputDir) {
   TReplayServer sites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
   TTempDir data;
-  std::unique_ptr<TForm2> form = OpenWindow(sites);
+  std::unique_ptr<TMainWindow> form = OpenWindow(sites);
   if (!form) return Fail("the window did not open");
   form->showNormal();
   form->resize(1280, 860);
-  form->FJobMarks->Open(data.Path() + "/Korvanta");
+  form->FSession->FJobMarks->Open(data.Path() + "/Korvanta");
   TTrackerTab* tab = form->FTracker->Tab();
 
   // Day one: two jobs saved, then the first set 已投递 with a note.
   if (!SearchWithStore(*form)) return false;
   for (const char* link : {"document.getElementById('a3_2')", "document.getElementById('a3_5')"}) {
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
-    if (!ClickElement(form->WebBrowser1, QString::fromLatin1(link))) return Fail("no save link");
+    form->Tabs->setCurrentWidget(form->SearchTab);
+    if (!ClickElement(form->SearchBrowser, QString::fromLatin1(link))) return Fail("no save link");
     QTest::qWait(300);
   }
-  form->PageControl1->setCurrentWidget(tab);
+  form->Tabs->setCurrentWidget(tab);
   if (!QTest::qWaitFor([&] { return tab->Model()->rowCount() == 2; }, kSearchMs))
     return Fail("the saved jobs are not tracked");
   QAbstractItemModel* shown = tab->View()->model();
@@ -169,16 +169,16 @@ bool MakeTrackingScreenshots(const QString& outputDir) {
   if (!SearchWithStore(*form)) return false;
   if (!QTest::qWaitFor(
           [&] {
-            return RunScript(form->WebBrowser1,
+            return RunScript(form->SearchBrowser,
                              QStringLiteral("document.querySelectorAll('#ctP_2 .jobMark').length"))
                        .toInt() > 0;
           },
           kSearchMs))
     return Fail("the cards carry no status");
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a4_3')")))
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a4_3')")))
     return Fail("no 不感兴趣 link");
   QTest::qWait(1000);
-  RunScript(form->WebBrowser1,
+  RunScript(form->SearchBrowser,
             QStringLiteral("document.getElementById('ctP_1').scrollIntoView();"));
   return Shoot(*form, outputDir + QStringLiteral("/screenshot-tracker-day2.png"));
 }

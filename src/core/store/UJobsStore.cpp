@@ -57,7 +57,25 @@ const char* const kMigrations[] = {
     "ALTER TABLE searches RENAME COLUMN new_cards TO new_jobs;"
     "ALTER TABLE searches ADD COLUMN ended TEXT NOT NULL DEFAULT 'interrupted';"
     "UPDATE searches SET ended = 'finished' WHERE outcomes <> '';",
-    // 2 -> 3: where the user stands with a job, and every change of it.
+    // 2 -> 3: kept searches and the jobs the watch told about (store/UKeptSearches.cpp)
+    "CREATE TABLE kept_searches ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE,"
+    "  city TEXT NOT NULL,"
+    "  keyword TEXT NOT NULL,"
+    "  last_run TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE kept_search_pages ("
+    "  kept INTEGER NOT NULL REFERENCES kept_searches(id),"
+    "  site TEXT NOT NULL,"
+    "  pages INTEGER NOT NULL,"
+    "  PRIMARY KEY (kept, site)) WITHOUT ROWID;"
+    "CREATE TABLE told_jobs ("
+    "  site TEXT NOT NULL,"
+    "  url TEXT NOT NULL,"
+    "  told TEXT NOT NULL,"
+    "  PRIMARY KEY (site, url)) WITHOUT ROWID;",
+    // 3 -> 4: where the user stands with a job, and every change of it
+    // (store/UJobStatus.cpp)
     "CREATE TABLE job_status ("
     "  job INTEGER PRIMARY KEY REFERENCES jobs(id),"
     "  status TEXT NOT NULL,"

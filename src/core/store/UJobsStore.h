@@ -146,11 +146,10 @@ class TJobsStore {
   // The store's file.
   const std::string& Path() const { return FPath; }
 
-  // The store's connection, for the modules that keep tables of their own
-  // in it (UJobStatus).
+  // Returns the store's connection, for the store modules whose tables live
+  // in the same file (store/UKeptSearches.h, store/UJobStatus.h).
   SQLite::Database& Database() { return *FDb; }
-
-  // Returns failure (of an SQLite call with result code) as a TStoreError,
+  // Returns failure (of SQLite result code code) as a TStoreError,
   // confirming corruption first.
   TStoreError Failure(const std::exception& failure, int code);
 
