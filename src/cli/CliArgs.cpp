@@ -39,6 +39,14 @@ bool ParseFormat(const std::string& name, TCliFormat& format) {
   return true;
 }
 
+// The options that take a value other than a search's.
+bool IsValueOption(const std::string& option) {
+  for (const char* name : {"--format", "--exclude", "--block", "--unblock", "--sort"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error) {
@@ -65,8 +73,13 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       *flag = true;
       continue;
     }
+    if (option == "--blocked") {
+      args.FBlocked = true;
+      continue;
+    }
     const int site = SiteIndex(option);
-    if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
+    const bool searchOption = site >= 0 || option == "--city" || option == "--keyword";
+    if (!searchOption && !IsValueOption(option)) {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -75,9 +88,22 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
     const std::string value = argv[++i];
+    args.FSearchGiven = args.FSearchGiven || searchOption;
     if (site >= 0) {
       args.FForm.FChecked[site] = true;
       args.FForm.FCounts[site] = Utf8ToGbk(value);
+    } else if (option == "--exclude") {
+      args.FExclude.push_back(value);
+    } else if (option == "--block") {
+      args.FBlock.push_back(value);
+    } else if (option == "--unblock") {
+      args.FUnblock.push_back(value);
+    } else if (option == "--sort") {
+      if (value != "date") {
+        error = "unknown sort '" + value + "' (date)";
+        return false;
+      }
+      args.FSortByDate = true;
     } else if (option == "--city") {
       args.FForm.FCity = Utf8ToGbk(value);
     } else if (option == "--keyword") {
@@ -87,11 +113,24 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
   }
-  if (args.FFormat == TCliFormat::Events && (args.FNewOnly || args.FUnique)) {
-    error = "--new-only and --unique do not go with --format events, which shows every hand-over";
+  const bool filtered = args.FNewOnly || args.FUnique || args.FSortByDate || !args.FExclude.empty();
+  if (args.FFormat == TCliFormat::Events && filtered) {
+    error =
+        "--new-only, --unique, --exclude and --sort do not go with --format events, which shows "
+        "every hand-over";
+    return false;
+  }
+  if (IsBlockListRun(args) && (args.FSearchGiven || filtered || args.FNoHistory || args.FHistory)) {
+    error =
+        "--block, --unblock and --blocked change the kept block list and search nothing: they go "
+        "with no other option";
     return false;
   }
   return true;
+}
+
+bool IsBlockListRun(const TCliArgs& args) {
+  return args.FBlocked || !args.FBlock.empty() || !args.FUnblock.empty();
 }
 
 const std::string& CliHelpText() {
@@ -101,11 +140,12 @@ const std::string& CliHelpText() {
     std::vector<std::string> usage = {"Usage:", "korvanta-cli", "--city",
                                       "CITY",   "--keyword",    "KW"};
     for (const TJobSite& site : Sites()) usage.push_back("[" + site.FCliOption + " N]");
-    for (const char* option :
-         {"[--format table|json|csv|events]", "[--new-only]", "[--unique]", "[--no-history]"}) {
+    for (const char* option : {"[--format table|json|csv|events]", "[--new-only]", "[--unique]",
+                               "[--exclude WORD]...", "[--sort date]", "[--no-history]"}) {
       usage.push_back(option);
     }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
+           "       korvanta-cli --block WORD... | --unblock WORD... | --blocked\n"
            "       korvanta-cli --history | --help | --version | --list-sites\n"
            "\n" +
            WrapText("Searches the ticked job sites, in the order " + EnglishSiteList(", ") +
@@ -119,10 +159,14 @@ const std::string& CliHelpText() {
            "Formats (standard output, UTF-8):\n"
            "  table   one aligned line per card: number, site, title, company, date, URL "
            "(default);\n"
-           "          a new card has \"*\" after its number\n"
-           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\","
-           "\"new\",\n"
-           "          \"first_seen\",\"same_as\"}\n"
+           "          a new card has \"*\" after its number; a field past 60 columns is cut "
+           "with \"…\"\n"
+           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"posted\","
+           "\"url\",\n"
+           "          \"new\",\"first_seen\",\"same_as\"}; posted is the date as YYYY-MM-DD "
+           "(a MM-DD\n"
+           "          date in the year that puts it on or before the search), null when "
+           "none\n"
            "  csv     the same fields with a header row (RFC 4180)\n"
            "  events  every hand-over of the search, one JSON object a line:\n"
            "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
@@ -137,8 +181,19 @@ const std::string& CliHelpText() {
            "when the store could not tell. same_as is the number of an earlier card of another\n"
            "site with the same company and title. Deleting the file forgets everything.\n"
            "  --new-only    print only the new cards\n"
-           "  --unique      leave out the cards that have a same_as\n"
-           "  --no-history  neither read nor write the store; every card counts as new\n"
+           "  --unique      show each job once, at its first card: leave out the cards that\n"
+           "                repeat an earlier card's site and URL or have a same_as\n"
+           "  --exclude WORD  leave out the cards whose title or company holds WORD (ASCII\n"
+           "                case and full-width forms folded); for this run, besides the kept\n"
+           "                block list; may be given again\n"
+           "  --sort date   newest posted first; cards of one date, and those without (last),\n"
+           "                in search order\n"
+           "  --no-history  neither read nor write the store; every card counts as new and no\n"
+           "                block list is kept\n"
+           "  --block WORD  keep WORD in the block list, which the window shares; may be\n"
+           "                given again; then exit\n"
+           "  --unblock WORD  forget WORD from the block list; then exit\n"
+           "  --blocked     print the kept block list, one word a line, and exit\n"
            "  --history     list the last searches (when, city, keyword, cards, new cards,\n"
            "                sites not read) and exit\n"
            "A store that cannot be used is moved aside or left out, and standard error says so;\n"

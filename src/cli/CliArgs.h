@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "search/USearchForm.h"
 
@@ -12,11 +13,17 @@ struct TCliArgs {
   bool FHelp = false;
   bool FVersion = false;
   bool FListSites = false;
-  bool FHistory = false;    // list the last searches of the jobs store instead of searching
-  bool FNoHistory = false;  // neither read nor write the jobs store
-  bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
-  bool FUnique = false;     // leave out the cards that show a job of an earlier card
-  TSearchForm FForm;        // GBK texts; a site option given ticks its site
+  bool FHistory = false;     // list the last searches of the jobs store instead of searching
+  bool FNoHistory = false;   // neither read nor write the jobs store
+  bool FNewOnly = false;     // print only the cards of jobs no earlier search showed
+  bool FUnique = false;      // show each job once, at its first card
+  bool FSortByDate = false;  // newest posting date first
+  std::vector<std::string> FExclude;  // block words for this run, besides the kept ones (UTF-8)
+  // Changes to the kept block list, or showing it, instead of a search (UTF-8).
+  std::vector<std::string> FBlock, FUnblock;
+  bool FBlocked = false;
+  TSearchForm FForm;          // GBK texts; a site option given ticks its site
+  bool FSearchGiven = false;  // a city, keyword or site option was given
   TCliFormat FFormat = TCliFormat::Table;
 };
 
@@ -24,10 +31,16 @@ struct TCliArgs {
 // --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value, an unknown format, or
-// --new-only or --unique with the events format, which shows every hand-over.
-// The form itself is not checked here.
+// (UTF-8) for an unknown option, a missing value, an unknown format or sort,
+// a card filter (--new-only, --unique, --exclude, --sort) with the events
+// format, which shows every hand-over, or a block list change (--block,
+// --unblock, --blocked) with a search's options or --no-history. The form
+// itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
+
+// Returns true when args change or show the kept block list instead of
+// searching.
+bool IsBlockListRun(const TCliArgs& args);
 
 // Returns the text that --help prints (UTF-8).
 const std::string& CliHelpText();

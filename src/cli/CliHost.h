@@ -35,11 +35,18 @@ class TCliHost : public TSearchHost {
   // marks: none when the store could not tell.
   TCliMarks Marks();
 
+  // Returns the block words kept in the store (UTF-8), once Marks() has
+  // returned; none without the store or when it could not be read.
+  std::vector<std::string> KeptBlockWords();
+
   // Returns what standard error says of the store (lines, UTF-8), once
   // Marks() has returned; empty when all went well.
   std::string StoreNotes() const;
 
  private:
+  // Returns what standard error says of opening and using the store.
+  std::string StoreOpeningNotes() const;
+
   TSearchRequest FRequest;
   TCliOutput& FOutput;
   std::vector<TSiteOutcome> FOutcomes;
@@ -51,6 +58,8 @@ class TCliHost : public TSearchHost {
   TStoreOpening FOpening;
   std::map<std::int32_t, TJobMark> FMarks;
   std::string FFailure;
+  std::vector<std::string> FBlockWords;
+  std::string FBlockWordsFailure;  // why the kept block words could not be read
 
   std::unique_ptr<TJobsWriter> FWriter;
   std::unique_ptr<TRememberedSearch> FSearch;

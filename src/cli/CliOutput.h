@@ -34,12 +34,13 @@ class TCliOutput {
   // Receives the name of a site whose city list is fetched next.
   virtual void SiteStarting(const std::string& /*site*/) {}
 
-  // Writes what is left once the search has ended, with the cards' marks.
-  virtual void Finish(const TCliMarks& marks) = 0;
+  // Writes what is left once the search has ended, with the cards' marks and
+  // the block words kept in the store (UTF-8).
+  virtual void Finish(const TCliMarks& marks, const std::vector<std::string>& keptBlockWords) = 0;
 };
 
 // Returns the output of args' format and card filters (--new-only,
-// --unique), writing results to out and, for the formats other than events,
+// --unique, --exclude, --sort), writing results to out and, for the formats other than events,
 // the status texts to progress.
 std::unique_ptr<TCliOutput> MakeCliOutput(const TCliArgs& args, std::ostream& out,
                                           std::ostream& progress);

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "CliArgs.h"
+#include "CliBlockList.h"
 #include "CliHistory.h"
 #include "CliHost.h"
 #include "CliOutcome.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (args.FHistory) return PrintHistory(DataFolder(), std::cout, std::cerr);
+  if (IsBlockListRun(args)) return ChangeBlockList(args, DataFolder(), std::cout, std::cerr);
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {
@@ -46,7 +48,8 @@ int main(int argc, char* argv[]) {
                 args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
   try {
     TWebGetThread(host).Execute();
-    output->Finish(host.Marks());
+    const TCliMarks marks = host.Marks();
+    output->Finish(marks, host.KeptBlockWords());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;

@@ -14,6 +14,7 @@
 #include "StoreLock.h"
 #include "TestFiles.h"
 #include "search/USearchHost.h"
+#include "store/UBlockWords.h"
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UJobsStore.h"
@@ -152,6 +153,39 @@ TEST(JobsStoreTest, JobIsNewOnlyInTheSearchThatFirstShowsIt) {
   EXPECT_EQ(searches[0].FNewCards, 2);
   EXPECT_EQ(searches[0].FNotRead, "赶集网");
   EXPECT_EQ(searches[1].FCards, 3);
+}
+
+TEST(BlockWordsTest, KeptInOrderAndAnOlderStoreGainsTheList) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  {
+    TJobsStore store(path);
+    const std::int64_t search =
+        store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", "58同城 1"});
+    store.RememberPage(search, {Job("http://a/1")}, "2026-12-01");
+  }
+  // The store as the version before the block list wrote it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE block_words; PRAGMA user_version = 1", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  TJobsStore store(path);
+  EXPECT_EQ(store.JobCount(), 1);
+  EXPECT_TRUE(BlockWords(store).empty());
+  EXPECT_TRUE(AddBlockWord(store, " 外包 "));
+  EXPECT_TRUE(AddBlockWord(store, "ＪＡＶＡ"));
+  EXPECT_TRUE(AddBlockWord(store, "培训"));
+  EXPECT_FALSE(AddBlockWord(store, "外包"));
+  EXPECT_FALSE(AddBlockWord(store, " \t"));
+  EXPECT_TRUE(RemoveBlockWord(store, "ＪＡＶＡ"));
+  EXPECT_FALSE(RemoveBlockWord(store, "ＪＡＶＡ"));
+  EXPECT_EQ(BlockWords(store), (std::vector<std::string>{"外包", "培训"}));
+  SetBlockWords(store, {"销售", "", "代理", "销售"});
+  TJobsStore reopened(path);
+  EXPECT_EQ(BlockWords(reopened), (std::vector<std::string>{"销售", "代理"}));
 }
 
 // Returns how many sightings the store at path keeps for search.

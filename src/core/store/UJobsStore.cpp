@@ -47,6 +47,10 @@ const char* const kMigrations[] = {
     "  search INTEGER NOT NULL REFERENCES searches(id),"
     "  job INTEGER NOT NULL REFERENCES jobs(id),"
     "  PRIMARY KEY (search, job)) WITHOUT ROWID;",
+    // 1 -> 2: the words that hide a card (UBlockWords.h)
+    "CREATE TABLE block_words ("
+    "  id INTEGER PRIMARY KEY,"
+    "  word TEXT NOT NULL UNIQUE);",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -54,10 +58,6 @@ constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigration
 bool IsDamage(int code) {
   const int primary = code & 0xFF;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN;
-}
-
-TStoreError StoreError(const SQLite::Exception& failure) {
-  return TStoreError(failure.what(), IsDamage(failure.getErrorCode()));
 }
 
 std::string TimeText(const char* format) {
@@ -184,6 +184,10 @@ void NoteSightings(SQLite::Statement& sighting, std::int64_t search,
 }
 
 }  // namespace
+
+TStoreError StoreError(const SQLite::Exception& failure) {
+  return TStoreError(failure.what(), IsDamage(failure.getErrorCode()));
+}
 
 TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* vfs) {
   try {

@@ -16,6 +16,7 @@
 
 namespace SQLite {
 class Database;
+class Exception;
 class Statement;
 }  // namespace SQLite
 
@@ -53,6 +54,10 @@ class TStoreError : public std::runtime_error {
  private:
   bool FDamaged;
 };
+
+// Returns the store error of a failed SQLite call: damaged when its result
+// code says the file is no database this program can use.
+TStoreError StoreError(const SQLite::Exception& failure);
 
 // Statements made once and kept, by their number of rows.
 using TStatementCache = std::map<std::size_t, std::unique_ptr<SQLite::Statement>>;
@@ -94,6 +99,10 @@ class TJobsStore {
 
   // The schema version this program writes (PRAGMA user_version).
   static int SchemaVersion();
+
+  // Returns the connection, for the modules that keep tables of their own
+  // in the store.
+  SQLite::Database& Connection() { return *FDb; }
 
  private:
   std::unique_ptr<SQLite::Database> FDb;

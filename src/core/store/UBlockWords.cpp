@@ -1,0 +1,64 @@
+#include "UBlockWords.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "store/UJobsStore.h"
+
+namespace {
+
+std::string Trimmed(const std::string& word) {
+  const char* const kSpace = " \t\r\n";
+  const std::size_t first = word.find_first_not_of(kSpace);
+  if (first == std::string::npos) return std::string();
+  return word.substr(first, word.find_last_not_of(kSpace) - first + 1);
+}
+
+bool Insert(SQLite::Database& db, const std::string& word) {
+  const std::string trimmed = Trimmed(word);
+  if (trimmed.empty()) return false;
+  SQLite::Statement insert(db, "INSERT OR IGNORE INTO block_words (word) VALUES (?)");
+  insert.bind(1, trimmed);
+  return insert.exec() == 1;
+}
+
+}  // namespace
+
+std::vector<std::string> BlockWords(TJobsStore& store) {
+  try {
+    SQLite::Statement select(store.Connection(), "SELECT word FROM block_words ORDER BY id");
+    std::vector<std::string> words;
+    while (select.executeStep()) words.push_back(select.getColumn(0).getString());
+    return words;
+  } catch (const SQLite::Exception& failure) {
+    throw StoreError(failure);
+  }
+}
+
+bool AddBlockWord(TJobsStore& store, const std::string& word) {
+  try {
+    return Insert(store.Connection(), word);
+  } catch (const SQLite::Exception& failure) {
+    throw StoreError(failure);
+  }
+}
+
+bool RemoveBlockWord(TJobsStore& store, const std::string& word) {
+  try {
+    SQLite::Statement remove(store.Connection(), "DELETE FROM block_words WHERE word = ?");
+    remove.bind(1, Trimmed(word));
+    return remove.exec() == 1;
+  } catch (const SQLite::Exception& failure) {
+    throw StoreError(failure);
+  }
+}
+
+void SetBlockWords(TJobsStore& store, const std::vector<std::string>& words) {
+  try {
+    SQLite::Transaction transaction(store.Connection(), SQLite::TransactionBehavior::IMMEDIATE);
+    store.Connection().exec("DELETE FROM block_words");
+    for (const std::string& word : words) Insert(store.Connection(), word);
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    throw StoreError(failure);
+  }
+}
