@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "store/UBlockWords.h"
 #include "store/UJobsStore.h"
+#include "store/USiftSettings.h"
 
 int ChangeBlockList(const TCliArgs& args, const std::string& folder, std::ostream& out,
                     std::ostream& err) {

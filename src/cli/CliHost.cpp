@@ -1,6 +1,6 @@
 #include "CliHost.h"
 
-#include "store/UBlockWords.h"
+#include "store/USiftSettings.h"
 
 TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
                    const std::optional<std::string>& storeFolder)

@@ -14,13 +14,13 @@
 #include "StoreLock.h"
 #include "TestFiles.h"
 #include "search/USearchHost.h"
-#include "store/UBlockWords.h"
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
 #include "store/URememberedSearch.h"
 #include "store/USameJob.h"
+#include "store/USiftSettings.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -155,7 +155,7 @@ TEST(JobsStoreTest, JobIsNewOnlyInTheSearchThatFirstShowsIt) {
   EXPECT_EQ(searches[1].FCards, 3);
 }
 
-TEST(BlockWordsTest, KeptInOrderAndAnOlderStoreGainsTheList) {
+TEST(SiftSettingsTest, KeptAcrossOpeningsAndAnOlderStoreGainsThem) {
   TTempDir dir;
   const std::string path = dir.Path() + "/jobs.sqlite";
   {
@@ -167,9 +167,10 @@ TEST(BlockWordsTest, KeptInOrderAndAnOlderStoreGainsTheList) {
   // The store as the version before the block list wrote it.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE block_words; PRAGMA user_version = 1", nullptr, nullptr,
-                         nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "DROP TABLE block_words; DROP TABLE sift_switches; PRAGMA user_version = 1",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
 
   TJobsStore store(path);
@@ -184,8 +185,13 @@ TEST(BlockWordsTest, KeptInOrderAndAnOlderStoreGainsTheList) {
   EXPECT_FALSE(RemoveBlockWord(store, "ＪＡＶＡ"));
   EXPECT_EQ(BlockWords(store), (std::vector<std::string>{"外包", "培训"}));
   SetBlockWords(store, {"销售", "", "代理", "销售"});
+  EXPECT_FALSE(SiftSwitches(store).FNewOnly || SiftSwitches(store).FOncePerJob ||
+               SiftSwitches(store).FByDate);
+  KeepSiftSwitches(store, TSiftSwitches{true, false, true});
   TJobsStore reopened(path);
   EXPECT_EQ(BlockWords(reopened), (std::vector<std::string>{"销售", "代理"}));
+  const TSiftSwitches switches = SiftSwitches(reopened);
+  EXPECT_TRUE(switches.FNewOnly && !switches.FOncePerJob && switches.FByDate);
 }
 
 // Returns how many sightings the store at path keeps for search.

@@ -30,6 +30,11 @@ TPagePieces BuildPagePieces() {
            "cursor:pointer;}",
            ".leftTop{top:0;left:0;position:absolute;background-color:Red;color:#FFFFFF;"
            "font-weight:bold;width:40%;height:50px;}",
+           // A text of any length wraps where it must: the page is never wider
+           // than the window.
+           "body{overflow-wrap:anywhere;}",
+           ".cardShown{outline:3px solid #FF8800;}",
+           ".jobMark{margin-left:8px;color:#CC0000;}",
            "</style>",
        }) {
     p.FStyle += Spaces(4) + line;

@@ -47,10 +47,13 @@ const char* const kMigrations[] = {
     "  search INTEGER NOT NULL REFERENCES searches(id),"
     "  job INTEGER NOT NULL REFERENCES jobs(id),"
     "  PRIMARY KEY (search, job)) WITHOUT ROWID;",
-    // 1 -> 2: the words that hide a card (UBlockWords.h)
+    // 1 -> 2: how the user sifts the cards (USiftSettings.h)
     "CREATE TABLE block_words ("
     "  id INTEGER PRIMARY KEY,"
-    "  word TEXT NOT NULL UNIQUE);",
+    "  word TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE sift_switches ("
+    "  name TEXT PRIMARY KEY,"
+    "  is_on INTEGER NOT NULL);",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 

@@ -1,4 +1,6 @@
-#include "UBlockWords.h"
+#include "USiftSettings.h"
+
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -57,6 +59,49 @@ void SetBlockWords(TJobsStore& store, const std::vector<std::string>& words) {
     SQLite::Transaction transaction(store.Connection(), SQLite::TransactionBehavior::IMMEDIATE);
     store.Connection().exec("DELETE FROM block_words");
     for (const std::string& word : words) Insert(store.Connection(), word);
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    throw StoreError(failure);
+  }
+}
+
+namespace {
+
+// The switches by their names in the store.
+const std::pair<const char*, bool TSiftSwitches::*> kSwitches[] = {
+    {"new_only", &TSiftSwitches::FNewOnly},
+    {"once_per_job", &TSiftSwitches::FOncePerJob},
+    {"by_date", &TSiftSwitches::FByDate},
+};
+
+}  // namespace
+
+TSiftSwitches SiftSwitches(TJobsStore& store) {
+  TSiftSwitches switches;
+  try {
+    SQLite::Statement select(store.Connection(), "SELECT name, is_on FROM sift_switches");
+    while (select.executeStep()) {
+      const std::string name = select.getColumn(0).getString();
+      for (const auto& [switchName, member] : kSwitches) {
+        if (name == switchName) switches.*member = select.getColumn(1).getInt() != 0;
+      }
+    }
+  } catch (const SQLite::Exception& failure) {
+    throw StoreError(failure);
+  }
+  return switches;
+}
+
+void KeepSiftSwitches(TJobsStore& store, const TSiftSwitches& switches) {
+  try {
+    SQLite::Transaction transaction(store.Connection(), SQLite::TransactionBehavior::IMMEDIATE);
+    for (const auto& [name, member] : kSwitches) {
+      SQLite::Statement upsert(store.Connection(),
+                               "INSERT OR REPLACE INTO sift_switches (name, is_on) VALUES (?, ?)");
+      upsert.bind(1, name);
+      upsert.bind(2, switches.*member ? 1 : 0);
+      upsert.exec();
+    }
     transaction.commit();
   } catch (const SQLite::Exception& failure) {
     throw StoreError(failure);

@@ -1,12 +1,19 @@
-// The block words kept in the jobs store: a card whose title or company
-// holds one is hidden when the user asks (USift.h). The window and
-// korvanta-cli share the list.
+// How the user sifts the cards, kept in the jobs store: the block words (a
+// card whose title or company holds one is hidden; USift.h), which the window
+// and korvanta-cli share, and the switches of the window's results bar.
 #pragma once
 
 #include <string>
 #include <vector>
 
 class TJobsStore;
+
+// The results bar's switches (TSiftFilter's).
+struct TSiftSwitches {
+  bool FNewOnly = false;
+  bool FOncePerJob = false;
+  bool FByDate = false;
+};
 
 // Returns the kept words (UTF-8) in the order they were added. Throws
 // TStoreError.
@@ -23,3 +30,10 @@ bool RemoveBlockWord(TJobsStore& store, const std::string& word);
 // Replaces the kept words with words in one transaction (UTF-8; empty ones
 // and repeats dropped). Throws TStoreError.
 void SetBlockWords(TJobsStore& store, const std::vector<std::string>& words);
+
+// Returns the switches as last kept; all off when none were. Throws
+// TStoreError.
+TSiftSwitches SiftSwitches(TJobsStore& store);
+
+// Keeps switches. Throws TStoreError.
+void KeepSiftSwitches(TJobsStore& store, const TSiftSwitches& switches);
