@@ -12,6 +12,7 @@
 
 #include "UGbkText.h"
 #include "UProgramIcon.h"
+#include "UResultsSift.h"
 #include "USavedListRecovery.h"
 #include "UWindowJobMarks.h"
 #include "Unit1.h"
@@ -56,6 +57,9 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
   form.FJobMarks->Open(DataFolder());
+  form.FResultsSift->UseStore([&form](TJobsWriter::TWork work) {
+    if (form.FJobMarks) form.FJobMarks->Post(std::move(work));
+  });
   if (afterCreate) afterCreate(form);
   const int result = QApplication::exec();
   // What the searches handed over is written before the process ends.

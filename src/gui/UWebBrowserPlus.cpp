@@ -120,16 +120,22 @@ void TWebBrowserPlus::AppendHtml(const std::string& id, const std::string& html)
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
 }
 
-void TWebBrowserPlus::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
-  QStringList pairs;
-  for (const auto& [id, text] : marks) pairs << FromGbk(id) << FromGbk(text);
-  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
+void TWebBrowserPlus::AppendMarks(const std::vector<TMark>& marks) {
+  QStringList triples;
+  for (const TMark& mark : marks) {
+    triples << FromGbk(mark.FId) << FromGbk(mark.FText) << QString::number(mark.FLeadsTo);
+  }
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 2 < m.length; i += 3) {"
                            "  var e = document.getElementById(m[i]); if (!e) continue;"
-                           "  var s = document.createElement('span'); s.className = 'jobMark';"
+                           "  var link = parseInt(m[i + 2], 10);"
+                           "  var s = document.createElement(link ? 'a' : 'span');"
+                           "  s.className = 'jobMark';"
                            "  s.style.cssText = 'margin-left:8px;padding:0 4px;color:#FFFFFF;"
                            "background-color:#CC3300;font-size:14px;';"
+                           "  if (link) { s.href = 'javascript:void(null)';"
+                           "   s.setAttribute('onclick', 'showCard(' + link + ');'); }"
                            "  s.textContent = m[i + 1]; e.appendChild(s); } })(%1);")
-                .arg(ScriptArray(pairs)));
+                .arg(ScriptArray(triples)));
 }
 
 void TWebBrowserPlus::SetDisplay(const std::string& id, const std::string& display) {

@@ -6,6 +6,7 @@
 // GBK byte strings.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -68,10 +69,19 @@ class TWebBrowserPlus {
   // what it holds, so the cost does not grow with that content.
   void AppendHtml(const std::string& id, const std::string& html);
 
-  // Appends to the element of each id a span of class "jobMark" holding its
-  // text (GBK) as text, after what the element holds; an id without an
-  // element is passed over.
-  void AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks);
+  // A mark after a card's content: its text (GBK), and the number of the
+  // card it leads to when clicked (0: none).
+  struct TMark {
+    std::string FId;  // the element it goes in
+    std::string FText;
+    std::int32_t FLeadsTo = 0;
+  };
+
+  // Appends to the element of each mark's id an element of class "jobMark"
+  // holding its text as text, after what the element holds: a link that
+  // shows the card it leads to (the page's showCard), else a span. An id
+  // without an element is passed over.
+  void AppendMarks(const std::vector<TMark>& marks);
 
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <utility>
 
+#include "UResultsSift.h"
 #include "Unit2.h"
 #include "web/UCodePage.h"
 
@@ -51,7 +52,7 @@ void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearch
     });
   };
   FSearches[search] =
-      TSearch{serial, std::make_unique<TRememberedSearch>(FWriter.get(), request, failed)};
+      TSearch{serial, std::make_unique<TRememberedSearch>(FWriter.get(), request, failed), {}};
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -60,19 +61,29 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
   const int serial = found->second.FSerial;
   const std::vector<std::int32_t> sameAs =
       found->second.FMemory->Page(cards, [this, serial](const std::vector<TCardMark>& marked) {
-        std::vector<std::pair<std::int32_t, std::string>> marks;
+        std::vector<TWebBrowserPlus::TMark> marks;
+        std::vector<std::pair<std::int32_t, bool>> fresh;
         for (const TCardMark& card : marked) {
-          if (card.FMark.FNew) marks.emplace_back(card.FNo, Gbk(u8"新"));
+          fresh.emplace_back(card.FNo, card.FMark.FNew);
+          if (card.FMark.FNew) marks.push_back({"ctP_" + std::to_string(card.FNo), Gbk(u8"新")});
         }
-        if (marks.empty()) return;
-        Later([serial, marks](TWindowJobMarks& window) { window.AddMarks(serial, marks); });
+        Later([serial, marks, fresh](TWindowJobMarks& window) {
+          if (serial != window.FNewest) return;
+          window.FForm.FResultsSift->NoteNew(fresh);
+          window.AddMarks(serial, marks);
+        });
       });
-  std::vector<std::pair<std::int32_t, std::string>> marks;
+  std::map<std::int32_t, std::string>& sites = found->second.FSites;
+  std::vector<TWebBrowserPlus::TMark> marks;
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (sameAs[i] != 0) {
-      marks.emplace_back(cards[i].FNo, Gbk(u8"同 #") + std::to_string(sameAs[i]));
-    }
+    const std::int32_t no = cards[i].FNo;
+    sites[no] = cards[i].FSite;
+    if (sameAs[i] == 0) continue;
+    // Both cards of the pair: each names the other's site and leads to it.
+    marks.push_back({"ctP_" + std::to_string(no), Gbk(u8"同 ") + sites[sameAs[i]], sameAs[i]});
+    marks.push_back({"ctP_" + std::to_string(sameAs[i]), Gbk(u8"同 ") + cards[i].FSite, no});
   }
+  FForm.FResultsSift->NoteSameAs(cards, sameAs);
   AddMarks(serial, marks);
 }
 
@@ -99,10 +110,15 @@ void TWindowJobMarks::StopSearch(const TWindowSearchHost* search) {
   FSearches.erase(search);
 }
 
-void TWindowJobMarks::AddMarks(int serial,
-                               const std::vector<std::pair<std::int32_t, std::string>>& marks) {
+void TWindowJobMarks::AddMarks(int serial, const std::vector<TWebBrowserPlus::TMark>& marks) {
   if (serial != FNewest || marks.empty()) return;
-  std::vector<std::pair<std::string, std::string>> byId;
-  for (const auto& [no, text] : marks) byId.emplace_back("ctP_" + std::to_string(no), text);
-  FForm.FBrowserPlus->AppendMarks(byId);
+  FForm.FBrowserPlus->AppendMarks(marks);
+}
+
+void TWindowJobMarks::Post(TJobsWriter::TWork work) {
+  if (FWriter) {
+    FWriter->Post(std::move(work));
+  } else {
+    work(nullptr);
+  }
 }

@@ -3,10 +3,11 @@
 // its stop, on the main thread; it keeps each search's memory until the
 // search ends or is stopped, remembers the cards on a writer thread of its
 // own and marks the newest search's cards in the result panel: "新" for a job
-// no earlier search showed, "同 #N" for a job card N of another site showed in
-// the same search.
-// Each mark is an element of its own after the card's content. Until Open is
-// called there is no store and no mark.
+// no earlier search showed, and on both cards of a job that two sites showed
+// in the same search "同 " and the other card's site, a link to that card.
+// Each mark is an element of its own after the card's content. It tells the
+// window's results sift the same-job links and which cards are new. Until
+// Open is called there is no store and no mark.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "UWebBrowserPlus.h"
 #include "search/USearchHost.h"
 #include "search/USiteOutcome.h"
 #include "store/URememberedSearch.h"
@@ -52,16 +54,21 @@ class TWindowJobMarks {
   // goes; the pages it handed over are still written.
   void StopSearch(const TWindowSearchHost* search);
 
+  // Main thread: runs work on the writer thread after what was posted
+  // before; at once with no store when the store was never opened.
+  void Post(TJobsWriter::TWork work);
+
  private:
   struct TSearch {
     int FSerial;
     std::unique_ptr<TRememberedSearch> FMemory;
+    std::map<std::int32_t, std::string> FSites;  // each card's site, by number
   };
 
   // Runs call on the main thread later, unless the window has gone.
   void Later(std::function<void(TWindowJobMarks& marks)> call);
   // Appends the marks to the cards, if serial is still the newest search.
-  void AddMarks(int serial, const std::vector<std::pair<std::int32_t, std::string>>& marks);
+  void AddMarks(int serial, const std::vector<TWebBrowserPlus::TMark>& marks);
 
   TForm2& FForm;
   std::unique_ptr<TJobsWriter> FWriter;

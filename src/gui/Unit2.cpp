@@ -17,6 +17,7 @@
 
 #include "KorvantaSettings.h"
 #include "UGbkText.h"
+#include "UResultsSift.h"
 #include "UWebPage.h"
 #include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
@@ -27,6 +28,7 @@
 #include "search/USearchForm.h"
 #include "search/USites.h"
 #include "search/UWebGetThread.h"
+#include "store/UJobsStore.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
@@ -149,6 +151,7 @@ void TForm2::RendererEnded(int status, int exitCode) {
   if (FBrowserPlus == nullptr || FPage1Html.empty()) return;
   const auto how = kHow.find(status);
   FCards.clear();
+  FResultsSift->StartSearch(std::string());
   // Nothing of the search that filled the dead page reaches the new one.
   StopSearches();
   FBrowserPlus->LoadHtml(FPage1Html);
@@ -207,6 +210,7 @@ void TForm2::PageResult(const std::string& html) {
 
 void TForm2::KeepCards(const std::vector<TCard>& cards) {
   for (const TCard& card : cards) FCards[std::to_string(card.FNo)] = card;
+  FResultsSift->AddCards(cards);
 }
 
 bool TForm2::CheckCondition(const TPageSnapshot& page) {
@@ -294,6 +298,7 @@ void TForm2::Search(const TPageSnapshot& page) {
   FPageNo = 0;
   FBrowserPlus->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   FCards.clear();
+  FResultsSift->StartSearch(LocalTimeNow().substr(0, 10));
   // A new search supersedes the earlier ones.
   StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);

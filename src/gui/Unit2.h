@@ -36,7 +36,10 @@ class QPushButton;
 class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
+class TFindBar;
 class TProjConst;
+class TResultsBar;
+class TResultsSift;
 class TStringPlus;
 class TSystem;
 class TWebPage;
@@ -123,6 +126,12 @@ class TForm2 : public QWidget, public TSearchRequest {
   // not exist yet: a session that never exports never makes it.
   QFileDialog* SaveDialog();
 
+  // Over the search page: find in page, hidden until Ctrl+F, and the bar
+  // that sifts the result cards, with what it asks applied to the page.
+  TFindBar* FindBar;
+  TResultsBar* ResultsBar;
+  TResultsSift* FResultsSift;
+
   // The bridge to WebBrowser1, which tests reach.
   std::unique_ptr<TWebBrowserPlus> FBrowserPlus;
 
@@ -207,7 +216,12 @@ class TForm2 : public QWidget, public TSearchRequest {
   bool CheckCondition(const TPageSnapshot& page);
 
   // Hides the quick-view panel and stops its fetch; Memo2 keeps its text.
+  // The page keeps its scroll position and its focus.
   void Button1Click();
+
+  // Escape closes what it is pressed in (the find bar), else the quick view,
+  // else the find bar.
+  void EscapePressed();
 
   // Exports the saved list of Memo1 as an HTML file: asks for the file with
   // FChooseExportFile while Memo1 shows the page, writes the page's bytes

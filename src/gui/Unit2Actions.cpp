@@ -1,6 +1,7 @@
 // TForm2's result actions: the three card commands (quick view, browser
 // view, save), the export of the saved list, and closing the window while the
 // list is not exported.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QWebEngineView>
 #include <optional>
 
+#include "UFindBar.h"
 #include "UGbkText.h"
 #include "UWebPage.h"
 #include "Unit2.h"
@@ -77,8 +79,22 @@ class TShownInstead {
 }  // namespace
 
 void TForm2::Button1Click() {
+  // The page takes the focus back first, as it had it, without moving:
+  // hiding the focused 关闭 would hand the focus on along the tab chain, and
+  // the page, focused that way, focuses its first input and scrolls there.
+  WebBrowser1->setFocus(Qt::OtherFocusReason);
   Panel1->hide();
   StopQuickView();
+}
+
+void TForm2::EscapePressed() {
+  if (FindBar->isVisible() && FindBar->isAncestorOf(QApplication::focusWidget())) {
+    FindBar->Close();
+  } else if (Panel1->isVisible()) {
+    Button1Click();
+  } else {
+    FindBar->Close();
+  }
 }
 
 void TForm2::Button2Click() {

@@ -7,11 +7,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "UFindBar.h"
+#include "UResultsBar.h"
+#include "UResultsSift.h"
 #include "UWebPage.h"
 #include "Unit2.h"
 
@@ -110,6 +114,14 @@ void TForm2::BuildLayout() {
       Qt::QueuedConnection);
   connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { Page1Loaded(); });
   search->addWidget(WebBrowser1, 1);
+  FindBar = new TFindBar(this, PageControl1, WebBrowser1, TabSheet1);
+  search->insertWidget(1, FindBar);
+  ResultsBar = new TResultsBar(TabSheet1);
+  search->insertWidget(2, ResultsBar);
+  FResultsSift = new TResultsSift(
+      ResultsBar, WebBrowser1, [this](const std::string& text) { PageMsg(text); }, this);
+  auto* escape = new QShortcut(Qt::Key_Escape, this);
+  connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
 
   Panel1 = NewPanel(TabSheet1);
   Panel1->setGeometry(2, 2, 697, 385);
@@ -123,6 +135,8 @@ void TForm2::BuildLayout() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   Memo2 = NewMemo(Panel1);
   Memo2->setFont(SansFont(20));
+  Memo2->setAccessibleName(QString::fromUtf8(u8"职位描述"));
+  Button1->setAccessibleName(QString::fromUtf8(u8"关闭快速查看"));
   quickView->addWidget(Memo2, 1);
   Panel1->hide();
   Panel1->raise();
@@ -136,6 +150,7 @@ void TForm2::BuildLayout() {
   Panel3->setFixedHeight(30);
   browser->addWidget(Panel3);
   Edit1 = new QLineEdit(Panel3);
+  Edit1->setAccessibleName(QString::fromUtf8(u8"职位页面网址"));
   Edit1->setGeometry(1, 1, 855, 28);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
     if (PageControl1->widget(index) == TabSheet2) JobBrowser();
@@ -159,6 +174,9 @@ void TForm2::BuildLayout() {
   Label2->setText(QString::fromUtf8(
       u8"保存为网页(*.html),可在浏览器中打开(\"文件\"->\"打开\")或直接将网页拖入浏览器窗口即可."));
   Memo1 = NewMemo(TabSheet3);
+  Memo1->setAccessibleName(QString::fromUtf8(u8"保存列表"));
+  Button2->setAccessibleName(QString::fromUtf8(u8"导出保存列表"));
+  Label1->setAccessibleName(QString::fromUtf8(u8"状态"));
   saved->addWidget(Memo1, 1);
 
   PageControl1->setCurrentIndex(0);

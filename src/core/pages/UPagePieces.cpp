@@ -34,7 +34,6 @@ TPagePieces BuildPagePieces() {
            // than the window.
            "body{overflow-wrap:anywhere;}",
            ".cardShown{outline:3px solid #FF8800;}",
-           ".jobMark{margin-left:8px;color:#CC0000;}",
            "</style>",
        }) {
     p.FStyle += Spaces(4) + line;
