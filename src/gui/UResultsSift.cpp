@@ -163,20 +163,24 @@ QString TResultsSift::SiftScript(const TSifted& sifted) {
     if (!numbers.isEmpty()) numbers += QLatin1Char(',');
     numbers += QString::number(no);
   }
-  // Every card hidden, then the ones to show shown in order: a card that
-  // does not follow the one shown before it (hidden cards between) is moved
-  // after it, so a search's cards in their own order move none.
+  // Each card shown or hidden as the answer says (only those that change are
+  // touched), then the shown ones put in order: a card that does not follow
+  // the one shown before it (hidden cards between) is moved after it, so a
+  // search's cards in their own order move none.
   return QStringLiteral(
              "(function (shown) {"
              " var panel = document.getElementById('%1'); if (!panel) return;"
              " var cards = panel.getElementsByClassName('contentPanel');"
-             " for (var i = 0; i < cards.length; ++i) cards[i].hidden = true;"
+             " var show = new Set(shown.map(function (n) { return '%2' + n; }));"
+             " for (var i = 0; i < cards.length; ++i) {"
+             "  var hide = !show.has(cards[i].id);"
+             "  if (cards[i].hidden !== hide) cards[i].hidden = hide;"
+             " }"
              " function isCard(e) { return e && e.classList.contains('contentPanel'); }"
              " var last = null;"
              " for (var i = 0; i < shown.length; ++i) {"
              "  var card = document.getElementById('%2' + shown[i]);"
              "  if (!card || card.parentElement !== panel) continue;"
-             "  card.hidden = false;"
              "  var before = card.previousElementSibling;"
              "  while (isCard(before) && before.hidden) before = before.previousElementSibling;"
              "  if (last === null ? isCard(before) : before !== last)"

@@ -53,6 +53,10 @@ class TResultsSift : public QObject {
   // Returns the cards that show, in order, as last handed to the page.
   const TSifted& Shown() const { return FShown; }
 
+  // Returns the current search's cards and their marks, in the same order.
+  const std::vector<TCard>& Cards() const { return FCards; }
+  const std::vector<TSiftMark>& Marks() const { return FMarks; }
+
   // Returns the script that hands the page sifted: every card of the panel
   // hidden but sifted's, which go in its order.
   static QString SiftScript(const TSifted& sifted);

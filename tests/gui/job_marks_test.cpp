@@ -121,6 +121,13 @@ class TJobMarksTest : public TWindowTest {
           qPrintable(mark));
     }
     QVERIFY2(same > 0, "the recorded sites share some jobs");
+    // Each mark is the card's last element; the card's own elements are untouched.
+    QCOMPARE(
+        RunScript(view, "document.getElementById('ctP_1').lastElementChild.className").toString(),
+        QStringLiteral("jobMark"));
+    QCOMPARE(PanelWithoutMarks(view),
+             NormalisedHtml(view, QString::fromStdString(GbkToUtf8(
+                                      "<div style=\"height:5px;\">&nbsp;</div>" + FBatches))));
     // A mark's link shows its card: scrolled to and highlighted.
     const QString link = marks.filter(QString::fromUtf8(u8"=同 ")).first();
     const QString target = QStringLiteral("ctP_") + link.mid(link.indexOf(QLatin1Char('>')) + 1);
@@ -134,13 +141,6 @@ class TJobMarksTest : public TWindowTest {
                             .arg(target))
             .toBool(),
         5000);
-    // Each mark is the card's last element; the card's own elements are untouched.
-    QCOMPARE(
-        RunScript(view, "document.getElementById('ctP_1').lastElementChild.className").toString(),
-        QStringLiteral("jobMark"));
-    QCOMPARE(PanelWithoutMarks(view),
-             NormalisedHtml(view, QString::fromStdString(GbkToUtf8(
-                                      "<div style=\"height:5px;\">&nbsp;</div>" + FBatches))));
   }
 
   // The same search again: nothing is new, the same jobs are still marked.

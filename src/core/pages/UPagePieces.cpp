@@ -34,6 +34,9 @@ TPagePieces BuildPagePieces() {
            // than the window.
            "body{overflow-wrap:anywhere;}",
            ".cardShown{outline:3px solid #FF8800;}",
+           // A card out of sight is not laid out until it comes near: tens of
+           // thousands of cards are shown, hidden and moved in one step.
+           ".contentPanel{content-visibility:auto;contain-intrinsic-size:auto 90px;}",
            "</style>",
        }) {
     p.FStyle += Spaces(4) + line;

@@ -1,0 +1,165 @@
+// window-sift-bench: the program's window (RunKorvanta) given the cards of a
+// search (KORVANTA_BENCH_CARDS of them, default 20 000) as a search hands
+// them over, then the results bar's changes one after another: each switch
+// on and off, block words set and cleared. For each it prints the time from
+// the change to the page laid out with the answer ("sift"), beside the time
+// the same cards took to arrive ("append", as window-bench prints), then the
+// medians ("summary") and the memory. Every third card counts as seen
+// before; the same-job links are the real ones of the cards.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <algorithm>
+#include <memory>
+
+#include "UResultsBar.h"
+#include "UResultsSift.h"
+#include "UStartup.h"
+#include "Unit2.h"
+#include "WindowProbe.h"
+#include "store/UJobText.h"
+#include "store/USameJob.h"
+#include "web/UCodePage.h"
+
+namespace {
+
+struct TChange {
+  const char* FName;
+  std::function<void(TResultsBar& bar)> FMake;
+};
+
+void SetWords(TResultsBar& bar, const char* words) {
+  bar.FBlockWordsBox->setText(QString::fromUtf8(words));
+  emit bar.FBlockWordsBox->editingFinished();
+}
+
+const std::vector<TChange>& Changes() {
+  static const std::vector<TChange> kChanges = {
+      {"new_only_on", [](TResultsBar& bar) { bar.FNewOnly->click(); }},
+      {"new_only_off", [](TResultsBar& bar) { bar.FNewOnly->click(); }},
+      {"once_per_job_on", [](TResultsBar& bar) { bar.FOncePerJob->click(); }},
+      {"once_per_job_off", [](TResultsBar& bar) { bar.FOncePerJob->click(); }},
+      {"block_words_set", [](TResultsBar& bar) { SetWords(bar, u8"销售，ＪＡＶＡ开发"); }},
+      {"block_words_cleared", [](TResultsBar& bar) { SetWords(bar, ""); }},
+      {"by_date_on", [](TResultsBar& bar) { bar.FByDate->click(); }},
+      {"by_date_off", [](TResultsBar& bar) { bar.FByDate->click(); }},
+  };
+  return kChanges;
+}
+
+constexpr int kRounds = 5;
+
+struct TSiftLoop {
+  TForm2* FForm;
+  std::size_t FNext = 0;
+  std::vector<double> FSeconds;
+  double FAppendSeconds = 0;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void SiftNext(const std::shared_ptr<TSiftLoop>& loop) {
+  TForm2& form = *loop->FForm;
+  if (loop->FNext == Changes().size() * kRounds) {
+    PrintEvent("summary",
+               QStringLiteral("\"sift_median_seconds\": %1, \"sift_max_seconds\": %2, "
+                              "\"changes\": %3, \"cards\": %4")
+                   .arg(Median(loop->FSeconds), 0, 'g', 6)
+                   .arg(*std::max_element(loop->FSeconds.begin(), loop->FSeconds.end()), 0, 'g', 6)
+                   .arg(loop->FSeconds.size())
+                   .arg(form.FResultsSift->Shown().FTotal));
+    form.close();
+    return;
+  }
+  const TChange& change = Changes()[loop->FNext++ % Changes().size()];
+  auto* once = new QObject(&form);
+  const double start = MonotonicSeconds();
+  QObject::connect(form.FResultsSift, &TResultsSift::Applied, once, [loop, once, start, &change] {
+    delete once;
+    TForm2& form = *loop->FForm;
+    // Scripts run in order: this one answers once the page has the answer
+    // laid out.
+    form.WebBrowser1->page()->runJavaScript(
+        QStringLiteral("document.body.offsetHeight"), QWebEngineScript::ApplicationWorld,
+        [loop, start, &change](const QVariant&) {
+          const double seconds = MonotonicSeconds() - start;
+          loop->FSeconds.push_back(seconds);
+          PrintEvent("sift", QStringLiteral("\"change\": \"%1\", \"seconds\": %2, \"shown\": %3")
+                                 .arg(QLatin1String(change.FName))
+                                 .arg(seconds, 0, 'g', 9)
+                                 .arg(loop->FForm->FResultsSift->Shown().FVisible.size()));
+          SiftNext(loop);
+        });
+  });
+  change.FMake(*form.ResultsBar);
+}
+
+// Prints the median time the core's Sift alone takes over cards for each
+// switch and for block words ("core_sift"): what of a change's time is the
+// rule and what is the page.
+void PrintCoreSift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& marks) {
+  const std::string day = LocalTimeNow().substr(0, 10);
+  for (int which = 0; which < 4; ++which) {
+    TSiftFilter filter;
+    filter.FNewOnly = which == 0;
+    filter.FOncePerJob = which == 1;
+    if (which == 2) filter.FBlockWords = {korvanta::Gbk(u8"销售"), korvanta::Gbk(u8"ＪＡＶＡ开发")};
+    filter.FByDate = which == 3;
+    std::vector<double> seconds;
+    for (int round = 0; round < 9; ++round) {
+      const double start = MonotonicSeconds();
+      const TSifted sifted = Sift(cards, marks, filter, day);
+      seconds.push_back(MonotonicSeconds() - start);
+    }
+    static const char* const kNames[] = {"new_only", "once_per_job", "block_words", "by_date"};
+    PrintEvent("core_sift", QStringLiteral("\"filter\": \"%1\", \"median_seconds\": %2")
+                                .arg(QLatin1String(kNames[which]))
+                                .arg(Median(seconds), 0, 'g', 6));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (CardsWanted() <= 0) qputenv("KORVANTA_BENCH_CARDS", "20000");
+  RunKorvanta(argc, argv, [](TForm2& form) {
+    auto* once = new QObject(&form);
+    QObject::connect(form.WebBrowser1, &QWebEngineView::loadFinished, once, [&form, once](bool) {
+      delete once;
+      PrintEvent("shown");
+      auto cardsOf = std::make_shared<std::vector<std::vector<TCard>>>();
+      std::vector<std::string> batches = CardBatches(CardsWanted(), cardsOf.get());
+      form.FBrowserPlus->SetDisplay("searchPanel2", "block");
+      form.FBrowserPlus->SetInnerHtml("searchPanel2", "<div style=\"height:5px;\">&nbsp;</div>");
+      form.FResultsSift->StartSearch(LocalTimeNow().substr(0, 10));
+      auto next = std::make_shared<std::size_t>(0);
+      auto sameJobs = std::make_shared<TSameJobs>();
+      RunAppends(
+          form.WebBrowser1, std::move(batches),
+          [&form, cardsOf, next, sameJobs](const std::string& batch) {
+            const std::vector<TCard>& cards = (*cardsOf)[(*next)++];
+            form.PageResult(batch);
+            form.KeepCards(cards);
+            std::vector<std::int32_t> sameAs;
+            std::vector<std::pair<std::int32_t, bool>> fresh;
+            for (const TCard& card : cards) {
+              sameAs.push_back(sameJobs->SameAs(JobValuesOf(card), card.FNo));
+              fresh.emplace_back(card.FNo, card.FNo % 3 != 0);
+            }
+            form.FResultsSift->NoteSameAs(cards, sameAs);
+            form.FResultsSift->NoteNew(fresh);
+          },
+          [&form] {
+            PrintCoreSift(form.FResultsSift->Cards(), form.FResultsSift->Marks());
+            auto loop = std::make_shared<TSiftLoop>();
+            loop->FForm = &form;
+            SiftNext(loop);
+          });
+    });
+  });
+}
