@@ -1,11 +1,12 @@
 // korvanta-screenshots: opens the Korvanta window on the recorded sites and
 // walks the road a user walks, taking a picture at each stop: a search (form
 // filled, "开始搜索" clicked) with its result cards, the quick view of the
-// first card, that job's page in the browser tab, the card saved with a note,
-// and the exported list opened in a browser. Run it on a display
-// (scripts/screenshots.sh uses Xvfb).
+// first card, the results bar sifting the cards, that job's page in the
+// browser tab, the card saved with a note, and the exported list opened in a
+// browser. Run it on a display (scripts/screenshots.sh uses Xvfb).
 //   korvanta-screenshots OUTPUT-DIR
 #include <QApplication>
+#include <QCheckBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UResultsBar.h"
+#include "UResultsSift.h"
 #include "Unit2.h"
 
 namespace {
@@ -70,6 +73,22 @@ bool MakeScreenshots(const QString& outputDir) {
     return Fail("the quick view stayed empty");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
   QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+  // The results bar: each job once, a block word, newest first; then as before.
+  form->ResultsBar->FOncePerJob->click();
+  form->ResultsBar->FByDate->click();
+  form->ResultsBar->FBlockWordsBox->setText(QString::fromUtf8(u8"ＪＡＶＡ开发，外包"));
+  emit form->ResultsBar->FBlockWordsBox->editingFinished();
+  QSignalSpy applied(form->FResultsSift, &TResultsSift::Applied);
+  if (!applied.wait(kSearchMs)) return Fail("the results bar did not sift the cards");
+  RunScript(form->WebBrowser1,
+            QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-results-bar.png"))) return false;
+  form->ResultsBar->FOncePerJob->click();
+  form->ResultsBar->FByDate->click();
+  form->ResultsBar->FBlockWordsBox->clear();
+  emit form->ResultsBar->FBlockWordsBox->editingFinished();
+  if (!applied.wait(kSearchMs)) return Fail("the results bar did not show every card again");
 
   // The job's own page in the browser tab.
   QSignalSpy jobPageLoaded(form->JobBrowser(), &QWebEngineView::loadFinished);
