@@ -17,7 +17,9 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UFindBar.h"
 #include "UProgramIcon.h"
+#include "UResultsBar.h"
 #include "Unit2.h"
 #include "actions/UNotice.h"
 
@@ -320,7 +322,10 @@ class TStartupTest : public QObject {
     QCOMPARE(form->TabSheet1->childAt(10, 200), form->Memo2->viewport());
     form->Button1->click();
     QVERIFY(!form->Panel1->isVisible());
-    QCOMPARE(form->WebBrowser1->geometry().top(), form->BannerArea->geometry().bottom() + 1);
+    // Under the banner the results bar (the find bar hidden), then the page.
+    QVERIFY(!form->FindBar->isVisible());
+    QCOMPARE(form->ResultsBar->geometry().top(), form->BannerArea->geometry().bottom() + 1);
+    QCOMPARE(form->WebBrowser1->geometry().top(), form->ResultsBar->geometry().bottom() + 1);
   }
 
   // The job browser is made when its tab is first shown, filling the tab
