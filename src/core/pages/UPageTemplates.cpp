@@ -40,7 +40,7 @@ std::string SiteRows() {
 std::string BuildSearchPage() {
   const TPagePieces& p = PagePieces();
   return Join({
-      p.FPageStart,
+      p.FSearchPageStart,
       Spaces(4) + Gbk(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
                       u8"请等待，正在处理中。。。</div-->"),
       Tabs(1) + Spaces(3) + "<!--div style=\"height:50;\"></div-->",
