@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "values/UCard.h"
-
 class QWebEngineView;
 
 // Returns CLOCK_MONOTONIC in seconds.
@@ -27,9 +25,8 @@ int CardsWanted();
 
 // Returns page batches (GBK card HTML, as a search hands them over) holding
 // at least cards cards numbered on from 1: the recorded result pages of the
-// five sites in turn, each turned into cards by its site run. With cardsOf,
-// also the cards of each batch, in the same order.
-std::vector<std::string> CardBatches(int cards, std::vector<std::vector<TCard>>* cardsOf = nullptr);
+// five sites in turn, each turned into cards by its site run.
+std::vector<std::string> CardBatches(int cards);
 
 // Returns text as a JavaScript string literal.
 QString ScriptLiteral(const QString& text);

@@ -43,7 +43,10 @@ class TBenchHost : public TSearchHost {
   TBenchHost(TSearchRequest request, TJobsWriter* writer)
       : FRequest(std::move(request)), FWriter(writer) {}
   TSearchRequest ReadParams() override {
-    FSearch = std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr);
+    // Each page counts as shown as it comes, as in the window: the most the
+    // store writes while the search runs.
+    FSearch =
+        std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr, TShowing::AsHandedOver);
     return FRequest;
   }
   void ShowProgress(const std::string& message) override {
@@ -85,8 +88,9 @@ bool Fill(const std::string& folder, long jobs) {
                                 "北京某某科技有限公司" + std::to_string(done % 5003), "12-15"});
     }
     opening.FStore->RememberPage(search, page, "2026-01-01");
-    opening.FStore->EndSearch(search, static_cast<int>(page.size()), static_cast<int>(page.size()),
-                              "", "");
+    opening.FStore->MarkShown(search, "2026-01-01");
+    const int cards = static_cast<int>(page.size());
+    opening.FStore->EndSearch(search, TSearchEnding{TSearchEnd::Finished, cards, cards, "", ""});
   }
   return opening.FStore->JobCount() >= jobs;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's pictures headless, into docs/: the window walked through
-# a search on the recorded sites, a quick view, the results bar, the browser tab, a saved card
+# a search on the recorded sites, a quick view, the browser tab, a saved card
 # with a note and the exported list opened in a browser.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

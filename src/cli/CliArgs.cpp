@@ -68,6 +68,9 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                  : option == "--no-history" ? &args.FNoHistory
                  : option == "--new-only"   ? &args.FNewOnly
                  : option == "--unique"     ? &args.FUnique
+                 : option == "--kept"       ? &args.FKept
+                 : option == "--watch"      ? &args.FWatch
+                 : option == "--force"      ? &args.FForce
                                             : nullptr;
     if (flag != nullptr) {
       *flag = true;
@@ -77,9 +80,13 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       args.FBlocked = true;
       continue;
     }
+    std::optional<std::string>* name = option == "--keep"     ? &args.FKeep
+                                       : option == "--forget" ? &args.FForget
+                                       : option == "--run"    ? &args.FRun
+                                                              : nullptr;
     const int site = SiteIndex(option);
     const bool searchOption = site >= 0 || option == "--city" || option == "--keyword";
-    if (!searchOption && !IsValueOption(option)) {
+    if (!searchOption && name == nullptr && !IsValueOption(option)) {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -89,7 +96,9 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     }
     const std::string value = argv[++i];
     args.FSearchGiven = args.FSearchGiven || searchOption;
-    if (site >= 0) {
+    if (name != nullptr) {
+      *name = Utf8ToGbk(value);
+    } else if (site >= 0) {
       args.FForm.FChecked[site] = true;
       args.FForm.FCounts[site] = Utf8ToGbk(value);
     } else if (option == "--exclude") {
@@ -113,6 +122,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
   }
+  if (args.FHistory && args.FFormat != TCliFormat::Table && args.FFormat != TCliFormat::Json) {
+    error = "--history is listed as table or json";
+    return false;
+  }
   const bool filtered = args.FNewOnly || args.FUnique || args.FSortByDate || !args.FExclude.empty();
   if (args.FFormat == TCliFormat::Events && filtered) {
     error =
@@ -120,10 +133,24 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
         "every hand-over";
     return false;
   }
-  if (IsBlockListRun(args) && (args.FSearchGiven || filtered || args.FNoHistory || args.FHistory)) {
+  const bool keptSearchRun = args.FKeep || args.FForget || args.FRun || args.FKept || args.FWatch;
+  if (IsBlockListRun(args) &&
+      (args.FSearchGiven || filtered || args.FNoHistory || args.FHistory || keptSearchRun)) {
     error =
         "--block, --unblock and --blocked change the kept block list and search nothing: they go "
         "with no other option";
+    return false;
+  }
+  if (args.FRun && args.FSearchGiven) {
+    error = "--run takes the city, the keyword and the sites from the kept search; give none";
+    return false;
+  }
+  if (args.FForce && !args.FWatch) {
+    error = "--force goes with --watch only";
+    return false;
+  }
+  if (args.FNoHistory && (args.FKeep || args.FForget || args.FRun || args.FKept || args.FWatch)) {
+    error = "the kept searches are in the jobs store, which --no-history leaves out";
     return false;
   }
   return true;
@@ -145,8 +172,13 @@ const std::string& CliHelpText() {
       usage.push_back(option);
     }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
+           "       korvanta-cli --run NAME [--format table|json|csv|events] [--new-only] "
+           "[--unique] [--exclude WORD]... [--sort date]\n"
+           "       korvanta-cli --keep NAME --city CITY --keyword KW [site options]\n"
+           "       korvanta-cli --watch [--force]\n"
            "       korvanta-cli --block WORD... | --unblock WORD... | --blocked\n"
-           "       korvanta-cli --history | --help | --version | --list-sites\n"
+           "       korvanta-cli --history | --kept | --forget NAME | --help | --version | "
+           "--list-sites\n"
            "\n" +
            WrapText("Searches the ticked job sites, in the order " + EnglishSiteList(", ") +
                         ", for jobs matching KW in CITY (both UTF-8), reading up to N result "
@@ -177,9 +209,11 @@ const std::string& CliHelpText() {
            "Every card is remembered in the jobs store, jobs.sqlite in $XDG_DATA_HOME/Korvanta\n"
            "(else ~/.local/share/Korvanta), which the window shares: each job by site and URL,\n"
            "its title, company and date, when it was first and last seen, and the searches\n"
-           "that showed it. A card is new when no earlier search showed its job; new is null\n"
-           "when the store could not tell. same_as is the number of an earlier card of another\n"
-           "site with the same company and title. Deleting the file forgets everything.\n"
+           "that found it. A job counts as shown once a run's whole output was written (or the\n"
+           "window showed it); a card is new when neither its job nor the same job on another\n"
+           "site was shown before; new is null when the store could not tell. same_as is the\n"
+           "number of an earlier card of another site with the same company and title.\n"
+           "Deleting the file forgets everything.\n"
            "  --new-only    print only the new cards\n"
            "  --unique      show each job once, at its first card: leave out the cards that\n"
            "                repeat an earlier card's site and URL or have a same_as\n"
@@ -194,10 +228,29 @@ const std::string& CliHelpText() {
            "                given again; then exit\n"
            "  --unblock WORD  forget WORD from the block list; then exit\n"
            "  --blocked     print the kept block list, one word a line, and exit\n"
-           "  --history     list the last searches (when, city, keyword, cards, new cards,\n"
-           "                sites not read) and exit\n"
-           "A store that cannot be used is moved aside or left out, and standard error says so;\n"
-           "the search, its output and its exit status do not depend on it.\n"
+           "  --history     list the last searches (when, city, keyword, cards, new jobs, how\n"
+           "                it ended, sites and pages, sites not read; table or json) and exit\n"
+           "A corrupt store is moved aside and a fresh one started; one that cannot be used for\n"
+           "any other reason (locked, disk full, made by a newer version) is left as it is and\n"
+           "the search not remembered. Standard error says so either way; the search, its output\n"
+           "and its exit status do not depend on it.\n"
+           "\n"
+           "Kept searches, in the same store (NAME is UTF-8):\n"
+           "  --keep NAME    keep the search the options give under NAME (\"\": \"CITY · KW\"),\n"
+           "                 replacing one of that name, and exit\n"
+           "  --kept         list the kept searches, each with its unseen jobs (found, never\n"
+           "                 shown), as a table or --format json, and exit\n"
+           "  --forget NAME  remove the kept search NAME and exit\n"
+           "  --run NAME     run the kept search NAME as its options would, in any format\n"
+           "  --watch        run every kept search, one after another, printing no card, and\n"
+           "                 send one desktop notification per kept search with new jobs not\n"
+           "                 told about before (its name, their count, up to five titles and\n"
+           "                 companies, the sites not read); one line per kept search goes to\n"
+           "                 standard error. A kept search that ran less than 30 minutes ago\n"
+           "                 is left out; --force runs it too. A second --watch while one runs\n"
+           "                 leaves at once. A click on a notification opens the window.\n"
+           "                 korvanta-watch.timer runs it twice a day once turned on:\n"
+           "                 systemctl --user enable --now korvanta-watch.timer\n"
            "\n"
            "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
            "\n"

@@ -2,6 +2,7 @@
 // would hold it, and the output format.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct TCliArgs {
   // Changes to the kept block list, or showing it, instead of a search (UTF-8).
   std::vector<std::string> FBlock, FUnblock;
   bool FBlocked = false;
+  bool FKept = false;   // list the kept searches instead of searching
+  bool FWatch = false;  // run every kept search and notify the desktop of new jobs
+  bool FForce = false;  // --watch: also the kept searches that ran a short while ago
+  // The name (GBK) of a kept search: keep the form's search under it (empty:
+  // the default name), forget it, or run it instead of a search of options.
+  std::optional<std::string> FKeep, FForget, FRun;
   TSearchForm FForm;          // GBK texts; a site option given ticks its site
   bool FSearchGiven = false;  // a city, keyword or site option was given
   TCliFormat FFormat = TCliFormat::Table;
@@ -33,9 +40,11 @@ struct TCliArgs {
 // its count, so "--chinahr -1" parses. Returns false with an error text
 // (UTF-8) for an unknown option, a missing value, an unknown format or sort,
 // a card filter (--new-only, --unique, --exclude, --sort) with the events
-// format, which shows every hand-over, or a block list change (--block,
-// --unblock, --blocked) with a search's options or --no-history. The form
-// itself is not checked here.
+// format, which shows every hand-over, a block list change (--block,
+// --unblock, --blocked) with any other option, --run with search options (the
+// kept search gives them), a kept-search option with --no-history, which
+// leaves the store out, and --force without --watch.
+// The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 
 // Returns true when args change or show the kept block list instead of

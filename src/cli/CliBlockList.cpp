@@ -1,21 +1,15 @@
 #include "CliBlockList.h"
 
-#include <vector>
+#include <memory>
 
-#include "store/UJobsStore.h"
+#include "CliStore.h"
 #include "store/USiftSettings.h"
 
 int ChangeBlockList(const TCliArgs& args, const std::string& folder, std::ostream& out,
                     std::ostream& err) {
-  TStoreOpening opening = OpenJobsStore(folder);
-  if (!opening.FMovedTo.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be used ("
-        << opening.FProblem << "); it was moved to " << opening.FMovedTo
-        << " and a fresh one started\n";
-  }
-  if (!opening.FStore) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be opened ("
-        << opening.FProblem << "): the block list is unchanged\n";
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  if (!store) {
+    err << "korvanta-cli: the block list is unchanged\n";
     return 1;
   }
   int status = 0;
@@ -24,21 +18,21 @@ int ChangeBlockList(const TCliArgs& args, const std::string& folder, std::ostrea
       if (word.find_first_not_of(" \t\r\n") == std::string::npos) {
         err << "korvanta-cli: --block needs a word\n";
         status = 2;
-      } else if (!AddBlockWord(*opening.FStore, word)) {
+      } else if (!AddBlockWord(*store, word)) {
         err << "korvanta-cli: '" << word << "' is already blocked\n";
       }
     }
     for (const std::string& word : args.FUnblock) {
-      if (!RemoveBlockWord(*opening.FStore, word)) {
+      if (!RemoveBlockWord(*store, word)) {
         err << "korvanta-cli: '" << word << "' was not blocked\n";
         status = 2;
       }
     }
     if (args.FBlocked) {
-      for (const std::string& word : BlockWords(*opening.FStore)) out << word << '\n';
+      for (const std::string& word : BlockWords(*store)) out << word << '\n';
     }
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " failed (" << failure.what()
+    err << "korvanta-cli: the jobs store " << store->Path() << " failed (" << failure.what()
         << "): the block list may be unchanged\n";
     return 1;
   }

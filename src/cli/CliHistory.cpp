@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <vector>
 
 #include "CliText.h"
@@ -11,43 +12,74 @@ namespace {
 
 constexpr int kListed = 20;
 
-}  // namespace
+// Returns the sites of a search ("前程无忧 2, 58同城 1") as a JSON array of
+// {"site", "pages"}.
+std::string SitesJson(const std::string& sites) {
+  std::string json = "[";
+  std::size_t at = 0;
+  while (at < sites.size()) {
+    std::size_t end = sites.find(", ", at);
+    if (end == std::string::npos) end = sites.size();
+    const std::string site = sites.substr(at, end - at);
+    const std::size_t space = site.rfind(' ');
+    json += (json.size() > 1 ? ", " : "") + std::string("{\"site\": ") +
+            JsonString(site.substr(0, space)) +
+            ", \"pages\": " + (space == std::string::npos ? "null" : site.substr(space + 1)) + '}';
+    at = end + 2;
+  }
+  return json + ']';
+}
 
-int PrintHistory(const std::string& folder, std::ostream& out, std::ostream& err) {
-  struct stat info {};
-  if (::stat((folder + "/jobs.sqlite").c_str(), &info) != 0) {
-    err << "korvanta-cli: no search is remembered yet (" << folder << "/jobs.sqlite)\n";
-    return 0;
+void WriteJson(const std::vector<TSearchSummary>& searches, std::ostream& out) {
+  out << '[';
+  for (std::size_t i = 0; i < searches.size(); ++i) {
+    const TSearchSummary& search = searches[i];
+    out << (i == 0 ? "\n" : ",\n") << "{\"when\": " << JsonString(search.FStarted)
+        << ", \"city\": " << JsonString(search.FCity)
+        << ", \"keyword\": " << JsonString(search.FKeyword)
+        << ", \"sites\": " << SitesJson(search.FSites) << ", \"cards\": " << search.FCards
+        << ", \"new\": " << search.FNewJobs << ", \"ended\": " << JsonString(search.FEnded)
+        << ", \"not_read\": " << JsonString(search.FNotRead) << '}';
   }
-  TStoreOpening opening = OpenJobsStore(folder);
-  if (!opening.FMovedTo.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be used ("
-        << opening.FProblem << "); it was moved to " << opening.FMovedTo << '\n';
-  } else if (!opening.FProblem.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be opened ("
-        << opening.FProblem << ")\n";
-  }
-  std::vector<TSearchSummary> searches;
-  try {
-    if (opening.FStore) searches = opening.FStore->LastSearches(kListed);
-  } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " cannot be read (" << failure.what()
-        << ")\n";
-  }
-  if (searches.empty()) {
-    err << "korvanta-cli: no search is remembered yet\n";
-    return 0;
-  }
+  out << (searches.empty() ? "]\n" : "\n]\n");
+}
+
+void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) {
   std::vector<std::vector<std::string>> lines = {
-      {"When", "City", "Keyword", "Cards", "New", "Not read"}};
+      {"When", "City", "Keyword", "Cards", "New", "Ended", "Sites", "Not read"}};
   for (const TSearchSummary& search : searches) {
     std::string when = search.FStarted;
     if (when.size() > 10) when[10] = ' ';
     lines.push_back({when, OneLine(search.FCity), OneLine(search.FKeyword),
-                     std::to_string(search.FCards), std::to_string(search.FNewCards),
-                     search.FNotRead});
+                     std::to_string(search.FCards), std::to_string(search.FNewJobs), search.FEnded,
+                     OneLine(search.FSites), OneLine(search.FNotRead)});
   }
   out << AlignedColumns(lines);
+}
+
+}  // namespace
+
+int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out,
+                 std::ostream& err) {
+  const std::string path = folder + "/jobs.sqlite";
+  std::vector<TSearchSummary> searches;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    err << "korvanta-cli: no search is remembered yet (" << path << ")\n";
+  } else {
+    try {
+      searches = TJobsStore::OpenForReading(path)->LastSearches(kListed);
+      if (searches.empty()) err << "korvanta-cli: no search is remembered yet\n";
+    } catch (const TStoreError& failure) {
+      err << "korvanta-cli: the jobs store " << path << " cannot be read (" << failure.what()
+          << ")\n";
+    }
+  }
+  if (format == TCliFormat::Json) {
+    WriteJson(searches, out);
+  } else if (!searches.empty()) {
+    WriteTable(searches, out);
+  }
   out.flush();
   return out ? 0 : 1;
 }

@@ -11,7 +11,8 @@ TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
     FOpening.FPath = opening.FPath;
     FOpening.FMovedTo = opening.FMovedTo;
     FOpening.FProblem = opening.FProblem;
-    FOpening.FStore.reset();
+    FOpening.FFault = opening.FFault;
+    FFreshStore = opening.FStore != nullptr;
   });
   FWriter->Post([this](TJobsStore* store) {
     std::vector<std::string> words;
@@ -87,6 +88,12 @@ std::vector<std::string> TCliHost::KeptBlockWords() {
   return FBlockWords;
 }
 
+void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
+  if (FNoHistory) return;
+  FSearch->Shown(cardNos);
+  FWriter->Drain();
+}
+
 std::string TCliHost::StoreNotes() const {
   if (FNoHistory) return std::string();
   const std::string blockWords = FBlockWordsFailure.empty()
@@ -99,19 +106,22 @@ std::string TCliHost::StoreNotes() const {
 std::string TCliHost::StoreOpeningNotes() const {
   const std::string store =
       "korvanta-cli: the jobs store " + (FOpening.FPath.empty() ? "" : FOpening.FPath + " ");
+  std::string notes;
   if (!FOpening.FMovedTo.empty()) {
-    std::string note = store + "could not be used (" + FOpening.FProblem + "); it was moved to " +
-                       FOpening.FMovedTo;
-    // A fresh store that cannot be made either is the failure below.
-    return note + (FFailure.empty() ? " and a fresh one started\n" : "\n") +
-           (FFailure.empty() ? "" : store + "is left out: the cards are shown unmarked\n");
-  }
-  if (!FOpening.FProblem.empty()) {
+    notes = store + "is damaged (" + FOpening.FProblem + "); it was moved to " + FOpening.FMovedTo +
+            (FFreshStore ? " and a fresh one started\n" : "\n");
+  } else if (FOpening.FFault == TStoreFault::Newer) {
+    return store + "was made by a newer version of Korvanta (" + FOpening.FProblem +
+           "): it is left as it is, the search is not remembered and the cards are shown "
+           "unmarked\n";
+  } else if (!FOpening.FProblem.empty()) {
     return store + "could not be opened (" + FOpening.FProblem +
-           "): the cards are shown unmarked and not remembered\n";
+           "): it is left as it is, the search is not remembered and the cards are shown "
+           "unmarked\n";
   }
   if (!FFailure.empty()) {
-    return store + "failed (" + FFailure + "): the cards are shown unmarked\n";
+    notes += store + "failed (" + FFailure +
+             "): the search is not remembered and the cards are shown unmarked\n";
   }
-  return std::string();
+  return notes;
 }

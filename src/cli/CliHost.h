@@ -39,6 +39,10 @@ class TCliHost : public TSearchHost {
   // returned; none without the store or when it could not be read.
   std::vector<std::string> KeptBlockWords();
 
+  // Marks the jobs of the cards numbered cardNos as shown to the user (their
+  // output was written whole) and waits until the store has it.
+  void Shown(const std::vector<std::int32_t>& cardNos);
+
   // Returns what standard error says of the store (lines, UTF-8), once
   // Marks() has returned; empty when all went well.
   std::string StoreNotes() const;
@@ -55,7 +59,8 @@ class TCliHost : public TSearchHost {
 
   // Written on the writer thread, read after it has drained.
   std::mutex FMutex;
-  TStoreOpening FOpening;
+  TStoreOpening FOpening;    // without its store
+  bool FFreshStore = false;  // a damaged store was replaced by a fresh one
   std::map<std::int32_t, TJobMark> FMarks;
   std::string FFailure;
   std::vector<std::string> FBlockWords;

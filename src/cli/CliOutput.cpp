@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <utility>
 
 #include "CliText.h"
 #include "search/USiteOutcome.h"
@@ -53,7 +55,8 @@ class TCollectingOutput : public TCliOutput {
     }
   }
 
-  void Finish(const TCliMarks& marks, const std::vector<std::string>& keptBlockWords) override {
+  std::vector<std::int32_t> Finish(const TCliMarks& marks,
+                                   const std::vector<std::string>& keptBlockWords) override {
     std::vector<TSiftMark> siftMarks;
     std::map<std::int32_t, std::size_t> rowOf;
     for (std::size_t i = 0; i < FRows.size(); ++i) {
@@ -69,11 +72,14 @@ class TCollectingOutput : public TCliOutput {
     TSiftFilter filter = FFilter;
     for (const std::string& word : keptBlockWords) filter.FBlockWords.push_back(Utf8ToGbk(word));
     std::vector<TCardRow> shown;
+    std::vector<std::int32_t> numbers;
     for (std::int32_t no : Sift(FCards, siftMarks, filter, FSearchDay).FVisible) {
       shown.push_back(FRows[rowOf[no]]);
+      numbers.push_back(no);
     }
     Write(shown);
     FOut.flush();
+    return numbers;
   }
 
  protected:
@@ -177,15 +183,19 @@ class TEventsOutput : public TCliOutput {
     FOut << "{\"progress\": " << JsonString(GbkToUtf8(text)) << '}' << std::endl;
   }
 
-  void Results(const std::string& batch, const std::vector<TCard>&,
+  void Results(const std::string& batch, const std::vector<TCard>& cards,
                const std::vector<std::int32_t>&) override {
     FOut << "{\"results\": " << JsonString(GbkToUtf8(batch)) << '}' << std::endl;
+    for (const TCard& card : cards) FNumbers.push_back(card.FNo);
   }
 
-  void Finish(const TCliMarks&, const std::vector<std::string>&) override {}
+  std::vector<std::int32_t> Finish(const TCliMarks&, const std::vector<std::string>&) override {
+    return FNumbers;
+  }
 
  private:
   std::ostream& FOut;
+  std::vector<std::int32_t> FNumbers;
 };
 
 }  // namespace

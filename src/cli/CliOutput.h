@@ -35,12 +35,14 @@ class TCliOutput {
   virtual void SiteStarting(const std::string& /*site*/) {}
 
   // Writes what is left once the search has ended, with the cards' marks and
-  // the block words kept in the store (UTF-8).
-  virtual void Finish(const TCliMarks& marks, const std::vector<std::string>& keptBlockWords) = 0;
+  // the block words kept in the store (UTF-8), and returns the numbers of the
+  // cards it wrote.
+  virtual std::vector<std::int32_t> Finish(const TCliMarks& marks,
+                                           const std::vector<std::string>& keptBlockWords) = 0;
 };
 
 // Returns the output of args' format and card filters (--new-only,
-// --unique, --exclude, --sort), writing results to out and, for the formats other than events,
-// the status texts to progress.
+// --unique, --exclude, --sort; see Sift), writing results to out and, for the
+// formats other than events, the status texts to progress.
 std::unique_ptr<TCliOutput> MakeCliOutput(const TCliArgs& args, std::ostream& out,
                                           std::ostream& progress);

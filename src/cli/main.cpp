@@ -1,9 +1,12 @@
-// korvanta-cli: one search in the terminal over the search core.
+// korvanta-cli: one search in the terminal over the search core, and the
+// searches kept to run again.
 //
 // The search runs on the main thread. SIGINT and SIGTERM keep their default
 // action, which ends the process at once, also in the middle of a fetch: the
 // jobs store writes each result page in one transaction, so an ended run
-// leaves the pages it had written and nothing half-written.
+// leaves the pages it had written and nothing half-written. Its jobs count
+// as shown only once the whole output has been written, so a run ended
+// before that uses up no new job.
 #include <curl/curl.h>
 
 #include <exception>
@@ -13,8 +16,10 @@
 #include "CliBlockList.h"
 #include "CliHistory.h"
 #include "CliHost.h"
+#include "CliKept.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "CliWatch.h"
 #include "search/USearchForm.h"
 #include "search/UWebGetThread.h"
 #include "store/UDataFolder.h"
@@ -33,34 +38,49 @@ int main(int argc, char* argv[]) {
     std::cout << (args.FHelp ? CliHelpText() : args.FVersion ? CliVersionLine() : CliSiteList());
     return 0;
   }
-  if (args.FHistory) return PrintHistory(DataFolder(), std::cout, std::cerr);
+  if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
   if (IsBlockListRun(args)) return ChangeBlockList(args, DataFolder(), std::cout, std::cerr);
+  if (args.FKept) return PrintKept(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (args.FForget) return ForgetCliSearch(DataFolder(), *args.FForget, std::cerr);
+  if (args.FWatch) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return RunWatch(DataFolder(), args.FForce, std::cerr);
+  }
+  if (args.FRun) {
+    const int status = LoadKeptForm(DataFolder(), *args.FRun, args.FForm, std::cerr);
+    if (status != 0) return status;
+  }
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {
     std::cerr << GbkToUtf8(message) << '\n';
     return 2;
   }
+  if (args.FKeep) return KeepCliSearch(DataFolder(), *args.FKeep, request, std::cerr);
 
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const auto output = MakeCliOutput(args, std::cout, std::cerr);
   TCliHost host(request, *output,
                 args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
+  std::vector<std::int32_t> written;
   try {
     TWebGetThread(host).Execute();
-    const TCliMarks marks = host.Marks();
-    output->Finish(marks, host.KeptBlockWords());
+    written = output->Finish(host.Marks(), host.KeptBlockWords());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;
   }
+  std::cout.flush();
+  // Only cards whose output was written whole have been shown.
+  const bool shown = static_cast<bool>(std::cout);
+  if (shown) host.Shown(written);
   for (const TSiteOutcome& outcome : host.Outcomes()) {
     const std::string line = OutcomeLine(outcome, request.FCity);
     if (!line.empty()) std::cerr << line << '\n';
   }
   std::cerr << host.StoreNotes();
-  std::cout.flush();
-  if (!std::cout) {
+  if (args.FRun) NoteCliKeptRun(DataFolder(), *args.FRun, std::cerr);
+  if (!shown) {
     std::cerr << "korvanta-cli: cannot write the results\n";
     return 1;
   }

@@ -1,58 +1,84 @@
 #include "UWindowJobMarks.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <utility>
 
-#include "UResultsSift.h"
-#include "Unit2.h"
+#include "UBrowserBridge.h"
+#include "UStatusLine.h"
+#include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
 
-TWindowJobMarks::TWindowJobMarks(TForm2& form) : FForm(form) {}
+TWindowJobMarks::TWindowJobMarks(TStatusLine& status, TBrowserBridge& bridge)
+    : FStatus(status), FBridge(bridge) {}
 
 TWindowJobMarks::~TWindowJobMarks() {
-  FSearches.clear();
+  WindowClosing();
   FWriter.reset();
 }
 
+void TWindowJobMarks::WindowClosing() {
+  for (auto& [host, search] : FSearches) search.FMemory->End({}, nullptr, TSearchEnd::Closed);
+  FSearches.clear();
+}
+
 void TWindowJobMarks::Later(std::function<void(TWindowJobMarks& marks)> call) {
-  QPointer<TForm2> form(&FForm);
+  // A call still queued when this goes is dropped with it.
   QMetaObject::invokeMethod(
-      &FForm,
-      [form, call = std::move(call)] {
-        if (form && form->FJobMarks) call(*form->FJobMarks);
-      },
-      Qt::QueuedConnection);
+      this, [this, call = std::move(call)] { call(*this); }, Qt::QueuedConnection);
 }
 
 void TWindowJobMarks::Open(const std::string& folder) {
   FWriter = std::make_unique<TJobsWriter>(folder, [this, folder](const TStoreOpening& opening) {
-    std::string told;
+    std::string told, leftOut;
     if (!opening.FMovedTo.empty() && opening.FStore) {
-      told = Gbk(u8"职位记录文件无法使用，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
+      told = Gbk(u8"职位记录文件已损坏，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
              Gbk(u8" 保留，并重新开始记录。");
+    } else if (opening.FFault == TStoreFault::Newer) {
+      told = leftOut =
+          Gbk(u8"职位记录文件由较新版本的 Korvanta 建立，未作改动，也不会写入；"
+              u8"新职位无法标记。");
     } else if (!opening.FProblem.empty()) {
-      told = Gbk(u8"职位记录文件无法打开，新职位不会标记：") +
-             korvanta::Utf8ToGbk(opening.FPath.empty() ? folder : opening.FPath);
+      told = leftOut = Gbk(u8"职位记录文件无法打开，新职位无法标记：") +
+                       korvanta::Utf8ToGbk(opening.FPath.empty() ? folder : opening.FPath);
     }
-    if (!told.empty()) Later([told](TWindowJobMarks& marks) { marks.FForm.PageMsg(told); });
+    if (told.empty()) return;
+    Later([told, leftOut](TWindowJobMarks& marks) {
+      marks.FOpenTrouble = leftOut;
+      // Moved aside when the newest search met the damage: its line says so
+      // in place of a passing trouble.
+      if (!marks.FStoreTrouble.empty()) {
+        marks.FStoreTrouble = told + Gbk(u8"本次搜索未记录，新职位无法标记。");
+      }
+      marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
+    });
   });
 }
 
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
   if (!FWriter) return;
   const int serial = ++FNewest;
+  FStoreTrouble.clear();
   auto failed = [this, serial](const std::string&) {
     Later([serial](TWindowJobMarks& marks) {
-      if (serial != marks.FNewest) return;
-      marks.FForm.PageMsg(
-          Gbk(u8"职位记录文件暂时无法写入（被其他程序占用或磁盘已满），本次搜索的新职位未标记。"));
+      marks.StoreFailed(serial, !marks.FOpenTrouble.empty()
+                                    ? marks.FOpenTrouble
+                                    : Gbk(u8"职位记录文件暂时无法写入（被其他程序占用、磁盘已满"
+                                          u8"或无法读写），本次搜索未记录，新职位无法标记。"));
     });
   };
-  FSearches[search] =
-      TSearch{serial, std::make_unique<TRememberedSearch>(FWriter.get(), request, failed), {}};
+  // A page handed over is in the result panel: shown.
+  FSearches[search] = TSearch{serial, std::make_unique<TRememberedSearch>(
+                                          FWriter.get(), request, failed, TShowing::AsHandedOver)};
+}
+
+void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
+  if (serial != FNewest) return;
+  // What the store said of earlier pages cannot be trusted alone.
+  FBridge.RemoveMarks(Gbk(u8"新"));
+  FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
+  FStatus.ShowStatus(told);
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -61,29 +87,19 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
   const int serial = found->second.FSerial;
   const std::vector<std::int32_t> sameAs =
       found->second.FMemory->Page(cards, [this, serial](const std::vector<TCardMark>& marked) {
-        std::vector<TWebBrowserPlus::TMark> marks;
-        std::vector<std::pair<std::int32_t, bool>> fresh;
+        std::vector<std::pair<std::int32_t, std::string>> marks;
         for (const TCardMark& card : marked) {
-          fresh.emplace_back(card.FNo, card.FMark.FNew);
-          if (card.FMark.FNew) marks.push_back({"ctP_" + std::to_string(card.FNo), Gbk(u8"新")});
+          if (card.FMark.FNew) marks.emplace_back(card.FNo, Gbk(u8"新"));
         }
-        Later([serial, marks, fresh](TWindowJobMarks& window) {
-          if (serial != window.FNewest) return;
-          window.FForm.FResultsSift->NoteNew(fresh);
-          window.AddMarks(serial, marks);
-        });
+        if (marks.empty()) return;
+        Later([serial, marks](TWindowJobMarks& window) { window.AddMarks(serial, marks); });
       });
-  std::map<std::int32_t, std::string>& sites = found->second.FSites;
-  std::vector<TWebBrowserPlus::TMark> marks;
+  std::vector<std::pair<std::int32_t, std::string>> marks;
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    const std::int32_t no = cards[i].FNo;
-    sites[no] = cards[i].FSite;
-    if (sameAs[i] == 0) continue;
-    // Both cards of the pair: each names the other's site and leads to it.
-    marks.push_back({"ctP_" + std::to_string(no), Gbk(u8"同 ") + sites[sameAs[i]], sameAs[i]});
-    marks.push_back({"ctP_" + std::to_string(sameAs[i]), Gbk(u8"同 ") + cards[i].FSite, no});
+    if (sameAs[i] != 0) {
+      marks.emplace_back(cards[i].FNo, Gbk(u8"同 #") + std::to_string(sameAs[i]));
+    }
   }
-  FForm.FResultsSift->NoteSameAs(cards, sameAs);
   AddMarks(serial, marks);
 }
 
@@ -92,33 +108,36 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
   const auto found = FSearches.find(search);
   if (found == FSearches.end()) return;
   const int serial = found->second.FSerial;
-  bool failed = false;
-  for (const TSiteOutcome& outcome : outcomes) failed = failed || outcome.Failed();
-  found->second.FMemory->End(outcomes, [this, serial, failed](const TSearchTally& tally) {
-    if (failed || !tally.FRemembered) return;
-    const std::string told = Gbk(u8"搜索完成，") + std::to_string(tally.FCards) +
-                             Gbk(u8"个职位中有") + std::to_string(tally.FNewCards) +
-                             Gbk(u8"个新职位。");
-    Later([serial, told](TWindowJobMarks& marks) {
-      if (serial == marks.FNewest) marks.FForm.PageMsg(told);
+  const std::string sites = FailureSummary(outcomes);
+  found->second.FMemory->End(outcomes, [this, serial, sites](const TSearchTally& tally) {
+    const std::string count = Gbk(u8"搜索完成，") + std::to_string(tally.FJobs) +
+                              Gbk(u8"个职位中有") + std::to_string(tally.FNewJobs) +
+                              Gbk(u8"个新职位。");
+    Later([serial, sites, count, remembered = tally.FRemembered](TWindowJobMarks& marks) {
+      if (serial != marks.FNewest) return;
+      if (remembered && marks.FStoreTrouble.empty()) {
+        // The sites' failures stay as the search left them.
+        if (sites.empty()) marks.FStatus.ShowStatus(count);
+        return;
+      }
+      marks.FStatus.ShowStatus(sites.empty() ? marks.FStoreTrouble
+                                             : sites + " " + marks.FStoreTrouble);
     });
   });
   FSearches.erase(found);
 }
 
 void TWindowJobMarks::StopSearch(const TWindowSearchHost* search) {
-  FSearches.erase(search);
+  const auto found = FSearches.find(search);
+  if (found == FSearches.end()) return;
+  found->second.FMemory->End({}, nullptr, TSearchEnd::Stopped);
+  FSearches.erase(found);
 }
 
-void TWindowJobMarks::AddMarks(int serial, const std::vector<TWebBrowserPlus::TMark>& marks) {
+void TWindowJobMarks::AddMarks(int serial,
+                               const std::vector<std::pair<std::int32_t, std::string>>& marks) {
   if (serial != FNewest || marks.empty()) return;
-  FForm.FBrowserPlus->AppendMarks(marks);
-}
-
-void TWindowJobMarks::Post(TJobsWriter::TWork work) {
-  if (FWriter) {
-    FWriter->Post(std::move(work));
-  } else {
-    work(nullptr);
-  }
+  std::vector<std::pair<std::string, std::string>> byId;
+  for (const auto& [no, text] : marks) byId.emplace_back("ctP_" + std::to_string(no), text);
+  FBridge.AppendMarks(byId);
 }

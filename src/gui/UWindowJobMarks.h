@@ -1,15 +1,18 @@
-// TWindowJobMarks: the jobs store behind a main window. The window's search
+// TWindowJobMarks: the jobs store behind the window's searches. The window's search
 // host of each search hands it the search's request, cards and outcomes, or
 // its stop, on the main thread; it keeps each search's memory until the
 // search ends or is stopped, remembers the cards on a writer thread of its
 // own and marks the newest search's cards in the result panel: "新" for a job
-// no earlier search showed, and on both cards of a job that two sites showed
-// in the same search "同 " and the other card's site, a link to that card.
-// Each mark is an element of its own after the card's content. It tells the
-// window's results sift the same-job links and which cards are new. Until
-// Open is called there is no store and no mark.
+// no earlier search showed, "同 #N" for a job card N of another site showed in
+// the same search. A page handed over is in the panel, so its jobs count as
+// shown. When the store fails a search, no card of it keeps "新" and the
+// status line says why once the search has ended, beside any site failures,
+// until the next search.
+// Each mark is an element of its own after the card's content. Until Open is
+// called there is no store and no mark.
 #pragma once
 
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,19 +20,22 @@
 #include <string>
 #include <vector>
 
-#include "UWebBrowserPlus.h"
 #include "search/USearchHost.h"
 #include "search/USiteOutcome.h"
 #include "store/URememberedSearch.h"
 
-class TForm2;
+class TBrowserBridge;
+class TStatusLine;
 class TWindowSearchHost;
 
-class TWindowJobMarks {
+class TWindowJobMarks : public QObject {
+  Q_OBJECT
+
  public:
-  explicit TWindowJobMarks(TForm2& form);
+  // Tells status of the store's troubles and marks cards through bridge.
+  TWindowJobMarks(TStatusLine& status, TBrowserBridge& bridge);
   // Writes what was handed over before, then joins the writer thread.
-  ~TWindowJobMarks();
+  ~TWindowJobMarks() override;
   TWindowJobMarks(const TWindowJobMarks&) = delete;
   TWindowJobMarks& operator=(const TWindowJobMarks&) = delete;
 
@@ -46,32 +52,38 @@ class TWindowJobMarks {
   void Page(const TWindowSearchHost* search, const std::vector<TCard>& cards);
 
   // Main thread: the search has ended with outcomes, and its memory goes.
-  // When no site failed, the status line then says how many of its cards
-  // were new.
+  // When no site failed, the status line then says how many of its jobs
+  // were new; when the store failed it, what went wrong, after the sites'
+  // failures.
   void EndSearch(const TWindowSearchHost* search, const std::vector<TSiteOutcome>& outcomes);
 
-  // Main thread: the search was stopped before it ended, and its memory
-  // goes; the pages it handed over are still written.
+  // Main thread: the search was stopped before it ended (a newer search),
+  // and its memory goes; the pages it handed over are still written.
   void StopSearch(const TWindowSearchHost* search);
 
-  // Main thread: runs work on the writer thread after what was posted
-  // before; at once with no store when the store was never opened.
-  void Post(TJobsWriter::TWork work);
+  // Main thread: the window closes; every search still running is noted as
+  // ended by that.
+  void WindowClosing();
 
  private:
   struct TSearch {
     int FSerial;
     std::unique_ptr<TRememberedSearch> FMemory;
-    std::map<std::int32_t, std::string> FSites;  // each card's site, by number
   };
 
-  // Runs call on the main thread later, unless the window has gone.
+  // Runs call on the main thread later, unless this has gone.
   void Later(std::function<void(TWindowJobMarks& marks)> call);
   // Appends the marks to the cards, if serial is still the newest search.
-  void AddMarks(int serial, const std::vector<TWebBrowserPlus::TMark>& marks);
+  void AddMarks(int serial, const std::vector<std::pair<std::int32_t, std::string>>& marks);
 
-  TForm2& FForm;
+  // Notes that the store failed search serial, told as told (GBK).
+  void StoreFailed(int serial, const std::string& told);
+
+  TStatusLine& FStatus;
+  TBrowserBridge& FBridge;
   std::unique_ptr<TJobsWriter> FWriter;
   std::map<const TWindowSearchHost*, TSearch> FSearches;
   int FNewest = 0;
+  std::string FOpenTrouble;   // why the store is left out of every search (GBK)
+  std::string FStoreTrouble;  // what the store did to the newest search (GBK)
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "JsonReader.h"
 #include "Process.h"
 #include "ReplayServer.h"
+#include "SiteFaults.h"
 #include "StoreLock.h"
 #include "TestFiles.h"
 
@@ -28,8 +30,9 @@ namespace {
 // of this object's own.
 class TStoreSite {
  public:
-  explicit TStoreSite(std::vector<std::string> dirs = {SitesDir()})
-      : FReplay(std::make_unique<TReplayServer>(std::move(dirs))) {}
+  explicit TStoreSite(std::vector<std::string> dirs = {SitesDir()},
+                      std::vector<std::string> replayOptions = {})
+      : FReplay(std::make_unique<TReplayServer>(std::move(dirs), std::move(replayOptions))) {}
 
   // Serves dirs from now on, keeping the data folder.
   void Serve(std::vector<std::string> dirs) {
@@ -37,24 +40,36 @@ class TStoreSite {
     FReplay = std::make_unique<TReplayServer>(std::move(dirs));
   }
 
-  TProcessResult Run(std::vector<std::string> args) const {
+  // Runs korvanta-cli with args; shell, when given, runs before it in the
+  // same shell (e.g. "ulimit -f 1"), and output, when given, is where its
+  // standard output goes instead of the result.
+  TProcessResult Run(std::vector<std::string> args, double timeoutSeconds = 60,
+                     const std::string& shell = "", const std::string& output = "") const {
     args.insert(args.begin(), KORVANTA_CLI_BIN);
-    return RunProcess(args, {"http_proxy=" + FReplay->ProxyUrl(), "no_proxy", "NO_PROXY",
-                             "XDG_DATA_HOME=" + FData.Path()});
+    if (!shell.empty() || !output.empty()) {
+      args.insert(args.begin(), {"/bin/sh", "-c",
+                                 shell + (shell.empty() ? "" : "; ") + "exec \"$0\" \"$@\"" +
+                                     (output.empty() ? "" : " >" + output)});
+    }
+    return RunProcess(args,
+                      {"http_proxy=" + FReplay->ProxyUrl(), "no_proxy", "NO_PROXY",
+                       "XDG_DATA_HOME=" + FData.Path()},
+                      timeoutSeconds);
   }
 
   // Runs a search of city and keyword on sites (options and counts) as json.
   TJson Json(const std::vector<std::string>& search, std::vector<std::string> extra = {},
-             int status = 0) const {
+             int status = 0, const std::string& shell = "") const {
     std::vector<std::string> args = search;
     args.insert(args.end(), {"--format", "json"});
     args.insert(args.end(), extra.begin(), extra.end());
-    const TProcessResult result = Run(args);
+    const TProcessResult result = Run(args, 60, shell);
     EXPECT_EQ(result.FStatus, status) << result.FStderr;
     FLastStderr = result.FStderr;
     return TJson::Parse(result.FStdout);
   }
 
+  std::string DataHome() const { return FData.Path(); }
   std::string Folder() const { return FData.Path() + "/Korvanta"; }
   std::string Store() const { return Folder() + "/jobs.sqlite"; }
   const std::string& LastStderr() const { return FLastStderr; }
@@ -74,6 +89,139 @@ std::vector<std::string> NewValues(const TJson& cards) {
     values.push_back(card["new"].IsNull() ? "null" : card["new"].AsBool() ? "true" : "false");
   }
   return values;
+}
+
+// Returns the single number that sql gives on the store at path, or -1.
+std::int64_t StoreNumber(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  std::int64_t number = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW) {
+    number = sqlite3_column_int64(query, 0);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return number;
+}
+
+// ChinaHR's pager for 北京 测试 cycles: 8 pages give 65 cards of 26 jobs.
+const std::vector<std::string> kChinahrCycle = {"--city", "北京",      "--keyword",
+                                                "测试",   "--chinahr", "8"};
+
+// A job is new until a run has shown it: a run killed before its output was
+// written, or whose output could not be written, has shown nothing.
+TEST(CliHistoryTest, NextRunMarksNewWhatNoRunBeforeShowed) {
+  const struct {
+    const char* FName;
+    std::vector<std::string> FReplayOptions;
+    double FTimeout;      // the first run is killed after this many seconds
+    const char* FOutput;  // where the first run's output goes; empty: read back
+    int FStatus;          // of the first run; -1: killed
+    bool FNextAllNew;     // the next run finds every card new, else none
+  } cases[] = {
+      {"complete", {}, 60, "", 0, false},
+      // 8 pages at 0.3 s an answer take about 2.8 s; the first come within 1.5 s.
+      {"killed before its output ended", {"--latency", "300"}, 1.5, "", -1, true},
+      {"output not writable", {}, 60, "/dev/full", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TStoreSite site({SitesDir()}, c.FReplayOptions);
+    std::vector<std::string> args = kChinahrCycle;
+    args.insert(args.end(), {"--format", "json"});
+    const TProcessResult first = site.Run(args, c.FTimeout, "", c.FOutput);
+    EXPECT_EQ(first.FStatus, c.FStatus) << first.FStderr;
+    // The first run found jobs in every case, and the store kept them.
+    ASSERT_GT(StoreNumber(site.Store(), "SELECT count(*) FROM jobs"), 0);
+    const TJson next = site.Json(kChinahrCycle);
+    ASSERT_EQ(next.Items().size(), 65u);
+    EXPECT_EQ(NewValues(next),
+              std::vector<std::string>(next.Items().size(), c.FNextAllNew ? "true" : "false"));
+  }
+}
+
+TEST(CliHistoryTest, RepeatedUrlIsCountedAndPrintedOnce) {
+  TStoreSite site;
+  const TJson cards = site.Json(kChinahrCycle);
+  ASSERT_EQ(cards.Items().size(), 65u);
+  const TJson unique = site.Json(kChinahrCycle, {"--unique", "--no-history"});
+  std::vector<std::string> urls;
+  for (const TJson& card : unique.Items()) urls.push_back(card["url"].AsString());
+  std::sort(urls.begin(), urls.end());
+  EXPECT_EQ(std::unique(urls.begin(), urls.end()), urls.end()) << "a URL printed twice";
+  EXPECT_EQ(urls.size(), 26u);
+  const TProcessResult history = site.Run({"--history", "--format", "json"});
+  ASSERT_EQ(history.FStatus, 0) << history.FStderr;
+  const TJson searches = TJson::Parse(history.FStdout);
+  ASSERT_EQ(searches.Items().size(), 1u) << history.FStdout;
+  const TJson& search = searches.Items()[0];
+  EXPECT_EQ(search["cards"].AsInt(), 65);
+  EXPECT_EQ(search["new"].AsInt(), 26);
+  EXPECT_EQ(search["ended"].AsString(), "finished");
+  EXPECT_EQ(search["city"].AsString(), "北京");
+  EXPECT_EQ(search["keyword"].AsString(), "测试");
+  ASSERT_EQ(search["sites"].Items().size(), 1u);
+  EXPECT_EQ(search["sites"].Items()[0]["site"].AsString(), "中华英才");
+  EXPECT_EQ(search["sites"].Items()[0]["pages"].AsInt(), 8);
+  EXPECT_FALSE(search["when"].AsString().empty());
+}
+
+TEST(CliHistoryTest, HistoryListsAStoreOnAReadOnlyDiskWithoutChangingIt) {
+  TStoreSite site;
+  site.Json(kChinahrCycle);
+  const std::string before = ReadFileBytes(site.Store());
+  // The data folder mounted read-only, in a mount namespace of this run's own.
+  const TProcessResult listed =
+      RunProcess({"unshare", "-r", "-m", "/bin/sh", "-c",
+                  "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 97; "
+                  "exec \"$1\" --history --format json",
+                  site.DataHome(), KORVANTA_CLI_BIN},
+                 {"XDG_DATA_HOME=" + site.DataHome()});
+  // 97: no mount; unshare itself fails with 1 and no output.
+  if (listed.FStatus == 97 || (listed.FStatus == 1 && listed.FStdout.empty())) {
+    GTEST_SKIP() << "no read-only mount can be made here: " << listed.FStderr;
+  }
+  ASSERT_EQ(listed.FStatus, 0) << listed.FStderr;
+  const TJson searches = TJson::Parse(listed.FStdout);
+  ASSERT_EQ(searches.Items().size(), 1u) << listed.FStdout;
+  EXPECT_EQ(searches.Items()[0]["cards"].AsInt(), 65);
+  EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
+}
+
+TEST(CliHistoryTest, CopyOnAnotherSiteOfAJobShownEarlierIsNotNew) {
+  TStoreSite site;
+  const std::map<std::string, std::string> options = {{"前程无忧", "--51job"},
+                                                      {"中华英才", "--chinahr"},
+                                                      {"智联招聘", "--zhaopin"},
+                                                      {"58同城", "--58"},
+                                                      {"赶集网", "--ganji"}};
+  const std::vector<std::string> allSites = {
+      "--city",    "北京", "--keyword", "java", "--51job", "1", "--chinahr",   "1",
+      "--zhaopin", "1",    "--58",      "1",    "--ganji", "1", "--no-history"};
+  const TJson cards = site.Json(allSites);
+  // A card with a same_as, and the earlier card of another site it copies.
+  const TJson* copy = nullptr;
+  for (const TJson& card : cards.Items()) {
+    if (!card["same_as"].IsNull()) copy = &card;
+  }
+  ASSERT_NE(copy, nullptr) << "the recorded sites share some jobs";
+  const TJson& original = cards.Items()[static_cast<std::size_t>((*copy)["same_as"].AsInt() - 1)];
+  const auto only = [&](const TJson& card) {
+    return std::vector<std::string>{
+        "--city", "北京", "--keyword", "java", options.at(card["site"].AsString()), "1"};
+  };
+  site.Json(only(original));
+  bool found = false;
+  const TJson next = site.Json(only(*copy));
+  for (const TJson& card : next.Items()) {
+    if (card["url"].AsString() != (*copy)["url"].AsString()) continue;
+    found = true;
+    EXPECT_EQ(card["new"].AsBool(), false) << card["title"].AsString();
+    EXPECT_TRUE(card["same_as"].IsNull());
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST(CliHistoryTest, TwoSearchesInARowAllNewThenNone) {
@@ -152,6 +300,24 @@ TEST(CliHistoryTest, RecordedPageWithTwoChangedJobsGivesExactlyThoseTwoNew) {
 
   const TJson newOnly = site.Json(search, {"--new-only"});
   ASSERT_EQ(newOnly.Items().size(), 0u) << "the changed jobs were remembered by the run before";
+}
+
+// A site that changed its pages is remembered as not read, though its first
+// page gave cards.
+TEST(CliHistoryTest, ASiteWhosePagesChangedIsNotRead) {
+  TTempDir changed;
+  TStoreSite site({CopySiteEditing(changed, "58", "http://bj.58.com/job/pn2/?key=java",
+                                   "<div id=\"infolist\"", "<div id=\"joblist\""),
+                   SitesDir() + "/51job"});
+  const TJson cards =
+      site.Json({"--city", "北京", "--keyword", "java", "--58", "2", "--51job", "1"}, {}, 3);
+  EXPECT_GT(cards.Items().size(), 30u);
+
+  const TProcessResult history = site.Run({"--history", "--format", "json"});
+  ASSERT_EQ(history.FStatus, 0) << history.FStderr;
+  const TJson searches = TJson::Parse(history.FStdout);
+  ASSERT_EQ(searches.Items().size(), 1u) << history.FStdout;
+  EXPECT_EQ(searches.Items()[0]["not_read"].AsString(), "58同城") << history.FStdout;
 }
 
 TEST(CliHistoryTest, SameJobOnAnotherSiteSaysSoAndUniqueLeavesItOut) {
@@ -276,37 +442,89 @@ TEST(CliHistoryTest, SortByDatePutsTheNewestPostedFirst) {
   EXPECT_EQ(dateLengths, (std::set<std::size_t>{5, 10}));
 }
 
-TEST(CliHistoryTest, UnusableStoreNeverCostsTheSearchACard) {
+// Returns the names in folder that start with prefix.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// A store fault never costs the search a card or changes its exit status;
+// only a corrupt store is moved aside, and the user is told every time.
+TEST(CliHistoryTest, StoreFaultsNeverCostTheSearchACard) {
   TStoreSite reference;
   const TJson expected = reference.Json(kBeijingJava, {"--no-history"});
   const std::size_t cards = expected.Items().size();
-
-  {
-    SCOPED_TRACE("corrupt");
+  const std::vector<std::string> earlier = {"--city", "北京", "--keyword", "java", "--58", "1"};
+  enum TMade { kGarbage, kFolder, kEarlierSearch, kNewer };
+  const struct {
+    const char* FName;
+    TMade FMade;
+    const char* FShell;  // run before korvanta-cli in its shell
+    bool FMoved;         // else left exactly as it was
+    const char* FTold;   // on standard error
+    const char* FNew;    // every card's new
+  } cases[] = {
+      {"corrupt at open", kGarbage, "", true, "is damaged", "true"},
+      // File modes do not stop root: a folder in the file's place cannot be opened.
+      {"cannot open", kFolder, "", false, "could not be opened", "null"},
+      {"locked past the timeout", kEarlierSearch, "", false, "database is locked", "null"},
+      // Writes past 512 bytes of any file fail, as on a full disk.
+      {"disk full", kEarlierSearch, "trap '' XFSZ; ulimit -f 1", false, "not remembered", "null"},
+      {"made by a newer version", kNewer, "", false, "newer version", "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
     TStoreSite site;
     std::filesystem::create_directories(site.Folder());
-    ASSERT_TRUE(WriteFileBytes(site.Store(), std::string(4096, '\x07')));
-    const TJson result = site.Json(kBeijingJava);
+    if (c.FMade == kGarbage) {
+      ASSERT_TRUE(WriteFileBytes(site.Store(), std::string(4096, '\x07')));
+    }
+    if (c.FMade == kFolder) std::filesystem::create_directory(site.Store());
+    if (c.FMade == kEarlierSearch || c.FMade == kNewer) site.Json(earlier);
+    if (c.FMade == kNewer) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    if (c.FMade == kEarlierSearch) {
+      // The earlier search's pages in the store itself, none in its WAL.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const std::string before =
+        std::filesystem::is_regular_file(site.Store()) ? ReadFileBytes(site.Store()) : "";
+    std::unique_ptr<TStoreLock> lock;
+    if (std::string(c.FName) == "locked past the timeout") {
+      lock = std::make_unique<TStoreLock>(site.Store());
+      ASSERT_TRUE(lock->Held());
+    }
+    const TJson result = site.Json(kBeijingJava, {"--new-only"}, 0, c.FShell);
     EXPECT_EQ(result.Items().size(), cards);
-    EXPECT_EQ(NewValues(result), std::vector<std::string>(cards, "true"));
-    EXPECT_NE(site.LastStderr().find("moved to " + site.Store() + ".broken-"), std::string::npos)
-        << site.LastStderr();
-    // Told once: the fresh store serves the next run without a word.
-    site.Json(kBeijingJava);
-    EXPECT_EQ(site.LastStderr().find("jobs store"), std::string::npos) << site.LastStderr();
-  }
-  {
-    SCOPED_TRACE("locked past the busy timeout");
-    TStoreSite site;
-    site.Json({"--city", "北京", "--keyword", "java", "--58", "1"});
-    TStoreLock lock(site.Store());
-    ASSERT_TRUE(lock.Held());
-    const TJson result = site.Json(kBeijingJava, {"--new-only"});
-    // Unmarked: every card, with new unknown, and the user is told.
-    EXPECT_EQ(result.Items().size(), cards);
-    EXPECT_EQ(NewValues(result), std::vector<std::string>(cards, "null"));
-    EXPECT_NE(site.LastStderr().find("database is locked"), std::string::npos) << site.LastStderr();
-    EXPECT_NE(site.LastStderr().find("unmarked"), std::string::npos) << site.LastStderr();
+    EXPECT_EQ(NewValues(result), std::vector<std::string>(cards, c.FNew));
+    EXPECT_NE(site.LastStderr().find(c.FTold), std::string::npos) << site.LastStderr();
+    lock.reset();
+    const std::vector<std::string> moved = FilesStartingWith(site.Folder(), "jobs.sqlite.broken-");
+    if (c.FMoved) {
+      EXPECT_NE(site.LastStderr().find("moved to " + site.Store() + ".broken-"), std::string::npos);
+      ASSERT_FALSE(moved.empty());
+      EXPECT_EQ(ReadFileBytes(site.Folder() + "/" + moved.front()), before);
+      // Told once: the fresh store serves the next run without a word.
+      site.Json(kBeijingJava);
+      EXPECT_EQ(site.LastStderr().find("jobs store"), std::string::npos) << site.LastStderr();
+    } else {
+      EXPECT_TRUE(moved.empty());
+      if (c.FMade != kFolder) {
+        EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // site of this test whose values hold what the formats must quote or escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -311,6 +312,18 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   return records;
 }
 
+// Returns text without the control bytes csv never writes (all below 0x20
+// but tab, CR and LF).
+std::string WithoutControlBytes(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char c) {
+                              return static_cast<unsigned char>(c) < 0x20 && c != '\t' &&
+                                     c != '\r' && c != '\n';
+                            }),
+             text.end());
+  return text;
+}
+
 TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
   TCliSite site;
   const TProcessResult result =
@@ -326,8 +339,8 @@ TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
     ASSERT_EQ(records[i + 1].size(), 10u);
     EXPECT_EQ(records[i + 1],
               (std::vector<std::string>{std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
-                                        Shown(row.FCompany), row.FDate, Posted(row), row.FUrl,
-                                        "true", records[i + 1][8], ""}));
+                                        Shown(row.FCompany), WithoutControlBytes(row.FDate),
+                                        Posted(row), row.FUrl, "true", records[i + 1][8], ""}));
     EXPECT_EQ(records[i + 1][8].size(), 10u);
   }
 }

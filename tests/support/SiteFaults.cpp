@@ -34,6 +34,30 @@ std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, cons
   return copy;
 }
 
+std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const std::string& url,
+                            const std::string& from, const std::string& to) {
+  const std::string copy = dir.Path() + "/" + site;
+  std::filesystem::copy(kSitesDir + "/" + site, copy, std::filesystem::copy_options::recursive);
+  const std::string manifest = ReadFileBytes(copy + "/manifest.tsv");
+  const std::size_t line = manifest.rfind("\n" + url + "\t") + 1;
+  if (line == 0 && manifest.rfind(url + "\t", 0) != 0) {
+    throw std::runtime_error("not recorded: " + url);
+  }
+  // The fields after the URL: status, content type, body file.
+  std::size_t field = line + url.size() + 1;
+  for (int skip = 0; skip < 2; ++skip) field = manifest.find('\t', field) + 1;
+  const std::string file =
+      copy + "/" + manifest.substr(field, manifest.find_first_of("\t\n", field) - field);
+  std::string page = ReadFileBytes(file);
+  if (page.find(from) == std::string::npos) throw std::runtime_error(file + " lacks " + from);
+  for (std::size_t at = page.find(from); at != std::string::npos;
+       at = page.find(from, at + to.size())) {
+    page.replace(at, from.size(), to);
+  }
+  if (!WriteFileBytes(file, page)) throw std::runtime_error("cannot write " + file);
+  return copy;
+}
+
 std::vector<std::string> OtherSiteDirs(const std::string& site) {
   std::vector<std::string> dirs;
   for (const std::string& folder : SiteFolders()) {

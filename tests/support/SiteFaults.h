@@ -17,6 +17,14 @@
 std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, const std::string& url,
                               const std::string& answer);
 
+// Copies the recorded site folder tests/fixtures/sites/<site> into dir with
+// the page recorded for url (as the manifests write it) edited: every from in
+// it replaced by to, byte for byte. Returns the copy's path; throws
+// std::runtime_error when the manifest does not record url or the page lacks
+// from.
+std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const std::string& url,
+                            const std::string& from, const std::string& to);
+
 // Returns the folders of the recorded sites other than site.
 std::vector<std::string> OtherSiteDirs(const std::string& site);
 

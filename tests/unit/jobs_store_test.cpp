@@ -121,38 +121,49 @@ std::vector<bool> NewFlags(const std::vector<TJobMark>& marks) {
   return flags;
 }
 
-TEST(JobsStoreTest, JobIsNewOnlyInTheSearchThatFirstShowsIt) {
+TEST(JobsStoreTest, JobIsNewUntilASearchHasShownIt) {
   TTempDir dir;
   TJobsStore store(dir.Path() + "/jobs.sqlite");
   const std::int64_t first = store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", "58同城 1"});
   EXPECT_EQ(
       NewFlags(store.RememberPage(first, {Job("http://a/1"), Job("http://a/2")}, "2026-12-01")),
       (std::vector<bool>{true, true}));
+  store.MarkShown(first, "2026-12-01");
   // The same job twice in one search is new both times: no earlier search showed it.
   EXPECT_EQ(NewFlags(store.RememberPage(first, {Job("http://a/2")}, "2026-12-01")),
             (std::vector<bool>{true}));
-  store.EndSearch(first, 3, 3, "58同城: read", "");
+  store.EndSearch(first, TSearchEnding{TSearchEnd::Finished, 3, 2, "58同城: read", ""});
 
   const std::int64_t second =
       store.BeginSearch({"2026-12-02T09:00:00", "北京", "java", "58同城 1"});
-  // Identity is site and URL: a new title is the same job, another site's URL is not.
+  // Identity is site and URL: a new title is the same job, another site's URL
+  // is not, but the same company and title on another site is the job shown.
   const std::vector<TJobMark> marks =
       store.RememberPage(second,
                          {Job("http://a/1", "Java高级工程师"), Job("http://a/3"),
                           TJobValues{"赶集网", "http://a/2", "Java工程师", "甲公司", "12-15"}},
                          "2026-12-02");
-  EXPECT_EQ(NewFlags(marks), (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(NewFlags(marks), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(marks[0].FFirstSeen, "2026-12-01");
   EXPECT_EQ(marks[1].FFirstSeen, "2026-12-02");
-  store.EndSearch(second, 3, 2, "58同城: read", "赶集网");
+  EXPECT_EQ(marks[2].FFirstSeen, "2026-12-01");
+  // Found but never shown (the second search showed nothing): still new.
+  store.EndSearch(second, TSearchEnding{TSearchEnd::Stopped, 3, 1, "58同城: read", "赶集网"});
+  const std::int64_t third = store.BeginSearch({"2026-12-03T09:00:00", "北京", "java", ""});
+  EXPECT_EQ(NewFlags(store.RememberPage(third, {Job("http://a/3")}, "2026-12-03")),
+            (std::vector<bool>{true}));
   EXPECT_EQ(store.JobCount(), 4);
 
   const std::vector<TSearchSummary> searches = store.LastSearches(10);
-  ASSERT_EQ(searches.size(), 2u);
-  EXPECT_EQ(searches[0].FStarted, "2026-12-02T09:00:00");
-  EXPECT_EQ(searches[0].FNewCards, 2);
-  EXPECT_EQ(searches[0].FNotRead, "赶集网");
-  EXPECT_EQ(searches[1].FCards, 3);
+  ASSERT_EQ(searches.size(), 3u);
+  EXPECT_EQ(searches[0].FEnded, "interrupted");
+  EXPECT_EQ(searches[1].FStarted, "2026-12-02T09:00:00");
+  EXPECT_EQ(searches[1].FNewJobs, 1);
+  EXPECT_EQ(searches[1].FNotRead, "赶集网");
+  EXPECT_EQ(searches[1].FEnded, "stopped by a newer search");
+  EXPECT_EQ(searches[1].FSites, "58同城 1");
+  EXPECT_EQ(searches[2].FCards, 3);
+  EXPECT_EQ(searches[2].FEnded, "finished");
 }
 
 TEST(SiftSettingsTest, KeptAcrossOpeningsAndAnOlderStoreGainsThem) {
@@ -164,13 +175,13 @@ TEST(SiftSettingsTest, KeptAcrossOpeningsAndAnOlderStoreGainsThem) {
         store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", "58同城 1"});
     store.RememberPage(search, {Job("http://a/1")}, "2026-12-01");
   }
-  // The store as the version before the block list wrote it.
+  // The store as the version before the block list (the last step) wrote it.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(
-      sqlite3_exec(db, "DROP TABLE block_words; DROP TABLE sift_switches; PRAGMA user_version = 1",
-                   nullptr, nullptr, nullptr),
-      SQLITE_OK);
+  const std::string older =
+      "DROP TABLE block_words; DROP TABLE sift_switches; PRAGMA user_version = " +
+      std::to_string(TJobsStore::SchemaVersion() - 1);
+  ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
   TJobsStore store(path);
@@ -222,6 +233,7 @@ TEST(JobsStoreTest, PageOfManyStatementsMarksEveryJobAsItStood) {
   std::vector<TJobValues> earlier;
   for (int i = 0; i < kJobs; i += 3) earlier.push_back(Job(url(i)));
   store.RememberPage(first, earlier, "2026-12-01");
+  store.MarkShown(first, "2026-12-01");
 
   const std::int64_t second = store.BeginSearch({"2026-12-02T09:00:00", "北京", "java", ""});
   std::vector<TJobValues> page;
@@ -236,8 +248,9 @@ TEST(JobsStoreTest, PageOfManyStatementsMarksEveryJobAsItStood) {
   ASSERT_EQ(marks.size(), page.size());
   std::size_t wrong = 0;
   for (std::size_t at = 0; at < page.size(); ++at) {
-    const bool seen = page[at].FSite == "58同城" && std::stoi(page[at].FUrl.substr(9)) % 3 == 0;
-    const TJobMark expected{!seen, seen ? "2026-12-01" : "2026-12-02"};
+    // 赶集网's jobs have the company and title of 58同城's shown http://a/3.
+    const bool seen = page[at].FSite == "赶集网" || std::stoi(page[at].FUrl.substr(9)) % 3 == 0;
+    const TJobMark expected{!seen, seen ? "2026-12-01" : "2026-12-02", 0};
     if (marks[at].FNew != expected.FNew || marks[at].FFirstSeen != expected.FFirstSeen) {
       if (++wrong <= 5) ADD_FAILURE() << page[at].FSite << " " << page[at].FUrl;
     }
@@ -309,23 +322,27 @@ void MakeNewerStore(const std::string& path) {
   sqlite3_close(db);
 }
 
-TEST(JobsStoreTest, UnusableStoreIsMovedAsideAndAFreshOneStarted) {
+TEST(JobsStoreTest, OnlyACorruptStoreIsMovedAsideAtOpening) {
   const struct {
     const char* FName;
     void (*FMake)(const std::string& path);
+    bool FMoved;           // moved aside and a fresh store made; else left as it is and left out
+    const char* FProblem;  // in what the opening says
   } cases[] = {
       {"corrupt",
        [](const std::string& path) {
          WriteFileBytes(path, std::string(8192, 'x') + "not a database");
-       }},
-      {"newer version", MakeNewerStore},
+       },
+       true, "not a database"},
+      {"newer version", MakeNewerStore, false, "newer version"},
       // File modes do not stop root, who runs the tests on CI: a folder in
       // the file's place cannot be opened by anyone.
-      {"unreadable",
+      {"cannot open",
        [](const std::string& path) {
          std::filesystem::create_directory(path);
          WriteFileBytes(path + "/inside", "kept");
-       }},
+       },
+       false, "unable to open"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
@@ -334,12 +351,17 @@ TEST(JobsStoreTest, UnusableStoreIsMovedAsideAndAFreshOneStarted) {
     c.FMake(path);
     const std::string before = ReadFileBytes(path);
     TStoreOpening opening = OpenJobsStore(dir.Path());
+    EXPECT_NE(opening.FProblem.find(c.FProblem), std::string::npos) << opening.FProblem;
+    if (!c.FMoved) {
+      EXPECT_FALSE(opening.FStore);
+      EXPECT_EQ(opening.FMovedTo, "");
+      EXPECT_EQ(ReadFileBytes(path), before);
+      EXPECT_TRUE(FilesStartingWith(dir.Path(), "jobs.sqlite.broken-").empty());
+      continue;
+    }
     ASSERT_TRUE(opening.FStore) << opening.FProblem;
-    EXPECT_FALSE(opening.FProblem.empty());
-    ASSERT_FALSE(opening.FMovedTo.empty());
     EXPECT_EQ(opening.FMovedTo.rfind(path + ".broken-", 0), 0u) << opening.FMovedTo;
     // Moved, never deleted: the old bytes are all there.
-    EXPECT_TRUE(std::filesystem::exists(opening.FMovedTo));
     EXPECT_EQ(ReadFileBytes(opening.FMovedTo), before);
     // The fresh store works and the next opening has nothing to say.
     const std::int64_t search = opening.FStore->BeginSearch({"2026-12-01T09:00:00", "", "", ""});
@@ -350,6 +372,128 @@ TEST(JobsStoreTest, UnusableStoreIsMovedAsideAndAFreshOneStarted) {
     EXPECT_EQ(again.FProblem, "");
     EXPECT_EQ(FilesStartingWith(dir.Path(), "jobs.sqlite.broken-").size(), 1u);
   }
+}
+
+// Copies what the WAL holds into the store at path, then overwrites every
+// page of it after the first two (the header and the schema) with garbage,
+// as a failing disk would.
+void DamagePages(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::string bytes = ReadFileBytes(path);
+  ASSERT_GT(bytes.size(), 3 * 4096u);
+  for (std::size_t at = 2 * 4096; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7);
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+}
+
+TEST(JobsStoreTest, CorruptionFoundDuringASearchMovesTheStoreAsideOnce) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  {
+    TJobsStore store(path);
+    const std::int64_t search = store.BeginSearch({"2026-12-01T09:00:00", "", "", ""});
+    std::vector<TJobValues> page;
+    for (int i = 0; i < 2000; ++i) page.push_back(Job("http://a/" + std::to_string(i)));
+    store.RememberPage(search, page, "2026-12-01");
+  }
+  std::vector<TStoreOpening> told;
+  TJobsWriter writer(
+      dir.Path(),
+      [&told](const TStoreOpening& opening) {
+        told.push_back(TStoreOpening{nullptr, opening.FPath, opening.FMovedTo, opening.FProblem});
+      },
+      200);
+  writer.Drain();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].FProblem, "");
+  DamagePages(path);
+  const std::string damaged = ReadFileBytes(path);
+  std::vector<std::string> rounds;
+  for (int round = 0; round < 2; ++round) {
+    writer.Post([&rounds](TJobsStore* store) {
+      try {
+        const std::int64_t search = store->BeginSearch({"2026-12-02T09:00:00", "", "", ""});
+        std::vector<TJobValues> page;
+        for (int i = 0; i < 2000; i += 7) page.push_back(Job("http://a/" + std::to_string(i)));
+        store->RememberPage(search, page, "2026-12-02");
+        rounds.push_back("remembered");
+      } catch (const TStoreError& failure) {
+        rounds.push_back(failure.Damaged() ? "damaged" : "passing");
+      }
+    });
+    writer.Drain();
+  }
+  // The first search meets the damage; the second has a fresh store.
+  EXPECT_EQ(rounds, (std::vector<std::string>{"damaged", "remembered"}));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[1].FMovedTo.empty());
+  const std::string moved = ReadFileBytes(told[1].FMovedTo);
+  std::size_t differs = 0;
+  while (differs < std::min(moved.size(), damaged.size()) && moved[differs] == damaged[differs]) {
+    ++differs;
+  }
+  EXPECT_TRUE(moved == damaged) << "the damaged file was changed from byte " << differs << " ("
+                                << damaged.size() << " -> " << moved.size() << " bytes)";
+  // Moved once, with its WAL files beside it.
+  for (const std::string& name : FilesStartingWith(dir.Path(), "jobs.sqlite.broken-")) {
+    EXPECT_EQ(name.rfind(told[1].FMovedTo.substr(dir.Path().size() + 1), 0), 0u) << name;
+  }
+  TJobsStore fresh(path);
+  EXPECT_EQ(fresh.LastSearches(10).size(), 1u);
+}
+
+TEST(JobsStoreTest, JobsOfAnOlderStoreCountAsShown) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  // The first schema, as the first program with a store wrote it.
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE searches (id INTEGER PRIMARY KEY, started TEXT NOT NULL,"
+                         " city TEXT NOT NULL, keyword TEXT NOT NULL, sites TEXT NOT NULL,"
+                         " outcomes TEXT NOT NULL DEFAULT '', not_read TEXT NOT NULL DEFAULT '',"
+                         " cards INTEGER NOT NULL DEFAULT 0, new_cards INTEGER NOT NULL DEFAULT 0);"
+                         "CREATE TABLE jobs (id INTEGER PRIMARY KEY, site TEXT NOT NULL,"
+                         " url TEXT NOT NULL, title TEXT NOT NULL, company TEXT NOT NULL,"
+                         " date TEXT NOT NULL, first_seen TEXT NOT NULL, last_seen TEXT NOT NULL,"
+                         " first_search INTEGER NOT NULL, last_search INTEGER NOT NULL,"
+                         " UNIQUE (site, url));"
+                         "CREATE TABLE sightings (search INTEGER NOT NULL, job INTEGER NOT NULL,"
+                         " PRIMARY KEY (search, job)) WITHOUT ROWID;"
+                         "INSERT INTO searches VALUES (1, '2026-11-30T09:00:00', '北京', 'java',"
+                         " '58同城 1', '58同城: read', '', 2, 2);"
+                         "INSERT INTO searches VALUES (2, '2026-11-30T10:00:00', '北京', 'java',"
+                         " '58同城 1', '', '', 0, 0);"
+                         "INSERT INTO jobs VALUES (1, '58同城', 'http://a/1', 'Java工程师',"
+                         " '甲公司', '12-15', '2026-11-30', '2026-11-30', 1, 1);"
+                         "INSERT INTO sightings VALUES (1, 1);"
+                         "PRAGMA user_version = 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    // Read as it is, the older store lists its searches.
+    const std::unique_ptr<TJobsStore> reading = TJobsStore::OpenForReading(path);
+    const std::vector<TSearchSummary> searches = reading->LastSearches(10);
+    ASSERT_EQ(searches.size(), 2u);
+    EXPECT_EQ(searches[0].FEnded, "interrupted");
+    EXPECT_EQ(searches[1].FEnded, "finished");
+  }
+  TJobsStore store(path);
+  const std::int64_t search = store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", ""});
+  const std::vector<TJobMark> marks = store.RememberPage(
+      search, {Job("http://a/1"), TJobValues{"赶集网", "http://b/1", "Java工程师", "甲公司", ""}},
+      "2026-12-01");
+  EXPECT_EQ(NewFlags(marks), (std::vector<bool>{false, false}));
+  EXPECT_EQ(marks[0].FFirstSeen, "2026-11-30");
+  const std::vector<TSearchSummary> searches = store.LastSearches(10);
+  ASSERT_EQ(searches.size(), 3u);
+  EXPECT_EQ(searches[1].FEnded, "interrupted");
+  EXPECT_EQ(searches[2].FEnded, "finished");
+  EXPECT_EQ(searches[2].FNewJobs, 2);
 }
 
 TEST(JobsStoreTest, LockedStoreFailsAfterTheBusyTimeoutAndIsNotMoved) {
@@ -413,15 +557,16 @@ struct TRemembered {
   TSearchTally FTally;
 };
 
-TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>& pages) {
+TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>& pages,
+                     TShowing showing = TShowing::AsHandedOver) {
   TRemembered result;
   TSearchRequest request;
   request.FCity = Gbk("北京");
   request.FPages58 = 2;
   {
-    TRememberedSearch search(writer, request, [&result](const std::string& reason) {
-      result.FFailures.push_back(reason);
-    });
+    TRememberedSearch search(
+        writer, request,
+        [&result](const std::string& reason) { result.FFailures.push_back(reason); }, showing);
     for (const auto& page : pages) {
       search.Page(page, [&result](const std::vector<TCardMark>& marks) {
         result.FMarks.insert(result.FMarks.end(), marks.begin(), marks.end());
@@ -441,14 +586,21 @@ std::vector<TCard> Cards(std::int32_t from, const std::vector<std::string>& urls
   return cards;
 }
 
-TEST(RememberedSearchTest, MarksComeBackPerPageAndTheTallyCountsNewCards) {
+TEST(RememberedSearchTest, MarksComeBackPerPageAndTheTallyCountsNewJobsOnce) {
   TTempDir dir;
   TJobsWriter writer(
       dir.Path(), [](const TStoreOpening& opening) { EXPECT_EQ(opening.FProblem, ""); }, 200);
-  const TRemembered first = Remember(&writer, {Cards(1, {"http://a/1", "http://a/2"}), {}});
+  // A search nobody is shown (run in the background) uses up nothing.
+  const TRemembered unseen = Remember(&writer, {Cards(1, {"http://a/1"})}, TShowing::WhenTold);
+  EXPECT_EQ(unseen.FTally.FNewJobs, 1);
+  const TRemembered first =
+      Remember(&writer, {Cards(1, {"http://a/1", "http://a/2", "http://a/1"}), {}});
   EXPECT_EQ(first.FFailures, std::vector<std::string>());
-  ASSERT_EQ(first.FMarks.size(), 2u);
-  EXPECT_EQ(first.FTally.FNewCards, 2);
+  ASSERT_EQ(first.FMarks.size(), 3u);
+  EXPECT_TRUE(first.FMarks[0].FMark.FNew);
+  EXPECT_EQ(first.FTally.FCards, 3);
+  EXPECT_EQ(first.FTally.FJobs, 2);
+  EXPECT_EQ(first.FTally.FNewJobs, 2);
   const TRemembered second =
       Remember(&writer, {Cards(1, {"http://a/1"}), Cards(2, {"http://a/3", "http://a/2"})});
   ASSERT_EQ(second.FMarks.size(), 3u);
@@ -458,7 +610,7 @@ TEST(RememberedSearchTest, MarksComeBackPerPageAndTheTallyCountsNewCards) {
   EXPECT_FALSE(second.FMarks[2].FMark.FNew);
   EXPECT_TRUE(second.FTally.FRemembered);
   EXPECT_EQ(second.FTally.FCards, 3);
-  EXPECT_EQ(second.FTally.FNewCards, 1);
+  EXPECT_EQ(second.FTally.FNewJobs, 1);
 }
 
 TEST(RememberedSearchTest, LockedStoreLeavesTheSearchUnmarkedAndIsToldOnce) {

@@ -63,73 +63,82 @@ const TOutcomeCase kCases[] = {
      TSiteState::NotRead, 0, 0, TSitePage::CityList, 0, TFetchKind::ConnectionBroken, 200},
     {"AllPagesRead",
      [](TSiteOutcomes& o) {
-       o.ResultPage(1, Answer(200), 30);
-       o.ResultPage(2, Answer(200), 0);
-       o.ResultPage(3, Answer(200), 8);
+       o.ResultPage(1, Answer(200), 30, true);
+       o.ResultPage(2, Answer(200), 0, true);
+       o.ResultPage(3, Answer(200), 8, true);
      },
      TSiteState::Read, 3, 38},
-    {"ErrorStatusWithRowsKeepsItsCards", [](TSiteOutcomes& o) { o.ResultPage(1, Answer(500), 20); },
-     TSiteState::Read, 1, 20},
-    {"ErrorStatusWithoutRows", [](TSiteOutcomes& o) { o.ResultPage(1, Answer(404), 0); },
+    {"ErrorStatusWithRowsKeepsItsCards",
+     [](TSiteOutcomes& o) { o.ResultPage(1, Answer(500), 20, true); }, TSiteState::Read, 1, 20},
+    {"ErrorStatusWithoutRows", [](TSiteOutcomes& o) { o.ResultPage(1, Answer(404), 0, true); },
      TSiteState::NotRead, 0, 0, TSitePage::ResultPage, 1, TFetchKind::Ok, 404},
     {"SecondPageTimesOut",
      [](TSiteOutcomes& o) {
-       o.ResultPage(1, Answer(200), 20);
-       o.ResultPage(2, Failure(TFetchKind::NoAnswer), 0);
+       o.ResultPage(1, Answer(200), 20, true);
+       o.ResultPage(2, Failure(TFetchKind::NoAnswer), 0, true);
      },
      TSiteState::StoppedEarly, 1, 20, TSitePage::ResultPage, 2, TFetchKind::NoAnswer},
+    {"SecondPageNotRecognised",
+     [](TSiteOutcomes& o) {
+       o.ResultPage(1, Answer(200), 20, true);
+       o.ResultPage(2, Answer(200), 0, false);
+     },
+     TSiteState::StoppedEarly, 1, 20, TSitePage::ResultPage, 2, TFetchKind::Ok, 200, true},
+    // The error status says more than the missing list.
+    {"ErrorPageNotRecognised", [](TSiteOutcomes& o) { o.ResultPage(1, Answer(404), 0, false); },
+     TSiteState::NotRead, 0, 0, TSitePage::ResultPage, 1, TFetchKind::Ok, 404},
     // Only the first failure is kept; a later page still counts.
     {"FirstFailureKept",
      [](TSiteOutcomes& o) {
-       o.ResultPage(1, Answer(200), 5);
-       o.ResultPage(2, Failure(TFetchKind::NotUtf8, 200), 0);
-       o.ResultPage(3, Answer(503), 0);
-       o.ResultPage(4, Answer(200), 7);
+       o.ResultPage(1, Answer(200), 5, true);
+       o.ResultPage(2, Failure(TFetchKind::NotUtf8, 200), 0, true);
+       o.ResultPage(3, Answer(503), 0, true);
+       o.ResultPage(4, Answer(200), 7, true);
      },
      TSiteState::StoppedEarly, 2, 12, TSitePage::ResultPage, 2, TFetchKind::NotUtf8, 200},
     // Cards before the failure come from the broken page itself.
     {"FirstPageBreaksOffWithRows",
-     [](TSiteOutcomes& o) { o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 4); },
+     [](TSiteOutcomes& o) { o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 4, true); },
      TSiteState::StoppedEarly, 0, 4, TSitePage::ResultPage, 1, TFetchKind::ConnectionBroken, 200},
     {"FirstPageBreaksOffEmpty",
-     [](TSiteOutcomes& o) { o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 0); },
+     [](TSiteOutcomes& o) { o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 0, true); },
      TSiteState::NotRead, 0, 0, TSitePage::ResultPage, 1, TFetchKind::ConnectionBroken, 200},
     {"CityPageWithoutTheLocation",
      [](TSiteOutcomes& o) {
        o.LookupPage(TSitePage::CityPage, Answer(200), false);
-       o.ResultPage(1, Answer(200), 9);
+       o.ResultPage(1, Answer(200), 9, true);
      },
      TSiteState::NotRead, 1, 9, TSitePage::CityPage, 0, TFetchKind::Ok, 200, true},
     {"CityPageCutShortAfterTheLocation",
      [](TSiteOutcomes& o) {
        o.LookupPage(TSitePage::CityPage, Failure(TFetchKind::NoAnswer, 200), true);
-       o.ResultPage(1, Answer(200), 9);
+       o.ResultPage(1, Answer(200), 9, true);
      },
      TSiteState::Read, 1, 9},
     {"ProbeFails",
      [](TSiteOutcomes& o) {
        o.Probe(Failure(TFetchKind::ConnectionRefused));
-       o.ResultPage(1, Failure(TFetchKind::ConnectionRefused), 0);
+       o.ResultPage(1, Failure(TFetchKind::ConnectionRefused), 0, true);
      },
      TSiteState::NotRead, 0, 0, TSitePage::Probe, 1, TFetchKind::ConnectionRefused},
     // Any page the probe gets decides the layout; page 1 is judged on its own.
     {"ProbeWithAnErrorStatus",
      [](TSiteOutcomes& o) {
        o.Probe(Answer(404));
-       o.ResultPage(1, Answer(200), 6);
+       o.ResultPage(1, Answer(200), 6, true);
      },
      TSiteState::Read, 1, 6},
     {"PagePastTheCardLimit",
      [](TSiteOutcomes& o) {
-       o.ResultPage(1, Answer(200), 20);
-       o.ResultPage(2, Answer(200), 2000);
+       o.ResultPage(1, Answer(200), 20, true);
+       o.ResultPage(2, Answer(200), 2000, true);
        o.CardLimit(2, Answer(200), 2000);
      },
      TSiteState::CardLimit, 2, 2020, TSitePage::ResultPage, 2, TFetchKind::Ok, 200},
     // The first failure is kept: a page cut short that still went past the limit.
     {"BrokenPagePastTheCardLimit",
      [](TSiteOutcomes& o) {
-       o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 2000);
+       o.ResultPage(1, Failure(TFetchKind::ConnectionBroken, 200), 2000, true);
        o.CardLimit(1, Failure(TFetchKind::ConnectionBroken, 200), 2000);
      },
      TSiteState::StoppedEarly, 0, 2000, TSitePage::ResultPage, 1, TFetchKind::ConnectionBroken,
@@ -166,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, SiteOutcomeTest, ::testing::ValuesIn(kCases), TCa
 TEST(SiteOutcomesTest, KeepsEachRunApartInOrder) {
   TSiteOutcomes outcomes;
   outcomes.Begin("a");
-  outcomes.ResultPage(1, Failure(TFetchKind::NoAnswer), 0);
+  outcomes.ResultPage(1, Failure(TFetchKind::NoAnswer), 0, true);
   outcomes.Begin("b");
-  outcomes.ResultPage(1, Answer(200), 3);
+  outcomes.ResultPage(1, Answer(200), 3, true);
   outcomes.Begin("c");
   outcomes.CityNotFound(Answer(200), true);
   const std::vector<TSiteOutcome> done = outcomes.Finish();

@@ -48,6 +48,9 @@ void RunMadeUp(TSiteRun& run) {
   if (firstUrl.empty()) return;
   TResultPages pages;
   pages.FFirstUrl = firstUrl;
+  pages.FRecognised = [&cut](const std::string& page) {
+    return cut.Contains(page, "<ul class=\"jobs\">");
+  };
   pages.FRows = [](std::string& page) { return TBlockReader(page, "<li", "<li", "</li>"); };
   pages.FCard = [&cut](std::string& row) {
     TCard card;
@@ -168,23 +171,58 @@ TEST(SiteRunTest, TheCityLookupFeedsTheOutcome) {
     const char* FName;
     std::string FCity;
     bool FListServed;
+    std::string FList;  // the city list's page; empty: the one of Site()
     TSiteState FState;
     int FCards;
+    bool FNotRecognised;
   } cases[] = {
-      {"city listed", "Beijing", true, TSiteState::Read, 2},
-      {"city not listed", "Shanghai", true, TSiteState::CityNotListed, 0},
-      {"no city list", "Beijing", false, TSiteState::NotRead, 0},
+      {"city listed", "Beijing", true, "", TSiteState::Read, 2, false},
+      {"city not listed", "Shanghai", true, "", TSiteState::CityNotListed, 0, false},
+      // The memory fetcher answers a page it lacks with an empty 200 page.
+      {"no city list", "Beijing", false, "", TSiteState::NotRead, 0, true},
+      // The city's anchor lacks the value, another anchor has one: the list
+      // is the run's, the city is not on it.
+      {"city without a link", "Beijing", true,
+       "<div><a>Beijing</a><a href=\"" + PageUrl(1) + "\">Tianjin</a></div>",
+       TSiteState::CityNotListed, 0, false},
+      {"links in another form", "Beijing", true,
+       "<div><a data-url=\"" + PageUrl(1) + "\">Beijing</a><a data-url=\"x\">Tianjin</a></div>",
+       TSiteState::NotRead, 0, true},
   };
   for (const TCase& c : cases) {
     std::map<std::string, std::string> pages = Site({2});
     if (!c.FListServed) pages.erase(kEntry);
+    if (!c.FList.empty()) pages[kEntry] = c.FList;
     const TSunk sunk = RunMadeUpSite(pages, 1, c.FCity);
     EXPECT_EQ(sunk.FLines.front(), "start") << c.FName;
     EXPECT_EQ(sunk.FLines.back(), "outcome") << c.FName;
     EXPECT_EQ(sunk.FLines.size(), c.FCards > 0 ? 4u : 2u) << c.FName;
     EXPECT_EQ(sunk.FOutcome.FState, c.FState) << c.FName;
     EXPECT_EQ(sunk.FOutcome.FCards, c.FCards) << c.FName;
+    EXPECT_EQ(sunk.FOutcome.FFailure.FNotRecognised, c.FNotRecognised) << c.FName;
   }
+}
+
+// A result page that lacks the result list is not one of the site's pages:
+// the run hands over an empty batch for it and stops there, and the cards of
+// the pages before stay. A list without rows is read as a page without jobs.
+TEST(SiteRunTest, StopsAtAResultPageItDoesNotRecognise) {
+  std::map<std::string, std::string> pages = Site({2, 0, 1, 1});
+  const TSunk quiet = RunMadeUpSite(pages, 4);
+  EXPECT_EQ(quiet.FOutcome.FState, TSiteState::Read);
+  EXPECT_EQ(quiet.FOutcome.FPagesRead, 4);
+
+  pages[PageUrl(2)] = "<ol class=\"jobs\"></ol><p class=\"next\">" + PageUrl(3) + "</p>";
+  std::vector<std::string> fetched;
+  const TSunk sunk = RunMadeUpSite(pages, 4, "Beijing", &fetched);
+  EXPECT_EQ(sunk.FLines, (std::vector<std::string>{"start", Status(1), "batch:2", Status(2),
+                                                   "batch:0", "outcome"}));
+  EXPECT_EQ(fetched.back(), PageUrl(2));
+  EXPECT_EQ(sunk.FOutcome.FState, TSiteState::StoppedEarly);
+  EXPECT_EQ(sunk.FOutcome.FCards, 2);
+  EXPECT_EQ(sunk.FOutcome.FPagesRead, 1);
+  EXPECT_EQ(sunk.FOutcome.FFailure.FPageNo, 2);
+  EXPECT_TRUE(sunk.FOutcome.FFailure.FNotRecognised);
 }
 
 // Past the cards one page, or one site in a search, may hand over, the run

@@ -54,8 +54,11 @@ void Run51job(TSiteRun& run) {
                     "%2C00&funtype=0000" +
                     "&industrytype=00&keyword=" + run.FSystem.EncodeBytes(run.FRequest.FKeyword) +
                     "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
+  // A search without jobs keeps the result list, empty.
+  static const std::string kResultList = "<div class=\"resultListDiv\">";
+  pages.FRecognised = [&cut](const std::string& page) { return cut.Contains(page, kResultList); };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, "<div class=\"resultListDiv\">", "<div", "</div>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", 1);
     return TBlockReader(std::move(list), "<tr class=\"tr0\"", "<tr", "</tr>");
   };
   pages.FCard = [&cut](std::string& row) {

@@ -21,8 +21,11 @@ void Run58(TSiteRun& run) {
 
   TResultPages pages;
   pages.FFirstUrl = cityUrl + "job/?key=" + run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword);
+  // A search without jobs keeps the result list, empty.
+  static const std::string kResultList = "<div id=\"infolist\"";
+  pages.FRecognised = [&cut](const std::string& page) { return cut.Contains(page, kResultList); };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, "<div id=\"infolist\"", "<div", "</div>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", 1);
     return TBlockReader(std::move(list), "<dl logr=\"", "<dl", "</dl>");
   };
   // The company and date cells are cut from their own "<dd", so they need

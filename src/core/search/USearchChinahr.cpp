@@ -27,8 +27,13 @@ void RunChinahr(TSiteRun& run) {
   TResultPages pages;
   pages.FFirstUrl = siteRoot + "/so/" + run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword) +
                     "/0-0-0-0-0-0-0-0-0-0-0-0-0-" + cityCode + "/p0";
+  // A search without jobs has a no-result block where the list would be.
+  static const std::string kResultList = "class=\"joblist_b_border\"";
+  pages.FRecognised = [&cut](const std::string& page) {
+    return cut.Contains(page, kResultList) || cut.Contains(page, "<div class=\"no-result\">");
+  };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, "class=\"joblist_b_border\"", "<table", "</table>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<table", "</table>", 1);
     return TBlockReader(std::move(list), "class=\"border_divied\"", "<td", "</td>");
   };
   // The cells are cut from their class or width attribute.

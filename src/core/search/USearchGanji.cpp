@@ -78,6 +78,13 @@ void RunGanji(TSiteRun& run) {
   const TGanjiLayout& layout =
       cut.Contains(run.ReadProbe(pages.FFirstUrl), "class=\"list-sty1-bg") ? kLayoutA : kLayoutB;
 
+  // There is no list element: a result page holds a row of either layout (a
+  // page of the other layout is the site's, though the run cuts no rows from
+  // it) or, when the search has no jobs, the no-data block.
+  pages.FRecognised = [&cut](const std::string& page) {
+    return cut.Contains(page, kLayoutA.FRow.FStart) || cut.Contains(page, kLayoutB.FRow.FStart) ||
+           cut.Contains(page, "<div class=\"noData\">");
+  };
   // There is no list block: the rows are taken from a copy of the page, as
   // CutBlock(copy, ..., 1) would take them out one by one, and the page
   // itself stays whole for the pager.

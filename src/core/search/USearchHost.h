@@ -17,7 +17,6 @@ struct TSearchRequest {
   std::string FCity;
   std::string FKeyword;
   std::int32_t FCardNo = 0;
-  std::int32_t FPageNo = 0;
   std::int32_t FPages51job = 0;
   std::int32_t FPagesChinahr = 0;
   std::int32_t FPagesZhaopin = 0;

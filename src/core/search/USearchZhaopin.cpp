@@ -31,8 +31,11 @@ void RunZhaopin(TSiteRun& run) {
   pages.FFirstUrl = std::string("http://") + run.FSite.FSearchHost +
                     "/jobs/searchresult.ashx?jl=" + location +
                     "&kw=" + run.FSystem.EncodeUtf8Param(run.FRequest.FKeyword) + "&sm=0&p=1";
+  // A search without jobs keeps the result list, empty.
+  static const std::string kResultList = "class=\"search-result-cont\"";
+  pages.FRecognised = [&cut](const std::string& page) { return cut.Contains(page, kResultList); };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, "class=\"search-result-cont\"", "<div", "</div>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", 1);
     return TBlockReader(std::move(list), "class=\"showTR\"", "<tr", "</tr>");
   };
   // The cells are cut from their class attribute.

@@ -30,10 +30,11 @@ void TSiteOutcomes::Probe(const TFetchOutcome& fetch) {
   if (fetch.Failed()) Fail(TSitePage::Probe, 1, fetch, false);
 }
 
-void TSiteOutcomes::ResultPage(int pageNo, const TFetchOutcome& fetch, std::size_t cards) {
+void TSiteOutcomes::ResultPage(int pageNo, const TFetchOutcome& fetch, std::size_t cards,
+                               bool recognised) {
   FRun.FCards += static_cast<int>(cards);
-  if (fetch.Failed() || (cards == 0 && fetch.ErrorStatus())) {
-    Fail(TSitePage::ResultPage, pageNo, fetch, false);
+  if (fetch.Failed() || (cards == 0 && fetch.ErrorStatus()) || !recognised) {
+    Fail(TSitePage::ResultPage, pageNo, fetch, !recognised);
   } else {
     ++FRun.FPagesRead;
   }

@@ -76,10 +76,11 @@ class TSiteOutcomes {
   void Probe(const TFetchOutcome& fetch);
 
   // Notes result page pageNo, which gave cards cards. It failed when the
-  // fetch failed (its cards are kept), or when it gave no card and answered
-  // with an error status. A page with an error status that gives cards counts
-  // as read: the site answered with its page.
-  void ResultPage(int pageNo, const TFetchOutcome& fetch, std::size_t cards);
+  // fetch failed (its cards are kept), when it gave no card and answered
+  // with an error status, or when it came whole but is not one of the site's
+  // result pages (recognised false). A page with an error status that gives
+  // cards counts as read: the site answered with its page.
+  void ResultPage(int pageNo, const TFetchOutcome& fetch, std::size_t cards, bool recognised);
 
   // Notes that result page pageNo, noted just before, held more cards than
   // limit allows, and that the run stopped there: unless an earlier failure

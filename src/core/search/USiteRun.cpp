@@ -23,15 +23,20 @@ std::string TSiteRun::FindCity(
     const std::string& valueStart, const std::string& valueEnd) {
   std::string entryPage = Fetch(entryUrl);
   std::string cityBlock = cutCityBlock(entryPage);
-  const bool listRecognised = !cityBlock.empty();  // before the anchors are cut out
+  // The first anchor that holds the city decides; the list is recognised
+  // when any anchor carries a value, so the scan goes on past an empty one.
   std::string value;
-  std::string anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
-  while (!anchor.empty()) {
-    if (FCut.Contains(anchor, FRequest.FCity)) {
-      value = FCut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
-      break;
+  bool cityMet = false;
+  bool listRecognised = false;
+  for (std::string anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+       !anchor.empty() && !(cityMet && listRecognised);
+       anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1)) {
+    std::string anchorValue = FCut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
+    listRecognised = listRecognised || !anchorValue.empty();
+    if (!cityMet && FCut.Contains(anchor, FRequest.FCity)) {
+      cityMet = true;
+      value = std::move(anchorValue);
     }
-    anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
   }
   if (value.empty()) FOutcomes.CityNotFound(FSpider.LastOutcome(), listRecognised);
   return value;
@@ -63,6 +68,7 @@ void TSiteRun::ReadResultPages(const TResultPages& pages) {
            {}});
     std::string page = Fetch(url);
     const TFetchOutcome fetch = FSpider.LastOutcome();
+    const bool recognised = pages.FRecognised(page);  // before the cuts take the list out
 
     std::vector<TCard> cards;
     std::size_t limit = 0;  // the limit the page went past, if any
@@ -76,11 +82,11 @@ void TSiteRun::ReadResultPages(const TResultPages& pages) {
       card.FSite = FSite.FSiteName;
       cards.push_back(std::move(card));
     }
-    FOutcomes.ResultPage(pageNo, fetch, cards.size());
+    FOutcomes.ResultPage(pageNo, fetch, cards.size(), recognised);
     if (limit > 0) FOutcomes.CardLimit(pageNo, fetch, limit);
     FCards += cards.size();
     FSink({TSiteHandOver::TKind::kBatch, {}, std::move(cards), {}});
-    if (limit > 0) return;
+    if (limit > 0 || !recognised) return;
 
     const std::optional<std::string> next = pages.FNextUrl(page);
     if (!next) return;

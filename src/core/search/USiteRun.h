@@ -24,10 +24,14 @@
 constexpr std::size_t kMaxCardsPerPage = 2000;
 constexpr std::size_t kMaxCardsPerSite = 20000;
 
-// How a run's result pages are read: the first page's address and the three
-// cuts of a page, made in this order on the same page text.
+// How a run's result pages are read: the first page's address, the check
+// that a page is one of the site's result pages and the three cuts of a page,
+// made in this order on the same page text.
 struct TResultPages {
   std::string FFirstUrl;
+  // Returns true when page holds the site's result list or its sign of a
+  // search without jobs; a page with neither is not one the run knows.
+  std::function<bool(const std::string& page)> FRecognised;
   // Returns the page's rows, cutting from page what the site's pager cut
   // then no longer sees.
   std::function<TBlockReader(std::string& page)> FRows;
@@ -55,7 +59,8 @@ class TSiteRun {
   // cutCityBlock, takes its anchors ("<a" through "</a>") out one by one and,
   // in the first whose text holds the request's city, returns the text
   // between valueStart and valueEnd. Empty when no anchor holds the city or
-  // the value is empty; the outcome then says whether the list was read.
+  // the value is empty; the outcome then says whether the list was read: it
+  // was only when some anchor of it carries a value between the two markers.
   std::string FindCity(const std::string& entryUrl,
                        const std::function<std::string(std::string& entryPage)>& cutCityBlock,
                        const std::string& valueStart, const std::string& valueEnd);
@@ -73,7 +78,8 @@ class TSiteRun {
   // over the status text (site name + "第" + n + "页"), fetches the page,
   // cuts its cards and hands them over as one batch (also when empty), then
   // follows the next page's address if there is one. A page past the card
-  // limits hands over its cards up to the limit and ends the run.
+  // limits hands over its cards up to the limit and ends the run; a page not
+  // recognised hands over an empty batch and ends it.
   void ReadResultPages(const TResultPages& pages);
 
   // Returns the run's outcome. REQUIRES: called once, after the run.

@@ -47,7 +47,34 @@ const char* const kMigrations[] = {
     "  search INTEGER NOT NULL REFERENCES searches(id),"
     "  job INTEGER NOT NULL REFERENCES jobs(id),"
     "  PRIMARY KEY (search, job)) WITHOUT ROWID;",
-    // 1 -> 2: how the user sifts the cards (USiftSettings.h)
+    // 1 -> 2: a job is found by a search and shown by a front end apart; the
+    // jobs an older program kept were shown by it. New counts are of distinct
+    // jobs, and each search says how it ended.
+    "ALTER TABLE jobs ADD COLUMN first_shown TEXT;"
+    "ALTER TABLE jobs ADD COLUMN first_shown_search INTEGER REFERENCES searches(id);"
+    "UPDATE jobs SET first_shown = first_seen, first_shown_search = first_search;"
+    "CREATE INDEX jobs_by_company_title ON jobs (company, title);"
+    "ALTER TABLE searches RENAME COLUMN new_cards TO new_jobs;"
+    "ALTER TABLE searches ADD COLUMN ended TEXT NOT NULL DEFAULT 'interrupted';"
+    "UPDATE searches SET ended = 'finished' WHERE outcomes <> '';",
+    // 2 -> 3: kept searches and the jobs the watch told about (store/UKeptSearches.cpp)
+    "CREATE TABLE kept_searches ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE,"
+    "  city TEXT NOT NULL,"
+    "  keyword TEXT NOT NULL,"
+    "  last_run TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE kept_search_pages ("
+    "  kept INTEGER NOT NULL REFERENCES kept_searches(id),"
+    "  site TEXT NOT NULL,"
+    "  pages INTEGER NOT NULL,"
+    "  PRIMARY KEY (kept, site)) WITHOUT ROWID;"
+    "CREATE TABLE told_jobs ("
+    "  site TEXT NOT NULL,"
+    "  url TEXT NOT NULL,"
+    "  told TEXT NOT NULL,"
+    "  PRIMARY KEY (site, url)) WITHOUT ROWID;",
+    // 3 -> 4: how the user sifts the cards (USiftSettings.h)
     "CREATE TABLE block_words ("
     "  id INTEGER PRIMARY KEY,"
     "  word TEXT NOT NULL UNIQUE);"
@@ -57,10 +84,31 @@ const char* const kMigrations[] = {
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
-// The result codes that say the file is no database this program can use.
-bool IsDamage(int code) {
+// The result codes that say the file may be no database any more.
+bool MayBeDamage(int code) {
   const int primary = code & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Returns true when PRAGMA quick_check, on a connection of its own, finds the
+// store at path damaged (or cannot read it as a database at all).
+bool ConfirmedDamage(const std::string& path) {
+  try {
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement check(db, "PRAGMA quick_check");
+    while (check.executeStep()) {
+      if (check.getColumn(0).getString() != "ok") return true;
+    }
+    return false;
+  } catch (const SQLite::Exception& failure) {
+    return MayBeDamage(failure.getErrorCode());
+  }
+}
+
+// The message of a store written by a newer program.
+std::string NewerMessage(int version) {
+  return "the store was made by a newer version of Korvanta (schema " + std::to_string(version) +
+         ", this one knows " + std::to_string(kVersion) + ")";
 }
 
 std::string TimeText(const char* format) {
@@ -129,7 +177,7 @@ std::string UpsertSql(std::size_t rows) {
          " ON CONFLICT (site, url) DO UPDATE SET title = excluded.title,"
          " company = excluded.company, date = excluded.date, last_seen = excluded.last_seen,"
          " last_search = excluded.last_search "
-         "RETURNING id, site, url, first_seen, first_search";
+         "RETURNING id, site, url, first_shown, first_shown_search";
 }
 
 std::string SightingSql(std::size_t rows) {
@@ -138,10 +186,10 @@ std::string SightingSql(std::size_t rows) {
 
 // Inserts jobs[first, first + rows) into the jobs table with upsert (made by
 // UpsertSql(rows)), or updates them where kept, and notes for each its mark
-// and its id.
+// and its id; a job counts as new here when no earlier search showed it.
 void UpsertJobs(SQLite::Statement& upsert, std::int64_t search, const std::string& day,
                 const std::vector<TJobValues>& jobs, std::size_t first, std::size_t rows,
-                std::vector<TJobMark>& marks, std::vector<std::int64_t>& ids) {
+                std::vector<TJobMark>& marks) {
   // SQLite keeps no order among the rows RETURNING gives: each is matched to
   // its jobs by identity (a page may show one job twice).
   std::unordered_map<std::string, std::vector<std::size_t>> byIdentity;
@@ -162,37 +210,59 @@ void UpsertJobs(SQLite::Statement& upsert, std::int64_t search, const std::strin
     const auto found =
         byIdentity.find(Identity(upsert.getColumn(1).getString(), upsert.getColumn(2).getString()));
     if (found == byIdentity.end()) continue;  // a job shown twice, already answered
+    const bool shownBefore =
+        !upsert.getColumn(4).isNull() && upsert.getColumn(4).getInt64() != search;
     for (std::size_t i : found->second) {
-      ids[i] = upsert.getColumn(0).getInt64();
-      marks[i].FFirstSeen = upsert.getColumn(3).getString();
-      marks[i].FNew = upsert.getColumn(4).getInt64() == search;
+      marks[i].FJob = upsert.getColumn(0).getInt64();
+      marks[i].FNew = !shownBefore;
+      marks[i].FFirstSeen = shownBefore ? upsert.getColumn(3).getString() : day;
     }
     byIdentity.erase(found);
   }
   if (!byIdentity.empty()) {
-    throw TStoreError("the store did not answer for a job", false);
+    throw TStoreError("the store did not answer for a job", TStoreFault::Passing);
   }
 }
 
-// Notes with sighting (made by SightingSql(rows)) that search showed the
-// jobs ids[first, first + rows).
+// Notes with sighting (made by SightingSql(rows)) that search found the
+// jobs of marks[first, first + rows).
 void NoteSightings(SQLite::Statement& sighting, std::int64_t search,
-                   const std::vector<std::int64_t>& ids, std::size_t first, std::size_t rows) {
+                   const std::vector<TJobMark>& marks, std::size_t first, std::size_t rows) {
   int bound = 0;
   for (std::size_t i = first; i < first + rows; ++i) {
     sighting.bind(++bound, search);
-    sighting.bind(++bound, ids[i]);
+    sighting.bind(++bound, marks[i].FJob);
   }
   sighting.exec();
 }
 
-}  // namespace
-
-TStoreError StoreError(const SQLite::Exception& failure) {
-  return TStoreError(failure.what(), IsDamage(failure.getErrorCode()));
+// Takes the mark new from each job of jobs whose same job on another site
+// (same company and title) an earlier search showed.
+void UnmarkShownElsewhere(SQLite::Database& db, std::int64_t search,
+                          const std::vector<TJobValues>& jobs, std::vector<TJobMark>& marks) {
+  std::unique_ptr<SQLite::Statement> query;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const TJobValues& job = jobs[i];
+    if (!marks[i].FNew || job.FCompany.empty() || job.FTitle.empty()) continue;
+    if (!query) {
+      query = std::make_unique<SQLite::Statement>(
+          db,
+          "SELECT first_shown FROM jobs WHERE company = ? AND title = ? AND site <> ?"
+          " AND first_shown_search IS NOT NULL AND first_shown_search <> ?"
+          " ORDER BY first_shown LIMIT 1");
+    }
+    query->reset();
+    SQLite::bind(*query, job.FCompany, job.FTitle, job.FSite, search);
+    if (query->executeStep()) {
+      marks[i].FNew = false;
+      marks[i].FFirstSeen = query->getColumn(0).getString();
+    }
+  }
 }
 
-TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* vfs) {
+}  // namespace
+
+TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* vfs) : FPath(path) {
   try {
     MakePrivateFile(path);
     // One thread at a time uses a store: its connection takes no locks of
@@ -202,32 +272,87 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
         vfs == nullptr ? "" : vfs);
     // Reading the version reads the file's header: a file that is no
     // database fails here.
-    const int version = FDb->execAndGet("PRAGMA user_version").getInt();
-    if (version > kVersion) {
-      throw TStoreError("the store was written by a newer version of Korvanta (schema " +
-                            std::to_string(version) + ", this one knows " +
-                            std::to_string(kVersion) + ")",
-                        true);
-    }
+    FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
+    if (FVersion > kVersion) throw TStoreError(NewerMessage(FVersion), TStoreFault::Newer);
     FDb->exec("PRAGMA journal_mode = WAL");
     FDb->exec("PRAGMA synchronous = NORMAL");
     // A page's lookups walk the (site, url) index of every job kept; mapped
     // and cached, its pages cost no read call once a search has touched them.
     FDb->exec("PRAGMA mmap_size = 268435456");
     FDb->exec("PRAGMA cache_size = -32768");
-    if (version < kVersion) {
+    // What the WAL holds is copied into the store by SQLite's automatic
+    // checkpoint (at 1000 pages) in a later page's commit, on the writer
+    // thread while a search waits for the sites, not when a program ends,
+    // where korvanta-cli's user would wait for it.
+    sqlite3_db_config(FDb->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (FVersion < kVersion) {
       SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
       // Another program may have brought it up to date meanwhile.
-      for (int step = FDb->execAndGet("PRAGMA user_version").getInt(); step < kVersion; ++step) {
-        FDb->exec(kMigrations[step]);
-        FDb->exec("PRAGMA user_version = " + std::to_string(step + 1));
+      FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
+      if (FVersion > kVersion) throw TStoreError(NewerMessage(FVersion), TStoreFault::Newer);
+      for (; FVersion < kVersion; ++FVersion) {
+        FDb->exec(kMigrations[FVersion]);
+        FDb->exec("PRAGMA user_version = " + std::to_string(FVersion + 1));
       }
       transaction.commit();
     }
     FDb->execAndGet("SELECT count(*) FROM sqlite_master");
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw Failure(failure, failure.getErrorCode());
   }
+}
+
+TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
+  try {
+    try {
+      FDb = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
+                                               kBusyTimeoutMs);
+      FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
+    } catch (const SQLite::Exception& failure) {
+      if ((failure.getErrorCode() & 0xFF) != SQLITE_CANTOPEN) throw;
+      // A WAL store on a read-only disk whose shared-memory file is missing:
+      // its file is read as it is (what the WAL alone holds is left unread),
+      // which no writer can change there.
+      FDb = std::make_unique<SQLite::Database>(
+          "file:" + path + "?immutable=1",
+          SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX | SQLite::OPEN_URI, kBusyTimeoutMs);
+      FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
+    }
+    if (FVersion > kVersion) throw TStoreError(NewerMessage(FVersion), TStoreFault::Newer);
+  } catch (const SQLite::Exception& failure) {
+    throw Failure(failure, failure.getErrorCode());
+  }
+}
+
+std::unique_ptr<TJobsStore> TJobsStore::OpenForReading(const std::string& path) {
+  return std::unique_ptr<TJobsStore>(new TJobsStore(path, TReading{}));
+}
+
+TStoreError TJobsStore::Failure(const std::exception& failure, int code) {
+  if (MayBeDamage(code) && ConfirmedDamage(FPath)) {
+    FFoundDamage = true;
+    // Closing must not write what the WAL holds into the damaged file: both
+    // are kept as they are.
+    sqlite3_db_config(FDb->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return TStoreError(failure.what(), TStoreFault::Damaged);
+  }
+  return TStoreError(failure.what(), TStoreFault::Passing);
+}
+
+const char* SearchEndText(TSearchEnd end) {
+  switch (end) {
+    case TSearchEnd::Finished:
+      return "finished";
+    case TSearchEnd::Stopped:
+      return "stopped by a newer search";
+    case TSearchEnd::Closed:
+      return "window closed";
+    case TSearchEnd::NotRemembered:
+      return "not remembered (store)";
+    case TSearchEnd::Interrupted:
+      break;
+  }
+  return "interrupted";
 }
 
 TJobsStore::~TJobsStore() = default;
@@ -245,7 +370,7 @@ std::int64_t TJobsStore::BeginSearch(const TSearchValues& search) {
     insert.exec();
     return FDb->getLastInsertRowid();
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw Failure(failure, failure.getErrorCode());
   }
 }
 
@@ -260,52 +385,88 @@ std::vector<TJobMark> TJobsStore::RememberPage(std::int64_t search,
     // paid once per chunk of the page instead of once per job.
     const auto parameters =
         static_cast<std::size_t>(sqlite3_limit(FDb->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
-    std::vector<std::int64_t> ids(jobs.size());
     SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
     for (std::size_t first = 0, rows = 0; first < jobs.size(); first += rows) {
       rows = std::min({jobs.size() - first, parameters / kUpsertPerJob, kMostRows});
-      UpsertJobs(Cached(*FDb, FUpserts, rows, UpsertSql), search, day, jobs, first, rows, marks,
-                 ids);
+      UpsertJobs(Cached(*FDb, FUpserts, rows, UpsertSql), search, day, jobs, first, rows, marks);
     }
-    for (std::size_t first = 0, rows = 0; first < ids.size(); first += rows) {
-      rows = std::min({ids.size() - first, parameters / kSightingPerJob, kMostRows});
-      NoteSightings(Cached(*FDb, FSightings, rows, SightingSql), search, ids, first, rows);
+    for (std::size_t first = 0, rows = 0; first < marks.size(); first += rows) {
+      rows = std::min({marks.size() - first, parameters / kSightingPerJob, kMostRows});
+      NoteSightings(Cached(*FDb, FSightings, rows, SightingSql), search, marks, first, rows);
     }
+    UnmarkShownElsewhere(*FDb, search, jobs, marks);
     transaction.commit();
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw Failure(failure, failure.getErrorCode());
   }
   return marks;
 }
 
-void TJobsStore::EndSearch(std::int64_t search, int cards, int newCards,
-                           const std::string& outcomes, const std::string& notRead) {
+void TJobsStore::MarkShown(std::int64_t search, const std::string& day) {
   try {
     SQLite::Statement update(*FDb,
-                             "UPDATE searches SET cards = ?, new_cards = ?, outcomes = ?,"
-                             " not_read = ? WHERE id = ?");
-    SQLite::bind(update, cards, newCards, outcomes, notRead, search);
+                             "UPDATE jobs SET first_shown = ?, first_shown_search = ?"
+                             " WHERE first_shown_search IS NULL"
+                             " AND id IN (SELECT job FROM sightings WHERE search = ?)");
+    SQLite::bind(update, day, search, search);
     update.exec();
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw Failure(failure, failure.getErrorCode());
+  }
+}
+
+void TJobsStore::MarkShown(std::int64_t search, const std::vector<std::int64_t>& jobs,
+                           const std::string& day) {
+  if (jobs.empty()) return;
+  try {
+    SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement update(*FDb,
+                             "UPDATE jobs SET first_shown = ?, first_shown_search = ?"
+                             " WHERE id = ? AND first_shown_search IS NULL");
+    for (std::int64_t job : jobs) {
+      update.reset();
+      SQLite::bind(update, day, search, job);
+      update.exec();
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    throw Failure(failure, failure.getErrorCode());
+  }
+}
+
+void TJobsStore::EndSearch(std::int64_t search, const TSearchEnding& ending) {
+  try {
+    SQLite::Statement update(*FDb,
+                             "UPDATE searches SET cards = ?, new_jobs = ?, outcomes = ?,"
+                             " not_read = ?, ended = ? WHERE id = ?");
+    SQLite::bind(update, ending.FCards, ending.FNewJobs, ending.FOutcomes, ending.FNotRead,
+                 SearchEndText(ending.FEnd), search);
+    update.exec();
+  } catch (const SQLite::Exception& failure) {
+    throw Failure(failure, failure.getErrorCode());
   }
 }
 
 std::vector<TSearchSummary> TJobsStore::LastSearches(int count) {
   std::vector<TSearchSummary> searches;
   try {
-    SQLite::Statement query(*FDb,
-                            "SELECT started, city, keyword, cards, new_cards, not_read "
-                            "FROM searches ORDER BY id DESC LIMIT ?");
+    // A store read as it is may be of the first schema.
+    SQLite::Statement query(
+        *FDb, std::string("SELECT started, city, keyword, sites, cards, ") +
+                  (FVersion < 2 ? "new_cards, not_read, CASE WHEN outcomes <> '' THEN "
+                                  "'finished' ELSE 'interrupted' END "
+                                : "new_jobs, not_read, ended ") +
+                  "FROM searches ORDER BY id DESC LIMIT ?");
     query.bind(1, count);
     while (query.executeStep()) {
       searches.push_back(
           TSearchSummary{query.getColumn(0).getString(), query.getColumn(1).getString(),
-                         query.getColumn(2).getString(), query.getColumn(3).getInt(),
-                         query.getColumn(4).getInt(), query.getColumn(5).getString()});
+                         query.getColumn(2).getString(), query.getColumn(3).getString(),
+                         query.getColumn(4).getInt(), query.getColumn(5).getInt(),
+                         query.getColumn(6).getString(), query.getColumn(7).getString()});
     }
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw Failure(failure, failure.getErrorCode());
   }
   return searches;
 }
@@ -314,7 +475,7 @@ std::int64_t TJobsStore::JobCount() {
   try {
     return FDb->execAndGet("SELECT count(*) FROM jobs").getInt64();
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw Failure(failure, failure.getErrorCode());
   }
 }
 
@@ -335,21 +496,30 @@ TStoreOpening OpenJobsStore(const std::string& folder, int busyTimeoutMs) {
     return opening;
   } catch (const TStoreError& failure) {
     opening.FProblem = failure.what();
-    struct stat info {};
-    if (!failure.Damaged() || ::stat(opening.FPath.c_str(), &info) != 0) return opening;
+    opening.FFault = failure.Fault();
+    if (!failure.Damaged()) return opening;
   }
+  return ReplaceDamagedStore(opening.FPath, opening.FProblem, busyTimeoutMs);
+}
+
+TStoreOpening ReplaceDamagedStore(const std::string& path, const std::string& problem,
+                                  int busyTimeoutMs) {
+  TStoreOpening opening;
+  opening.FPath = path;
+  opening.FProblem = problem;
+  opening.FFault = TStoreFault::Damaged;
   // The WAL files belong to the damaged file: a fresh store must not replay them.
-  opening.FMovedTo = opening.FPath + ".broken-" + TimeText("%Y%m%d-%H%M%S");
-  if (std::rename(opening.FPath.c_str(), opening.FMovedTo.c_str()) != 0) {
+  opening.FMovedTo = path + ".broken-" + TimeText("%Y%m%d-%H%M%S");
+  if (std::rename(path.c_str(), opening.FMovedTo.c_str()) != 0) {
     opening.FProblem += "; it cannot be moved aside: " + std::string(std::strerror(errno));
     opening.FMovedTo.clear();
     return opening;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
-    std::rename((opening.FPath + suffix).c_str(), (opening.FMovedTo + suffix).c_str());
+    std::rename((path + suffix).c_str(), (opening.FMovedTo + suffix).c_str());
   }
   try {
-    opening.FStore = std::make_unique<TJobsStore>(opening.FPath, busyTimeoutMs);
+    opening.FStore = std::make_unique<TJobsStore>(path, busyTimeoutMs);
   } catch (const TStoreError& failure) {
     opening.FProblem += "; a fresh store cannot be made either: " + std::string(failure.what());
   }

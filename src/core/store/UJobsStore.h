@@ -16,14 +16,20 @@
 
 namespace SQLite {
 class Database;
-class Exception;
 class Statement;
 }  // namespace SQLite
 
-// How a job stood in the store when a search remembered it.
+// How a job stood in the store when a search remembered it. A job is found
+// when a search reads it and shown when a front end has put it before the
+// user (MarkShown); only a job never shown is new.
 struct TJobMark {
-  bool FNew = true;        // no earlier search had shown the job
-  std::string FFirstSeen;  // the day it was first shown, YYYY-MM-DD
+  // Neither the job nor the same job on another site (same company and title)
+  // was shown before this search.
+  bool FNew = true;
+  // The day the job was first shown (YYYY-MM-DD), or the search's day when no
+  // earlier search showed it.
+  std::string FFirstSeen;
+  std::int64_t FJob = 0;  // the job's id, for MarkShown
 };
 
 // A search as it starts.
@@ -33,31 +39,52 @@ struct TSearchValues {
   std::string FSites;  // the sites ticked and their page counts, e.g. "58同城 2"
 };
 
+// How a remembered search ended. Until EndSearch says otherwise it was
+// interrupted (the program was killed, or crashed).
+enum class TSearchEnd { Finished, Stopped, Closed, Interrupted, NotRemembered };
+
+// Returns how the history words end: "finished", "stopped by a newer search",
+// "window closed", "interrupted", "not remembered (store)".
+const char* SearchEndText(TSearchEnd end);
+
+// A search as it ended.
+struct TSearchEnding {
+  TSearchEnd FEnd = TSearchEnd::Finished;
+  int FCards = 0;         // the cards handed to the store
+  int FNewJobs = 0;       // the distinct jobs (site and URL) among them that were new
+  std::string FOutcomes;  // how each site fared
+  std::string FNotRead;   // the sites that could not be read or stopped early
+};
+
 // A search as --history lists it.
 struct TSearchSummary {
   std::string FStarted, FCity, FKeyword;
+  std::string FSites;  // as TSearchValues::FSites
   int FCards = 0;
-  int FNewCards = 0;
+  int FNewJobs = 0;      // distinct jobs
   std::string FNotRead;  // the sites that could not be read or stopped early
+  std::string FEnded;    // SearchEndText of how it ended
+};
+
+// What kind of failure a store operation met.
+enum class TStoreFault {
+  Passing,  // locked, disk full, I/O, read-only, cannot open: the file is left as it is
+  Damaged,  // corrupt, confirmed by PRAGMA quick_check: the file is no store any more
+  Newer,    // written by a newer Korvanta: left untouched and never written
 };
 
 // A store operation failed; what() says why, in English.
 class TStoreError : public std::runtime_error {
  public:
-  TStoreError(const std::string& what, bool damaged)
-      : std::runtime_error(what), FDamaged(damaged) {}
-  // True when the file itself is no store this program can use (corrupt,
-  // unreadable, of a newer version); false for a lock, a full disk and the
-  // like, which pass.
-  bool Damaged() const { return FDamaged; }
+  TStoreError(const std::string& what, TStoreFault fault)
+      : std::runtime_error(what), FFault(fault) {}
+  TStoreFault Fault() const { return FFault; }
+  // True when the file itself is corrupt (and should be moved aside).
+  bool Damaged() const { return FFault == TStoreFault::Damaged; }
 
  private:
-  bool FDamaged;
+  TStoreFault FFault;
 };
-
-// Returns the store error of a failed SQLite call: damaged when its result
-// code says the file is no database this program can use.
-TStoreError StoreError(const SQLite::Exception& failure);
 
 // Statements made once and kept, by their number of rows.
 using TStatementCache = std::map<std::size_t, std::unique_ptr<SQLite::Statement>>;
@@ -72,6 +99,10 @@ class TJobsStore {
   // Throws TStoreError.
   explicit TJobsStore(const std::string& path, int busyTimeoutMs = kBusyTimeoutMs,
                       const char* vfs = nullptr);
+
+  // Opens the store at path for reading only: nothing is created, brought up
+  // to date or written, also on a read-only disk. Throws TStoreError.
+  static std::unique_ptr<TJobsStore> OpenForReading(const std::string& path);
   ~TJobsStore();
   TJobsStore(const TJobsStore&) = delete;
   TJobsStore& operator=(const TJobsStore&) = delete;
@@ -79,17 +110,24 @@ class TJobsStore {
   // Notes a search that starts and returns its id. Throws TStoreError.
   std::int64_t BeginSearch(const TSearchValues& search);
 
-  // Remembers the jobs of one result page of search, seen on day
-  // (YYYY-MM-DD), in one transaction, and returns how each stood: new when
-  // no other search had shown it. Throws TStoreError; nothing of the page is
-  // then kept.
+  // Remembers the jobs of one result page of search as found on day
+  // (YYYY-MM-DD), in one transaction, and returns how each stood (see
+  // TJobMark). Nothing is marked shown. Throws TStoreError; nothing of the
+  // page is then kept.
   std::vector<TJobMark> RememberPage(std::int64_t search, const std::vector<TJobValues>& jobs,
                                      const std::string& day);
 
-  // Notes how search ended: its card counts, how each site fared and the
-  // sites not read. Throws TStoreError.
-  void EndSearch(std::int64_t search, int cards, int newCards, const std::string& outcomes,
-                 const std::string& notRead);
+  // Marks every job search has remembered so far as shown on day, where it
+  // was not shown before. Throws TStoreError.
+  void MarkShown(std::int64_t search, const std::string& day);
+
+  // Marks the jobs (ids from TJobMark::FJob) as shown by search on day, where
+  // they were not shown before, in one transaction. Throws TStoreError.
+  void MarkShown(std::int64_t search, const std::vector<std::int64_t>& jobs,
+                 const std::string& day);
+
+  // Notes how search ended. Throws TStoreError.
+  void EndSearch(std::int64_t search, const TSearchEnding& ending);
 
   // Returns the last count searches, the newest first. Throws TStoreError.
   std::vector<TSearchSummary> LastSearches(int count);
@@ -100,11 +138,28 @@ class TJobsStore {
   // The schema version this program writes (PRAGMA user_version).
   static int SchemaVersion();
 
-  // Returns the connection, for the modules that keep tables of their own
-  // in the store.
-  SQLite::Database& Connection() { return *FDb; }
+  // True once an operation has met corruption confirmed by PRAGMA
+  // quick_check: the store is of no more use and its file should be moved
+  // aside (ReplaceDamagedStore).
+  bool FoundDamage() const { return FFoundDamage; }
+
+  // The store's file.
+  const std::string& Path() const { return FPath; }
+
+  // Returns the store's connection, for the store modules whose tables live
+  // in the same file (store/UKeptSearches.h).
+  SQLite::Database& Database() { return *FDb; }
+  // Returns failure (of SQLite result code code) as a TStoreError,
+  // confirming corruption first.
+  TStoreError Failure(const std::exception& failure, int code);
 
  private:
+  struct TReading {};
+  TJobsStore(const std::string& path, TReading);
+
+  std::string FPath;
+  int FVersion = 0;  // the file's schema version
+  bool FFoundDamage = false;
   std::unique_ptr<SQLite::Database> FDb;
   // The statements of RememberPage: the jobs upsert and the sightings insert.
   TStatementCache FUpserts, FSightings;
@@ -116,14 +171,22 @@ struct TStoreOpening {
   std::string FPath;                   // the store's file
   std::string FMovedTo;  // where a damaged store was moved before a fresh one was made
   std::string FProblem;  // why it was moved aside or left out; empty when all went well
+  TStoreFault FFault = TStoreFault::Passing;  // what kind of failure FProblem is
 };
 
-// Opens folder/jobs.sqlite, making folder private (0700). A file that is no
-// usable store is renamed with a time stamp (never deleted) and a fresh store
-// made in its place; a store that cannot be opened for any other reason
-// (locked, disk full, folder not writable) is left out.
+// Opens folder/jobs.sqlite, making folder private (0700). A corrupt file
+// (confirmed by PRAGMA quick_check) is renamed with a time stamp (never
+// deleted) and a fresh store made in its place; a store that cannot be
+// opened for any other reason (locked, disk full, folder not writable, made
+// by a newer version) is left as it is and left out.
 TStoreOpening OpenJobsStore(const std::string& folder,
                             int busyTimeoutMs = TJobsStore::kBusyTimeoutMs);
+
+// Moves the damaged store file at path (and its WAL files) aside, as
+// OpenJobsStore does, and makes a fresh store there; problem says what was
+// wrong with it.
+TStoreOpening ReplaceDamagedStore(const std::string& path, const std::string& problem,
+                                  int busyTimeoutMs = TJobsStore::kBusyTimeoutMs);
 
 // Returns the local time now as YYYY-MM-DDTHH:MM:SS.
 std::string LocalTimeNow();

@@ -42,7 +42,7 @@ void TJobsWriter::Run(const std::string& folder,
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
   TStoreOpening opening = OpenJobsStore(folder, busyTimeoutMs);
   if (opened) opened(opening);
-  const std::unique_ptr<TJobsStore> store = std::move(opening.FStore);
+  std::unique_ptr<TJobsStore> store = std::move(opening.FStore);
   std::unique_lock<std::mutex> lock(FMutex);
   for (;;) {
     FBusy = false;
@@ -54,6 +54,14 @@ void TJobsWriter::Run(const std::string& folder,
     FBusy = true;
     lock.unlock();
     work(store.get());
+    if (store && store->FoundDamage()) {
+      // The work was told; the next gets a fresh store.
+      const std::string path = store->Path();
+      store.reset();
+      TStoreOpening fresh = ReplaceDamagedStore(path, "it is damaged", busyTimeoutMs);
+      if (opened) opened(fresh);
+      store = std::move(fresh.FStore);
+    }
     lock.lock();
   }
 }

@@ -18,7 +18,9 @@ class TJobsWriter {
   using TWork = std::function<void(TJobsStore* store)>;
 
   // Starts the thread, which first opens the store of folder and calls
-  // opened with how that went (on the writer thread).
+  // opened with how that went (on the writer thread). When work finds the
+  // store damaged, its file is moved aside, a fresh store made and opened
+  // called again with how that went.
   TJobsWriter(const std::string& folder, std::function<void(const TStoreOpening&)> opened,
               int busyTimeoutMs = TJobsStore::kBusyTimeoutMs);
 

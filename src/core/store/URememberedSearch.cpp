@@ -1,5 +1,7 @@
 #include "URememberedSearch.h"
 
+#include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "search/USites.h"
@@ -42,12 +44,14 @@ std::string Joined(const std::vector<std::string>& texts, const std::string& sep
 }  // namespace
 
 struct TRememberedSearch::TState {
-  std::int64_t FSearch = 0;
+  std::int64_t FSearch = 0;  // 0 until BeginSearch has answered
   std::string FDay;
   bool FFailed = false;  // the store is left out of this search
+  TStoreFault FFault = TStoreFault::Passing;
   std::string FProblem;
   int FCards = 0;
-  int FNewCards = 0;
+  std::unordered_set<std::int64_t> FJobs, FNewJobs;
+  std::map<std::int32_t, std::int64_t> FJobOfCard;
   TFailed FOnFailure;
 
   // Runs step against store; a failure leaves the store out of the rest of
@@ -55,10 +59,11 @@ struct TRememberedSearch::TState {
   void Run(TJobsStore* store, const std::function<void(TJobsStore& store)>& step) {
     if (FFailed) return;
     try {
-      if (store == nullptr) throw TStoreError("the store is not open", false);
+      if (store == nullptr) throw TStoreError("the store is not open", TStoreFault::Passing);
       step(*store);
     } catch (const TStoreError& failure) {
       FFailed = true;
+      FFault = failure.Fault();
       FProblem = failure.what();
       if (FOnFailure) FOnFailure(FProblem);
     }
@@ -75,8 +80,8 @@ std::string SitesText(const TSearchRequest& request) {
 }
 
 TRememberedSearch::TRememberedSearch(TJobsWriter* writer, const TSearchRequest& request,
-                                     TFailed failed)
-    : FWriter(writer), FState(std::make_shared<TState>()) {
+                                     TFailed failed, TShowing showing)
+    : FWriter(writer), FShowing(showing), FState(std::make_shared<TState>()) {
   FState->FOnFailure = std::move(failed);
   if (FWriter == nullptr) return;
   const TSearchValues values{LocalTimeNow(), GbkToUtf8(request.FCity), GbkToUtf8(request.FKeyword),
@@ -98,25 +103,45 @@ std::vector<std::int32_t> TRememberedSearch::Page(const std::vector<TCard>& card
   std::vector<std::int32_t> numbers;
   for (const TCard& card : cards) numbers.push_back(card.FNo);
   FWriter->Post([state = FState, jobs = std::move(jobs), numbers = std::move(numbers),
-                 marked = std::move(marked)](TJobsStore* store) {
+                 marked = std::move(marked),
+                 shown = FShowing == TShowing::AsHandedOver](TJobsStore* store) {
     state->Run(store, [&](TJobsStore& s) {
       const std::vector<TJobMark> marks = s.RememberPage(state->FSearch, jobs, state->FDay);
       std::vector<TCardMark> cardMarks;
+      std::vector<std::int64_t> ids;
       for (std::size_t i = 0; i < marks.size(); ++i) {
         cardMarks.push_back(TCardMark{numbers[i], marks[i]});
-        state->FNewCards += marks[i].FNew ? 1 : 0;
+        state->FJobs.insert(marks[i].FJob);
+        if (marks[i].FNew) state->FNewJobs.insert(marks[i].FJob);
+        state->FJobOfCard[numbers[i]] = marks[i].FJob;
+        ids.push_back(marks[i].FJob);
       }
       state->FCards += static_cast<int>(marks.size());
+      if (shown) s.MarkShown(state->FSearch, ids, state->FDay);
       if (marked) marked(cardMarks);
     });
   });
   return sameAs;
 }
 
+void TRememberedSearch::Shown(const std::vector<std::int32_t>& cardNos) {
+  if (FWriter == nullptr) return;
+  FWriter->Post([state = FState, cardNos](TJobsStore* store) {
+    state->Run(store, [&](TJobsStore& s) {
+      std::vector<std::int64_t> ids;
+      for (std::int32_t no : cardNos) {
+        const auto found = state->FJobOfCard.find(no);
+        if (found != state->FJobOfCard.end()) ids.push_back(found->second);
+      }
+      s.MarkShown(state->FSearch, ids, state->FDay);
+    });
+  });
+}
+
 void TRememberedSearch::End(const std::vector<TSiteOutcome>& outcomes,
-                            std::function<void(const TSearchTally& tally)> ended) {
+                            std::function<void(const TSearchTally& tally)> ended, TSearchEnd end) {
   if (FWriter == nullptr) {
-    if (ended) ended(TSearchTally{false, 0, 0, "the search is not remembered"});
+    if (ended) ended(TSearchTally{false, 0, 0, 0, "the search is not remembered"});
     return;
   }
   std::vector<std::string> fared, notRead;
@@ -125,12 +150,26 @@ void TRememberedSearch::End(const std::vector<TSiteOutcome>& outcomes,
     if (outcome.Failed()) notRead.push_back(GbkToUtf8(outcome.FSite));
   }
   FWriter->Post([state = FState, fared = Joined(fared, "; "), notRead = Joined(notRead, ", "),
-                 ended = std::move(ended)](TJobsStore* store) {
-    state->Run(store, [&](TJobsStore& s) {
-      s.EndSearch(state->FSearch, state->FCards, state->FNewCards, fared, notRead);
-    });
+                 ended = std::move(ended), end](TJobsStore* store) {
+    const auto jobs = static_cast<int>(state->FJobs.size());
+    const auto newJobs = static_cast<int>(state->FNewJobs.size());
+    if (state->FFailed) {
+      // The search's row, where it was made in this very store, says so if
+      // the store takes it; it was told already otherwise.
+      if (store != nullptr && state->FSearch != 0 && state->FFault == TStoreFault::Passing) {
+        try {
+          store->EndSearch(state->FSearch, TSearchEnding{TSearchEnd::NotRemembered, state->FCards,
+                                                         newJobs, fared, notRead});
+        } catch (const TStoreError&) {
+        }
+      }
+    } else {
+      state->Run(store, [&](TJobsStore& s) {
+        s.EndSearch(state->FSearch, TSearchEnding{end, state->FCards, newJobs, fared, notRead});
+      });
+    }
     if (ended) {
-      ended(TSearchTally{!state->FFailed, state->FCards, state->FNewCards, state->FProblem});
+      ended(TSearchTally{!state->FFailed, state->FCards, jobs, newJobs, state->FProblem});
     }
   });
 }

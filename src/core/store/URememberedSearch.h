@@ -1,8 +1,11 @@
 // TRememberedSearch: what a front end does with the jobs store for one
 // search. It hands each result page to the writer thread and gets back which
 // cards are new; it tells which cards show a job already shown on another
-// site in the same search. A store that fails leaves the search's cards
-// unmarked: the search itself never depends on the store.
+// site in the same search. The jobs count as shown (and so are new no more
+// to a later search) as TShowing says: a front end that shows nobody the
+// cards (a search run in the background) never calls Shown. A store that
+// fails leaves the search's cards unmarked and the search not remembered:
+// the search itself never depends on the store.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +28,16 @@ struct TCardMark {
 // How a search ended in the store.
 struct TSearchTally {
   bool FRemembered = false;  // every page was written
-  int FCards = 0;
-  int FNewCards = 0;
-  std::string FProblem;  // why the store left the search out, when it did
+  int FCards = 0;            // the cards written
+  int FJobs = 0;             // the distinct jobs (site and URL) among them
+  int FNewJobs = 0;          // the distinct jobs among them that were new
+  std::string FProblem;      // why the store left the search out, when it did
+};
+
+// When the jobs of a search's cards count as shown to the user.
+enum class TShowing {
+  AsHandedOver,  // each page as Page is given it: it was put before the user
+  WhenTold,      // only the cards passed to Shown
 };
 
 class TRememberedSearch {
@@ -41,21 +51,30 @@ class TRememberedSearch {
   // Notes the search of request in the store of writer (kept by reference;
   // it must outlive the search's work). Without a writer nothing is read or
   // written, and no card is marked.
-  TRememberedSearch(TJobsWriter* writer, const TSearchRequest& request, TFailed failed);
+  TRememberedSearch(TJobsWriter* writer, const TSearchRequest& request, TFailed failed,
+                    TShowing showing = TShowing::WhenTold);
 
   // Returns, for each card in order, the number of the earlier card of
   // another site that shows the same job, or 0; hands the cards to the
   // writer, which calls marked with their marks once they are written.
   std::vector<std::int32_t> Page(const std::vector<TCard>& cards, TMarked marked);
 
-  // Notes how the sites fared; ended is called on the writer thread with the
-  // search's tally after every page before.
+  // Marks the jobs of the cards numbered cardNos (handed to Page before) as
+  // shown today. A failure is told as any other.
+  void Shown(const std::vector<std::int32_t>& cardNos);
+
+  // Notes how the sites fared and that the search ended as end says; ended
+  // is called on the writer thread with the search's tally after every page
+  // before. A search the store failed is noted as not remembered, where the
+  // store still takes that.
   void End(const std::vector<TSiteOutcome>& outcomes,
-           std::function<void(const TSearchTally& tally)> ended);
+           std::function<void(const TSearchTally& tally)> ended,
+           TSearchEnd end = TSearchEnd::Finished);
 
  private:
   struct TState;
   TJobsWriter* FWriter;
+  TShowing FShowing;
   TSameJobs FSameJobs;
   std::shared_ptr<TState> FState;  // used on the writer thread only
 };

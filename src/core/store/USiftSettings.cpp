@@ -27,41 +27,41 @@ bool Insert(SQLite::Database& db, const std::string& word) {
 
 std::vector<std::string> BlockWords(TJobsStore& store) {
   try {
-    SQLite::Statement select(store.Connection(), "SELECT word FROM block_words ORDER BY id");
+    SQLite::Statement select(store.Database(), "SELECT word FROM block_words ORDER BY id");
     std::vector<std::string> words;
     while (select.executeStep()) words.push_back(select.getColumn(0).getString());
     return words;
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw store.Failure(failure, failure.getErrorCode());
   }
 }
 
 bool AddBlockWord(TJobsStore& store, const std::string& word) {
   try {
-    return Insert(store.Connection(), word);
+    return Insert(store.Database(), word);
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw store.Failure(failure, failure.getErrorCode());
   }
 }
 
 bool RemoveBlockWord(TJobsStore& store, const std::string& word) {
   try {
-    SQLite::Statement remove(store.Connection(), "DELETE FROM block_words WHERE word = ?");
+    SQLite::Statement remove(store.Database(), "DELETE FROM block_words WHERE word = ?");
     remove.bind(1, Trimmed(word));
     return remove.exec() == 1;
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw store.Failure(failure, failure.getErrorCode());
   }
 }
 
 void SetBlockWords(TJobsStore& store, const std::vector<std::string>& words) {
   try {
-    SQLite::Transaction transaction(store.Connection(), SQLite::TransactionBehavior::IMMEDIATE);
-    store.Connection().exec("DELETE FROM block_words");
-    for (const std::string& word : words) Insert(store.Connection(), word);
+    SQLite::Transaction transaction(store.Database(), SQLite::TransactionBehavior::IMMEDIATE);
+    store.Database().exec("DELETE FROM block_words");
+    for (const std::string& word : words) Insert(store.Database(), word);
     transaction.commit();
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw store.Failure(failure, failure.getErrorCode());
   }
 }
 
@@ -79,7 +79,7 @@ const std::pair<const char*, bool TSiftSwitches::*> kSwitches[] = {
 TSiftSwitches SiftSwitches(TJobsStore& store) {
   TSiftSwitches switches;
   try {
-    SQLite::Statement select(store.Connection(), "SELECT name, is_on FROM sift_switches");
+    SQLite::Statement select(store.Database(), "SELECT name, is_on FROM sift_switches");
     while (select.executeStep()) {
       const std::string name = select.getColumn(0).getString();
       for (const auto& [switchName, member] : kSwitches) {
@@ -87,16 +87,16 @@ TSiftSwitches SiftSwitches(TJobsStore& store) {
       }
     }
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw store.Failure(failure, failure.getErrorCode());
   }
   return switches;
 }
 
 void KeepSiftSwitches(TJobsStore& store, const TSiftSwitches& switches) {
   try {
-    SQLite::Transaction transaction(store.Connection(), SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Transaction transaction(store.Database(), SQLite::TransactionBehavior::IMMEDIATE);
     for (const auto& [name, member] : kSwitches) {
-      SQLite::Statement upsert(store.Connection(),
+      SQLite::Statement upsert(store.Database(),
                                "INSERT OR REPLACE INTO sift_switches (name, is_on) VALUES (?, ?)");
       upsert.bind(1, name);
       upsert.bind(2, switches.*member ? 1 : 0);
@@ -104,6 +104,6 @@ void KeepSiftSwitches(TJobsStore& store, const TSiftSwitches& switches) {
     }
     transaction.commit();
   } catch (const SQLite::Exception& failure) {
-    throw StoreError(failure);
+    throw store.Failure(failure, failure.getErrorCode());
   }
 }

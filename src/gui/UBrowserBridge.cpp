@@ -1,0 +1,149 @@
+#include "UBrowserBridge.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <utility>
+
+#include "UGbkText.h"
+#include "UScriptText.h"
+
+namespace {
+
+// Generated pages get an http address of their own, as pages of a web site
+// have; a document loaded without one would run under an opaque origin.
+const char kBaseUrl[] = "http://korvanta.local/";
+
+// Bridge scripts run in a world of their own, so page scripts cannot change
+// the functions they call; the DOM they see is the page's.
+constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
+
+// The snapshot script: returns [[id, value, checked, innerHTML], ...] for the
+// elements found, in the order asked.
+const char kReadScript[] = R"JS(
+(function (ids, indexId, prefixes) {
+  var found = [];
+  function add(id) {
+    var e = document.getElementById(id);
+    if (!e) return null;
+    var value = ('value' in e) ? String(e.value) : (e.getAttribute('value') || '');
+    found.push([id, value, !!e.checked, e.innerHTML]);
+    return value;
+  }
+  ids.forEach(add);
+  if (indexId) {
+    var index = add(indexId);
+    if (index !== null) prefixes.forEach(function (p) { add(p + index); });
+  }
+  return found;
+})(%1, %2, %3)
+)JS";
+
+QStringList Texts(const std::vector<std::string>& gbkTexts) {
+  QStringList texts;
+  for (const std::string& text : gbkTexts) texts << FromGbk(text);
+  return texts;
+}
+
+TPageSnapshot SnapshotOf(const QVariant& result) {
+  TPageSnapshot page;
+  for (const QVariant& entry : result.toList()) {
+    const QVariantList fields = entry.toList();
+    if (fields.size() != 4) continue;
+    TElementState state;
+    state.FValue = ToGbk(fields[1].toString());
+    state.FChecked = fields[2].toBool();
+    state.FInnerHtml = ToGbk(fields[3].toString());
+    page.FElements.emplace(ToGbk(fields[0].toString()), std::move(state));
+  }
+  return page;
+}
+
+}  // namespace
+
+TBrowserBridge::TBrowserBridge(QWebEngineView* browser) : FBrowser(browser) {}
+
+void TBrowserBridge::LoadHtml(const std::string& html) {
+  const std::string bytes = DocumentBytes(html);
+  FBrowser->page()->setContent(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                               QStringLiteral("text/html;charset=GBK"), QUrl(kBaseUrl));
+}
+
+std::string TBrowserBridge::DocumentBytes(const std::string& html) {
+  std::string bytes;
+  bytes.reserve(html.size() + 2);
+  std::size_t pos = 0;
+  const std::size_t end = html.size();
+  while (pos < end && html[pos] != '\0') {
+    const std::size_t lineEnd = html.find_first_of(std::string("\r\n\0", 3), pos);
+    const std::size_t stop = lineEnd == std::string::npos ? end : lineEnd;
+    bytes.append(html, pos, stop - pos);
+    bytes += "\r\n";
+    pos = stop;
+    if (pos < end && html[pos] == '\r') ++pos;
+    if (pos < end && html[pos] == '\n') ++pos;
+  }
+  return bytes;
+}
+
+void TBrowserBridge::ReadElements(const TElementQuery& query, TSnapshotHandler then) const {
+  const QString script =
+      QString::fromLatin1(kReadScript)
+          .arg(ScriptArray(Texts(query.FIds)), ScriptString(FromGbk(query.FIndexId)),
+               ScriptArray(Texts(query.FIndexedPrefixes)));
+  FBrowser->page()->runJavaScript(script, kBridgeWorld,
+                                  [then = std::move(then)](const QVariant& result) {
+                                    // The browser calls back without a result when the page is
+                                    // being destroyed; its window may then be half gone.
+                                    if (result.isValid()) then(SnapshotOf(result));
+                                  });
+}
+
+const TElementState* TBrowserBridge::GetElement(const TPageSnapshot& page,
+                                                const std::string& id) const {
+  const auto found = page.FElements.find(id);
+  return found == page.FElements.end() ? nullptr : &found->second;
+}
+
+void TBrowserBridge::SetInnerHtml(const std::string& id, const std::string& html) {
+  RunScript(QStringLiteral("(function (e) { if (e) e.innerHTML = %2; })"
+                           "(document.getElementById(%1));")
+                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
+}
+
+void TBrowserBridge::AppendHtml(const std::string& id, const std::string& html) {
+  RunScript(QStringLiteral("(function (e) { if (e) e.insertAdjacentHTML('beforeend', %2); })"
+                           "(document.getElementById(%1));")
+                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
+}
+
+void TBrowserBridge::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
+  QStringList pairs;
+  for (const auto& [id, text] : marks) pairs << FromGbk(id) << FromGbk(text);
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
+                           "  var e = document.getElementById(m[i]); if (!e) continue;"
+                           "  var s = document.createElement('span'); s.className = 'jobMark';"
+                           "  s.style.cssText = 'margin-left:8px;padding:0 4px;color:#FFFFFF;"
+                           "background-color:#CC3300;font-size:14px;';"
+                           "  s.textContent = m[i + 1]; e.appendChild(s); } })(%1);")
+                .arg(ScriptArray(pairs)));
+}
+
+void TBrowserBridge::RemoveMarks(const std::string& text) {
+  RunScript(QStringLiteral("(function (t) { document.querySelectorAll('.jobMark').forEach("
+                           "function (e) { if (e.textContent === t) e.remove(); }); })(%1);")
+                .arg(ScriptString(FromGbk(text))));
+}
+
+void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {
+  RunScript(QStringLiteral("(function (e) { if (e) e.style.display = %2; })"
+                           "(document.getElementById(%1));")
+                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(display))));
+}
+
+void TBrowserBridge::RunScript(const QString& script) {
+  FBrowser->page()->runJavaScript(script, kBridgeWorld);
+}

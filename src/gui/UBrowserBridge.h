@@ -1,0 +1,86 @@
+// TBrowserBridge: the bridge between the program and the page shown in one
+// embedded browser. The browser answers scripts asynchronously, so elements
+// are read as a snapshot: one script call reads every element a step needs,
+// and the step goes on in its callback, working on that snapshot. Writes are
+// scripts that run in the order they were issued. Texts cross the bridge as
+// GBK byte strings.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QWebEngineView;
+class QString;
+
+// What the program reads of an element.
+struct TElementState {
+  std::string FValue;      // the value attribute: the current text of an input
+  bool FChecked = false;   // the state of a checkbox
+  std::string FInnerHtml;  // the current content as HTML
+};
+
+// The elements of a page as one script call found them, by id.
+struct TPageSnapshot {
+  std::map<std::string, TElementState> FElements;
+};
+
+// Which elements a snapshot reads: first FIds; then, when the element
+// FIndexId exists, each of FIndexedPrefixes followed by that element's value
+// (the card number of "hdIndex" names the spans of that card).
+struct TElementQuery {
+  std::vector<std::string> FIds;
+  std::string FIndexId;
+  std::vector<std::string> FIndexedPrefixes;
+};
+
+class TBrowserBridge {
+ public:
+  using TSnapshotHandler = std::function<void(const TPageSnapshot& page)>;
+
+  // The browser is not owned; it belongs to the window that holds it.
+  explicit TBrowserBridge(QWebEngineView* browser);
+  TBrowserBridge(const TBrowserBridge&) = delete;
+  TBrowserBridge& operator=(const TBrowserBridge&) = delete;
+
+  // Shows html (GBK bytes, declared GBK by its meta tag) as the browser's
+  // document. Returns at once; the browser's loadFinished tells when it shows.
+  void LoadHtml(const std::string& html);
+
+  // Returns the bytes LoadHtml hands to the browser: html split into lines at
+  // CR LF, lone CR and lone LF (a zero byte ends it), each line followed by
+  // CR LF, bytes unchanged, no byte-order mark. An empty text gives no bytes.
+  static std::string DocumentBytes(const std::string& html);
+
+  // Reads the elements of query in one script call and calls then with the
+  // snapshot. Never calls then if the page goes away first, or if the script
+  // cannot run in the page as it is.
+  void ReadElements(const TElementQuery& query, TSnapshotHandler then) const;
+
+  // Returns the state of the first element with id in page, or nullptr (none).
+  const TElementState* GetElement(const TPageSnapshot& page, const std::string& id) const;
+
+  // Replaces the content of the element id with html; no element, no change.
+  void SetInnerHtml(const std::string& id, const std::string& html);
+
+  // Appends html to the end of the element id's content without rewriting
+  // what it holds, so the cost does not grow with that content.
+  void AppendHtml(const std::string& id, const std::string& html);
+
+  // Appends to the element of each id a span of class "jobMark" holding its
+  // text (GBK) as text, after what the element holds; an id without an
+  // element is passed over.
+  void AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks);
+
+  // Removes from the page every mark whose text is text (GBK).
+  void RemoveMarks(const std::string& text);
+
+  // Sets the display style of the element id, e.g. "block".
+  void SetDisplay(const std::string& id, const std::string& display);
+
+ private:
+  void RunScript(const QString& script);
+
+  QWebEngineView* FBrowser;
+};
