@@ -173,7 +173,8 @@ const std::string& CliHelpText() {
     }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
            "       korvanta-cli --run NAME [--format table|json|csv|events] [--new-only] "
-           "[--unique] [--exclude WORD]... [--sort date]\n"
+           "[--unique]\n"
+           "                    [--exclude WORD]... [--sort date]\n"
            "       korvanta-cli --keep NAME --city CITY --keyword KW [site options]\n"
            "       korvanta-cli --watch [--force]\n"
            "       korvanta-cli --block WORD... | --unblock WORD... | --blocked\n"

@@ -65,7 +65,7 @@ TEST(PageTemplatesTest, SearchPieceKeepsItsLeadingWhitespace) {
                       u8"onclick=\"quick('北京');\" >北京</a>")},
       {"", Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">"
                u8"咨询</a></td>")},
-      {Ws(0, 24), Gbk(u8"<td class=\"tdmiddle\"><input id=\"fucker\" type=\"text\" "
+      {Ws(0, 24), Gbk(u8"<td class=\"tdmiddle\"><input id=\"city\" type=\"text\" "
                       u8"aria-label=\"城市名称\" style=\"width:90%\" /></td>")},
       {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chkChinahr\" type=\"checkbox\" "
                       u8"aria-label=\"中华英才\" />&nbsp;中华英才&nbsp;页数：</td><td "
@@ -78,7 +78,7 @@ TEST(PageTemplatesTest, SearchPieceKeepsItsLeadingWhitespace) {
                       u8"aria-label=\"58同城页数\" style=\"width:90%\" value=\"1\" /></td>"
                       u8"<td>&nbsp;</td>")},
       {Ws(0, 4), "body{overflow-wrap:anywhere;}"},
-      {Ws(1, 0), "document.getElementById('fucker').addEventListener('keydown', searchOnEnter);"},
+      {Ws(1, 0), "document.getElementById('city').addEventListener('keydown', searchOnEnter);"},
       {"",
        Gbk(u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
            u8"onclick=\"sendCommand('help');\">系统说明</a></tr>")},
