@@ -65,7 +65,8 @@ int main(int argc, char* argv[]) {
   std::vector<std::int32_t> written;
   try {
     TWebGetThread(host).Execute();
-    written = output->Finish(host.Marks(), host.KeptBlockWords());
+    const TCliMarks marks = host.Marks();  // the kept block words are read once it returns
+    written = output->Finish(marks, host.KeptBlockWords());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;
