@@ -1,5 +1,7 @@
 #include "CliHost.h"
 
+#include "store/USiftSettings.h"
+
 TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
                    const std::optional<std::string>& storeFolder)
     : FRequest(request), FOutput(output), FNoHistory(!storeFolder) {
@@ -11,6 +13,19 @@ TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
     FOpening.FProblem = opening.FProblem;
     FOpening.FFault = opening.FFault;
     FFreshStore = opening.FStore != nullptr;
+  });
+  FWriter->Post([this](TJobsStore* store) {
+    std::vector<std::string> words;
+    std::string failure = "the store is left out";
+    try {
+      if (store != nullptr) words = BlockWords(*store);
+      if (store != nullptr) failure.clear();
+    } catch (const TStoreError& error) {
+      failure = error.what();
+    }
+    std::lock_guard<std::mutex> lock(FMutex);
+    FBlockWords = words;
+    FBlockWordsFailure = failure;
   });
 }
 
@@ -68,6 +83,11 @@ TCliMarks TCliHost::Marks() {
   return FMarks;
 }
 
+std::vector<std::string> TCliHost::KeptBlockWords() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FBlockWords;
+}
+
 void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
   if (FNoHistory) return;
   FSearch->Shown(cardNos);
@@ -76,6 +96,14 @@ void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
 
 std::string TCliHost::StoreNotes() const {
   if (FNoHistory) return std::string();
+  const std::string blockWords = FBlockWordsFailure.empty()
+                                     ? std::string()
+                                     : "korvanta-cli: the kept block list could not be read (" +
+                                           FBlockWordsFailure + "): no card is left out by it\n";
+  return StoreOpeningNotes() + blockWords;
+}
+
+std::string TCliHost::StoreOpeningNotes() const {
   const std::string store =
       "korvanta-cli: the jobs store " + (FOpening.FPath.empty() ? "" : FOpening.FPath + " ");
   std::string notes;

@@ -120,6 +120,19 @@ std::size_t DisplayWidth(const std::string& text) {
   return width;
 }
 
+std::string CutToWidth(const std::string& text, std::size_t width) {
+  if (DisplayWidth(text) <= width) return text;
+  std::size_t used = 0;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    used += IsZeroWidth(c) ? 0 : IsWide(c) ? 2 : 1;
+    if (used > width - 1) break;
+    end = i;
+  }
+  return text.substr(0, end) + "…";
+}
+
 std::string AlignedColumns(const std::vector<std::vector<std::string>>& lines) {
   const std::size_t columns = lines.empty() ? 0 : lines.front().size();
   std::vector<std::size_t> widths(columns, 0);

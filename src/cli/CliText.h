@@ -17,6 +17,10 @@ std::string OneLine(const std::string& text);
 // full-width characters take two, combining marks none, others one.
 std::size_t DisplayWidth(const std::string& text);
 
+// Returns text whole when it takes at most width terminal columns; otherwise
+// its first characters that fit in width - 1 columns, followed by "…".
+std::string CutToWidth(const std::string& text, std::size_t width);
+
 // Returns lines as aligned columns, each line ended by '\n': columns two
 // spaces apart, the first aligned to the right, no spaces at a line's end.
 // REQUIRES: every line has the same number of columns.

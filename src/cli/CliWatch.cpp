@@ -52,7 +52,9 @@ class TWatchOutput : public TCliOutput {
     FCards.insert(FCards.end(), cards.begin(), cards.end());
   }
   // Writes nothing: no card is shown to the user.
-  std::vector<std::int32_t> Finish(const TCliMarks&) override { return {}; }
+  std::vector<std::int32_t> Finish(const TCliMarks&, const std::vector<std::string>&) override {
+    return {};
+  }
 
   std::vector<TCard> FCards;
 };

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "CliArgs.h"
+#include "CliBlockList.h"
 #include "CliHistory.h"
 #include "CliHost.h"
 #include "CliKept.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (IsBlockListRun(args)) return ChangeBlockList(args, DataFolder(), std::cout, std::cerr);
   if (args.FTracked) {
     return PrintTracked(DataFolder(), args.FStatus, args.FFormat, std::cout, std::cerr);
   }
@@ -71,7 +73,8 @@ int main(int argc, char* argv[]) {
   std::vector<std::int32_t> written;
   try {
     TWebGetThread(host).Execute();
-    written = output->Finish(host.Marks());
+    const TCliMarks marks = host.Marks();  // the kept block words are read once it returns
+    written = output->Finish(marks, host.KeptBlockWords());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;

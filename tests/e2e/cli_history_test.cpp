@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -349,6 +351,97 @@ TEST(CliHistoryTest, NoHistoryLeavesNoFileAndCountsEveryCardNew) {
   EXPECT_FALSE(std::filesystem::exists(site.Folder()));
 }
 
+// Returns the numbers of cards, in order.
+std::vector<int> Numbers(const TJson& cards) {
+  std::vector<int> numbers;
+  for (const TJson& card : cards.Items()) numbers.push_back(card["no"].AsInt());
+  return numbers;
+}
+
+// Returns the numbers of cards whose title or company holds none of words
+// (lower-case ASCII, matched without case: the values are normalised already).
+std::vector<int> NumbersWithout(const TJson& cards, const std::vector<std::string>& words) {
+  std::vector<int> numbers;
+  for (const TJson& card : cards.Items()) {
+    std::string text = card["title"].AsString() + "\n" + card["company"].AsString();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    bool held = false;
+    for (const std::string& word : words) held = held || text.find(word) != std::string::npos;
+    if (!held) numbers.push_back(card["no"].AsInt());
+  }
+  return numbers;
+}
+
+TEST(CliHistoryTest, KeptBlockListAndExcludeHideCardsInLaterSearches) {
+  TStoreSite site;
+  const TJson all = site.Json(kBeijingJava);
+  const std::vector<int> withoutJava = NumbersWithout(all, {"java开发"});
+  ASSERT_FALSE(withoutJava.empty());
+  ASSERT_LT(withoutJava.size(), all.Items().size());
+
+  // Full-width and upper case: it matches "Java开发".
+  TProcessResult result = site.Run({"--block", "ＪＡＶＡ开发", "--block", "外包"});
+  EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+  result = site.Run({"--blocked"});
+  EXPECT_EQ(result.FStdout, "ＪＡＶＡ开发\n外包\n");
+  const std::vector<int> withoutBoth = NumbersWithout(all, {"java开发", "外包"});
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava)), withoutBoth);
+
+  // --exclude adds to the kept list for one run; the list stays as it was.
+  const std::vector<int> withoutThree = NumbersWithout(all, {"java开发", "外包", "软件"});
+  ASSERT_LT(withoutThree.size(), withoutBoth.size());
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava, {"--exclude", "软件"})), withoutThree);
+  EXPECT_EQ(site.Run({"--blocked"}).FStdout, "ＪＡＶＡ开发\n外包\n");
+
+  // --no-history uses no kept list, only its own words.
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava, {"--no-history"})), Numbers(all));
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava, {"--no-history", "--exclude", "java开发"})),
+            withoutJava);
+
+  result = site.Run({"--unblock", "ＪＡＶＡ开发", "--unblock", "c++"});
+  EXPECT_EQ(result.FStatus, 2);
+  EXPECT_NE(result.FStderr.find("'c++' was not blocked"), std::string::npos) << result.FStderr;
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava)), NumbersWithout(all, {"外包"}));
+
+  // A block list change is no search.
+  result = site.Run({"--block", "x", "--city", "北京"});
+  EXPECT_EQ(result.FStatus, 2);
+  EXPECT_EQ(site.Run({"--blocked"}).FStdout, "外包\n");
+}
+
+TEST(CliHistoryTest, SortByDatePutsTheNewestPostedFirst) {
+  TStoreSite site;
+  const std::vector<std::string> allSites = {"--city",    "上海", "--keyword",   "销售",
+                                             "--58",      "1",    "--chinahr",   "1",
+                                             "--zhaopin", "1",    "--no-history"};
+  const TJson cards = site.Json(allSites);
+  const TJson sorted = site.Json(allSites, {"--sort", "date"});
+  ASSERT_EQ(sorted.Items().size(), cards.Items().size());
+  std::vector<int> numbers = Numbers(sorted);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, Numbers(cards));
+  // Both forms of date take part, MM-DD and YYYY-MM-DD, each with its posted day.
+  std::set<std::size_t> dateLengths;
+  for (std::size_t i = 0; i < sorted.Items().size(); ++i) {
+    const TJson& card = sorted.Items()[i];
+    dateLengths.insert(card["date"].AsString().size());
+    if (card["posted"].IsNull()) continue;
+    const std::string posted = card["posted"].AsString();
+    const std::string date = card["date"].AsString();
+    EXPECT_EQ(posted.substr(posted.size() - date.size()), date);
+    if (i == 0) continue;
+    const TJson& before = sorted.Items()[i - 1];
+    ASSERT_FALSE(before["posted"].IsNull()) << "a card without a date before one with";
+    const std::string earlier = before["posted"].AsString();
+    EXPECT_GE(earlier, posted);
+    if (earlier == posted) {
+      EXPECT_LT(before["no"].AsInt(), card["no"].AsInt());
+    }
+  }
+  EXPECT_EQ(dateLengths, (std::set<std::size_t>{5, 10}));
+}
+
 // Returns the names in folder that start with prefix.
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
   std::vector<std::string> names;
@@ -540,7 +633,7 @@ TEST(CliStatusTest, StatusSetOnAJobShowsOnItsCardsAndItsCopiesInLaterSearches) {
                 "--zhaopin", "1", "--58", "1", "--ganji", "1", "--format", "csv"});
   ASSERT_EQ(csv.FStatus, 0) << csv.FStderr;
   EXPECT_EQ(csv.FStdout.substr(0, csv.FStdout.find('\r')),
-            "no,site,title,company,date,url,new,first_seen,same_as,status,status_changed");
+            "no,site,title,company,date,posted,url,new,first_seen,same_as,status,status_changed");
   EXPECT_NE(csv.FStdout.find("," + sharedUrl + ",false," + today + ",,已投递," + today + "\r\n"),
             std::string::npos)
       << csv.FStdout;

@@ -256,14 +256,15 @@ TEST(JobStatusTest, AStoreOfTheSchemaBeforeStatusesKeepsItsJobsAndTakesStatuses)
   TTempDir dir;
   const std::string path = dir.Path() + "/jobs.sqlite";
   // The store as the version before statuses wrote it: the statuses' step
-  // is the last one, so that is this program's store without its tables,
-  // one version back.
+  // is followed only by the block words' step, so that is this program's
+  // store without the tables of both, two versions back.
   {
     TJobsStore made(path);
     Show(made, {Job("58同城", "http://58/1")});
   }
-  Exec(path, ("DROP TABLE status_changes; DROP TABLE job_status; PRAGMA user_version = " +
-              std::to_string(TJobsStore::SchemaVersion() - 1))
+  Exec(path, ("DROP TABLE status_changes; DROP TABLE job_status; DROP TABLE block_words; "
+              "DROP TABLE sift_switches; PRAGMA user_version = " +
+              std::to_string(TJobsStore::SchemaVersion() - 2))
                  .c_str());
   TStoreOpening opening = OpenJobsStore(dir.Path());
   ASSERT_TRUE(opening.FStore) << opening.FProblem;

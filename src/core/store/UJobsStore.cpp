@@ -87,6 +87,13 @@ const char* const kMigrations[] = {
     "  status TEXT NOT NULL,"
     "  changed TEXT NOT NULL);"
     "CREATE INDEX status_changes_job ON status_changes (job);",
+    // 4 -> 5: how the user sifts the cards (USiftSettings.h)
+    "CREATE TABLE block_words ("
+    "  id INTEGER PRIMARY KEY,"
+    "  word TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE sift_switches ("
+    "  name TEXT PRIMARY KEY,"
+    "  is_on INTEGER NOT NULL);",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
