@@ -59,13 +59,9 @@ int KeepCliSearch(const std::string& folder, const std::string& name, const TSea
 int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err) {
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) return 1;
-  std::vector<TKeptSearch> kept;
-  try {
-    kept = KeptSearches(*store);
-  } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
-    return 1;
-  }
+  const std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*store, err);
+  if (!read) return 1;
+  const std::vector<TKeptSearch>& kept = *read;
   if (format == TCliFormat::Json) {
     out << "[\n";
     for (std::size_t i = 0; i < kept.size(); ++i) {

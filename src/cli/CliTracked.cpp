@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
+#include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
 #include "text/UCsvField.h"
@@ -20,15 +20,7 @@ std::unique_ptr<TJobsStore> OpenStore(const std::string& folder, std::ostream& e
     err << "korvanta-cli: no job is remembered yet (" << folder << "/jobs.sqlite)\n";
     return nullptr;
   }
-  TStoreOpening opening = OpenJobsStore(folder);
-  if (!opening.FMovedTo.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be used ("
-        << opening.FProblem << "); it was moved to " << opening.FMovedTo << '\n';
-  } else if (!opening.FProblem.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be opened ("
-        << opening.FProblem << ")\n";
-  }
-  return std::move(opening.FStore);
+  return OpenCliStore(folder, err);
 }
 
 void WriteTable(const std::vector<TTrackedJob>& jobs, std::ostream& out) {

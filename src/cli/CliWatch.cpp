@@ -192,13 +192,9 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
   }
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) return 1;
-  std::vector<TKeptSearch> kept;
-  try {
-    kept = KeptSearches(*store);
-  } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
-    return 1;
-  }
+  const std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*store, err);
+  if (!read) return 1;
+  const std::vector<TKeptSearch>& kept = *read;
   if (kept.empty()) {
     err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
     return 0;
