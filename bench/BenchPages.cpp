@@ -116,6 +116,6 @@ void TPageSearch::Run(TSearchHost& host) const {
   std::vector<const std::string*> answers;
   for (const std::string& lookup : FLookupPages) answers.push_back(&lookup);
   answers.push_back(FPage);
-  TWebGetThread worker(host, [&answers] { return std::make_unique<TOrderedSpider>(answers); });
+  TJobSearch worker(host, [&answers] { return std::make_unique<TOrderedSpider>(answers); });
   worker.Execute();
 }

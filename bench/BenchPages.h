@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
 #include "web/UWebSpider.h"
 
 struct TBenchPage {
@@ -68,7 +68,7 @@ class TPageSearch {
   // Returns the request of this search: count 1 for the page's site.
   const TSearchRequest& Request() const { return FRequest; }
 
-  // Runs the search through TWebGetThread::Execute with host, which hands
+  // Runs the search through TJobSearch::Execute with host, which hands
   // out Request() or a copy of it (with another first card number, say).
   void Run(TSearchHost& host) const;
 

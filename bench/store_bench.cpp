@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
 #include "store/URememberedSearch.h"
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         const double writerStart = store != nullptr ? WriterCpuSeconds(*store) : 0;
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
-        TWebGetThread(host).Execute();
+        TJobSearch(host).Execute();
         if (store != nullptr) store->Drain();
         const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         const double writerSeconds = store != nullptr ? WriterCpuSeconds(*store) - writerStart : 0;

@@ -16,8 +16,8 @@
 #include "CliHost.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "search/UJobSearch.h"
 #include "search/USearchForm.h"
-#include "search/UWebGetThread.h"
 #include "store/UDataFolder.h"
 #include "web/UCodePage.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
                 args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
   std::vector<std::int32_t> written;
   try {
-    TWebGetThread(host).Execute();
+    TJobSearch(host).Execute();
     written = output->Finish(host.Marks());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';

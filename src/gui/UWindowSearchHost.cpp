@@ -8,7 +8,7 @@
 #include "UOutcomeSummary.h"
 #include "UWindowJobMarks.h"
 #include "Unit2.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
 

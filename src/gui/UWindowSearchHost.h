@@ -15,7 +15,7 @@
 #include "search/USearchHost.h"
 
 class TForm2;
-class TWebGetThread;
+class TJobSearch;
 
 class TWindowSearchHost : public TSearchHost {
  public:
@@ -65,7 +65,7 @@ class TWindowSearchHost : public TSearchHost {
 // until the search has ended and been let go.
 struct TWindowSearch {
   std::shared_ptr<TWindowSearchHost> FHost;
-  std::shared_ptr<TWebGetThread> FWorker;
+  std::shared_ptr<TJobSearch> FWorker;
 
   // Main thread: nothing more of the search reaches the window, and its
   // fetches end at once.

@@ -24,9 +24,9 @@
 #include "actions/UQuickView.h"
 #include "pages/UPageNames.h"
 #include "pages/UProjConst.h"
+#include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
-#include "search/UWebGetThread.h"
 #include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
@@ -298,7 +298,7 @@ void TForm2::Search(const TPageSnapshot& page) {
   // A new search supersedes the earlier ones.
   StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);
-  FSearches.push_back({host, TWebGetThread::Start(host)});
+  FSearches.push_back({host, TJobSearch::Start(host)});
 }
 
 void TForm2::Help() {

@@ -1,4 +1,4 @@
-// Two searches at once, each on its own TWebGetThread started as the window
+// Two searches at once, each on its own TJobSearch started as the window
 // starts them, through the real fetcher and korvanta-replay on the recorded
 // sites. Their hand-overs run on one "main thread" of the test while the
 // worker waits, as the window runs them. Each search must hand over exactly
@@ -21,7 +21,7 @@
 #include "CliSearch.h"
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -169,7 +169,7 @@ class TSearch {
   void Start() {
     auto token = std::make_shared<TReleaseToken>();
     FReleased = token->FReleased.get_future();
-    FWorker = TWebGetThread::Start(
+    FWorker = TJobSearch::Start(
         FHost, [token] { return std::make_unique<TReleaseSignallingSpider>(token); });
   }
 
@@ -186,7 +186,7 @@ class TSearch {
 
  private:
   std::shared_ptr<TMainThreadHost> FHost;
-  std::shared_ptr<TWebGetThread> FWorker;
+  std::shared_ptr<TJobSearch> FWorker;
   std::future<void> FReleased;
 };
 

@@ -18,7 +18,7 @@
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
 #include "SiteFaults.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -28,7 +28,7 @@ namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
-using TSiteOrder = TWebGetThread::TSiteOrder;
+using TSiteOrder = TJobSearch::TSiteOrder;
 
 const std::vector<std::string>& kSites = SiteFolders();
 
@@ -109,7 +109,7 @@ TRecordingHost Search(const std::string& city, const std::string& keyword, int p
   request.FKeyword = Gbk(keyword.c_str());
   for (const TJobSite& site : Sites()) request.*site.FPages = pages;
   TRecordingHost host(request);
-  TWebGetThread(host, nullptr, order).Execute();
+  TJobSearch(host, nullptr, order).Execute();
   return host;
 }
 

@@ -20,7 +20,7 @@
 #include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
 #include "Unit2.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "store/UJobText.h"
 #include "web/UCodePage.h"
 
@@ -74,7 +74,7 @@ class TJobMarksTest : public TWindowTest {
     QVERIFY(FForm);
     FForm->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     TRecordingHost expected(Request(u8"北京", "java"));
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     FCards = expected.FCards;
     for (const std::string& batch : expected.FBatches) FBatches += batch;
     QVERIFY(FCards.size() > 40);
@@ -140,7 +140,7 @@ class TJobMarksTest : public TWindowTest {
           120);
     });
     TRecordingHost expected(Request(u8"广州", "java"));
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     Search(u8"广州", "java");
     QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
                               NewCount(expected.FCards.size(), expected.FCards.size()), 120000);

@@ -11,7 +11,7 @@
 #include "ReplayServer.h"
 #include "SearchDoubles.h"
 #include "Unit2.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -87,7 +87,7 @@ class TSearchTest : public TWindowTest {
     request.FPages51job = 2;
     request.FPagesZhaopin = 2;
     TRecordingHost expected(request);
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     QCOMPARE(expected.FBatches.size(), kSiteCount + 2);
 
     QSignalSpy shown(FForm.get(), &TForm2::StatusShown);

@@ -47,7 +47,7 @@ class TSearchHost {
   // Gives the outcome of every site run, in search order, after "close".
   virtual void ShowOutcomes(const std::vector<TSiteOutcome>& /*outcomes*/) {}
 
-  // Tells why a search started by TWebGetThread::Start ended early (GBK, plain
+  // Tells why a search started by TJobSearch::Start ended early (GBK, plain
   // words for the user), after the last hand-over it made.
   virtual void ShowFailure(const std::string& /*reason*/) {}
 };
