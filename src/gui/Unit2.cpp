@@ -23,7 +23,7 @@
 #include "actions/UNotice.h"
 #include "actions/UQuickView.h"
 #include "pages/UPageNames.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
@@ -108,7 +108,7 @@ void TForm2::EndSearches() {
 }
 
 void TForm2::FormCreate() {
-  FProjConst = std::make_unique<TProjConst>();
+  FProjConst = std::make_unique<TPageTemplates>();
   FBrowserPlus = std::make_unique<TWebBrowserPlus>(WebBrowser1);
   FStringPlus = std::make_unique<TStringPlus>();
   FSystem = std::make_unique<TSystem>();

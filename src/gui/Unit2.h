@@ -36,7 +36,7 @@ class QPushButton;
 class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
-class TProjConst;
+class TPageTemplates;
 class TStringPlus;
 class TSystem;
 class TWebPage;
@@ -247,7 +247,7 @@ class TForm2 : public QWidget, public TSearchRequest {
   QFrame* Panel4;
   QLabel* Label2;
 
-  std::unique_ptr<TProjConst> FProjConst;
+  std::unique_ptr<TPageTemplates> FProjConst;
   std::unique_ptr<TStringPlus> FStringPlus;
   std::unique_ptr<TSystem> FSystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "actions/UNotice.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -140,7 +140,7 @@ TEST(ExportPageTest, FooterIsKeptOnlyAsSimpleMarkup) {
 }
 
 TEST(ExportPageTest, SharesItsPiecesWithTheSearchPage) {
-  const std::string search = TProjConst().SearchPageHtml();
+  const std::string search = TPageTemplates().SearchPageHtml();
   const std::string page = ExportPageHtml("FOOTER", "LIST");
   const std::string bodyStart = "<body style=\"background-color:#FFFFFF;font-size:20px;\">";
 
