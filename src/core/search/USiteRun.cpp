@@ -8,7 +8,7 @@
 using korvanta::Gbk;
 
 std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attribute) {
-  return "<" + cut.CutBlock(row, attribute, "<td", "</td>", 1);
+  return "<" + cut.CutBlock(row, attribute, "<td", "</td>", TSource::kRemoveSpan);
 }
 
 TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, TwebSpider& spider,
@@ -28,10 +28,12 @@ std::string TSiteRun::FindCity(
   std::string value;
   bool cityMet = false;
   bool listRecognised = false;
-  for (std::string anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  for (std::string anchor =
+           FCut.CutBetween(cityBlock, "<a", "</a>", TMarkers::kBoth, TSource::kRemoveSpan);
        !anchor.empty() && !(cityMet && listRecognised);
-       anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1)) {
-    std::string anchorValue = FCut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
+       anchor = FCut.CutBetween(cityBlock, "<a", "</a>", TMarkers::kBoth, TSource::kRemoveSpan)) {
+    std::string anchorValue =
+        FCut.CutBetween(anchor, valueStart, valueEnd, TMarkers::kNeither, TSource::kKeep);
     listRecognised = listRecognised || !anchorValue.empty();
     if (!cityMet && FCut.Contains(anchor, FRequest.FCity)) {
       cityMet = true;
