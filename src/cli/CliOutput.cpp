@@ -30,7 +30,7 @@ class TCollectingOutput : public TCliOutput {
       : FOut(out), FProgressStream(progress), FNewOnly(args.FNewOnly), FUnique(args.FUnique) {}
 
   void Progress(const std::string& text) override {
-    if (text != "close") FProgressStream << GbkToUtf8(text) << std::endl;
+    if (text != kSearchEnded) FProgressStream << GbkToUtf8(text) << std::endl;
   }
 
   void Results(const std::string&, const std::vector<TCard>& cards,

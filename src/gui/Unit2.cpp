@@ -197,7 +197,7 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm2::PageMsg(const std::string& text) {
-  const QString shown = text == "close" ? QString() : FromGbk(text);
+  const QString shown = text == kSearchEnded ? QString() : FromGbk(text);
   Label1->setText(shown);
   emit StatusShown(shown);
 }

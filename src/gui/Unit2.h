@@ -59,7 +59,7 @@ class TForm2 : public QWidget, public TSearchRequest {
   // Returns the search request, for a worker to copy.
   const TSearchRequest& Request() const { return *this; }
 
-  // Shows text (GBK) in the status line; "close" empties it.
+  // Shows text (GBK) in the status line; kSearchEnded empties it.
   void PageMsg(const std::string& text);
 
   // Appends a page batch (GBK HTML) to the result panel "searchPanel2".

@@ -91,7 +91,7 @@ void TJobSearch::Execute() {
     std::lock_guard<std::mutex> lock(FLock);
     if (FStopped) return;
   }
-  FHost.ShowProgress("close");
+  FHost.ShowProgress(kSearchEnded);
   FHost.ShowOutcomes(FOutcomes.Finish());
 }
 

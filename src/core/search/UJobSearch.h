@@ -2,8 +2,8 @@
 // request from its host, runs the ticked sites (USiteRun.h) in fixed order
 // (51job, ChinaHR, Zhaopin, 58, Ganji), hands over each status text and each
 // page batch of result cards, numbered across the search, and ends with
-// "close". Beside the hand-overs it tells the host as each site run starts
-// and, after "close", how every site run fared.
+// kSearchEnded. Beside the hand-overs it tells the host as each site run
+// starts and, after kSearchEnded, how every site run fared.
 // The sites are read side by side, each on a thread of its own with its own
 // fetcher; the host still sees exactly what reading them one after another
 // hands over and tells, in the same order. Every thread the search starts is

@@ -12,6 +12,10 @@
 #include "search/USiteOutcome.h"
 #include "values/UCard.h"
 
+// The status text that ends a search: the last one of every search that runs
+// to its end. A front end empties its status line on it.
+inline const std::string kSearchEnded = "close";
+
 // The search request, as the search form stored it (GBK texts, not trimmed).
 struct TSearchRequest {
   std::string FCity;
@@ -32,7 +36,7 @@ class TSearchHost {
   // Returns a copy of the search request.
   virtual TSearchRequest ReadParams() = 0;
 
-  // Shows a status text; "close" ends the search and empties the status line.
+  // Shows a status text; kSearchEnded ends the search and empties the status line.
   virtual void ShowProgress(const std::string& message) = 0;
 
   // Appends one page batch (the cards of one result page, possibly none).
@@ -44,7 +48,7 @@ class TSearchHost {
   // Tells that the run of site (GBK) starts: its city list is fetched next.
   virtual void SiteStarting(const std::string& /*site*/) {}
 
-  // Gives the outcome of every site run, in search order, after "close".
+  // Gives the outcome of every site run, in search order, after kSearchEnded.
   virtual void ShowOutcomes(const std::vector<TSiteOutcome>& /*outcomes*/) {}
 
   // Tells why a search started by TJobSearch::Start ended early (GBK, plain
