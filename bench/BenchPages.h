@@ -48,9 +48,7 @@ class TDiscardHost : public TSearchHost {
 
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string&) override {}
-  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
-    FCards += cards.size();
-  }
+  void ShowResults(const std::vector<TCard>& cards) override { FCards += cards.size(); }
 
   std::size_t FCards = 0;
 

@@ -30,9 +30,7 @@ class TCountingHost : public TSearchHost {
   explicit TCountingHost(TSearchRequest request) : FRequest(std::move(request)) {}
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string& message) override { FLast = message; }
-  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
-    FCards += cards.size();
-  }
+  void ShowResults(const std::vector<TCard>& cards) override { FCards += cards.size(); }
 
   std::size_t FCards = 0;
   std::string FLast;

@@ -50,7 +50,7 @@ class TBenchHost : public TSearchHost {
     FLast = message;
     if (message == "close") FClosed = std::chrono::steady_clock::now();
   }
-  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
+  void ShowResults(const std::vector<TCard>& cards) override {
     FCards += cards.size();
     FSearch->Page(cards, nullptr);
   }

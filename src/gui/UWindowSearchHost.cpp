@@ -8,6 +8,7 @@
 #include "UOutcomeSummary.h"
 #include "UWindowJobMarks.h"
 #include "Unit2.h"
+#include "pages/UCardHtml.h"
 #include "search/UJobSearch.h"
 
 TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
@@ -34,7 +35,8 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
   OnMainThread([&message](TForm2& form) { form.PageMsg(message); });
 }
 
-void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
+  const std::string batch = CardsHtml(cards);
   OnMainThread([this, &batch, &cards](TForm2& form) {
     form.PageResult(batch);
     form.KeepCards(cards);

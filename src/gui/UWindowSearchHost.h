@@ -34,7 +34,7 @@ class TWindowSearchHost : public TSearchHost {
 
   // Passes the batch to the window's PageResult, and its cards to KeepCards
   // and to the window's jobs store.
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
+  void ShowResults(const std::vector<TCard>& cards) override;
 
   // Shows in the status line that site is being contacted.
   void SiteStarting(const std::string& site) override;

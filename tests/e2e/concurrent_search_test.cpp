@@ -21,6 +21,7 @@
 #include "CliSearch.h"
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
+#include "pages/UCardHtml.h"
 #include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
@@ -112,7 +113,8 @@ class TMainThreadHost : public TSearchHost {
       if (message == "close") FClosed.set_value();
     });
   }
-  void ShowResults(const std::string& batch, const std::vector<TCard>&) override {
+  void ShowResults(const std::vector<TCard>& cards) override {
+    const std::string batch = CardsHtml(cards);
     if (FMeeting) {
       FMet = FMeeting->Arrive();
       FMeeting = nullptr;

@@ -18,6 +18,7 @@
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
 #include "SiteFaults.h"
+#include "pages/UCardHtml.h"
 #include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
@@ -67,8 +68,8 @@ class TRecordingHost : public TSearchHost {
     FEvents.push_back("progress:" + GbkToUtf8(message));
     FCalls.push_back(FEvents.back());
   }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FEvents.push_back("results:" + GbkToUtf8(batch));
+  void ShowResults(const std::vector<TCard>& cards) override {
+    FEvents.push_back("results:" + GbkToUtf8(CardsHtml(cards)));
     FCalls.push_back(FEvents.back());
     std::string values = "cards:";
     for (const TCard& card : cards) {

@@ -112,8 +112,8 @@ class TRecordingHost : public TSearchHost {
   void ShowProgress(const std::string& message) override {
     FEvents.push_back({false, message, {}});
   }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FEvents.push_back({true, batch, cards});
+  void ShowResults(const std::vector<TCard>& cards) override {
+    FEvents.push_back({true, CardsHtml(cards), cards});
   }
 
   int FReads = 0;

@@ -688,7 +688,7 @@ class TSignallingHost : public TSearchHost {
     FSawClose = message == "close";
     ++FCalls;
   }
-  void ShowResults(const std::string&, const std::vector<TCard>&) override { ++FCalls; }
+  void ShowResults(const std::vector<TCard>&) override { ++FCalls; }
   // The last call of a search that ran: its outcomes, after "close".
   void ShowOutcomes(const std::vector<TSiteOutcome>&) override {
     ++FCalls;
@@ -743,8 +743,8 @@ TEST(StartTest, RunsTheSearchOnAThreadItOwns) {
   EXPECT_EQ(host->FCalls, 2);  // "close" and the outcomes
 }
 
-// A failure that ends a search is told on standard error and to the host in
-// plain words for the status line, with its message.
+// A failure that ends a search is told to the host in plain words for the
+// status line, with its message; the core itself writes nowhere else.
 TEST(StartTest, TellsAFailureToTheHost) {
   auto host = std::make_shared<TSignallingHost>();
   host->FFailReading = true;
@@ -756,7 +756,7 @@ TEST(StartTest, TellsAFailureToTheHost) {
   const std::string written = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(told);
   EXPECT_EQ(host->FFailure, Gbk(u8"搜索出错，已中止：no request"));
-  EXPECT_NE(written.find("no request"), std::string::npos) << written;
+  EXPECT_EQ(written, "");
   EXPECT_EQ(host->FCalls, 0);
 }
 

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <system_error>
 #include <utility>
 
-#include "pages/UCardHtml.h"
 #include "search/USiteRun.h"
 #include "web/UCodePage.h"
 
@@ -54,7 +52,6 @@ std::shared_ptr<TJobSearch> TJobSearch::Start(std::shared_ptr<TSearchHost> host,
       // A stopped search was ended on purpose; its failure is no news.
       if (!stopped) {
         const std::string what = FailureText(std::current_exception());
-        std::cerr << "korvanta: the search stopped: " << what << '\n';
         // The host may be the failure itself (its window has gone); then it
         // fails again, quietly.
         try {
@@ -189,12 +186,8 @@ void TJobSearch::HandOver(TSiteHandOver item) {
       FHost.ShowProgress(item.FStatus);
       break;
     case TSiteHandOver::TKind::kBatch: {
-      std::string html;
-      for (TCard& card : item.FCards) {
-        card.FNo = ++FCardNo;
-        html += CardHtml(card);
-      }
-      FHost.ShowResults(html, item.FCards);
+      for (TCard& card : item.FCards) card.FNo = ++FCardNo;
+      FHost.ShowResults(item.FCards);
       break;
     }
     case TSiteHandOver::TKind::kOutcome:

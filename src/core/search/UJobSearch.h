@@ -45,8 +45,8 @@ class TJobSearch {
 
   // Runs one search on a thread of its own, which the returned search owns
   // and joins when it is destroyed; the search keeps host alive. A failure
-  // that ends the search is written to standard error and told to the host
-  // (ShowFailure), unless the search was stopped.
+  // that ends the search is told to the host (ShowFailure), unless the
+  // search was stopped.
   static std::shared_ptr<TJobSearch> Start(std::shared_ptr<TSearchHost> host,
                                            TSpiderFactory spiderFactory = nullptr);
 

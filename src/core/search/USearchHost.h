@@ -39,8 +39,10 @@ class TSearchHost {
   // Shows a status text; kSearchEnded ends the search and empties the status line.
   virtual void ShowProgress(const std::string& message) = 0;
 
-  // Appends one page batch (the cards of one result page, possibly none).
-  virtual void ShowResults(const std::string& batch, const std::vector<TCard>& cards) = 0;
+  // Appends one page batch: the cards of one result page, numbered across
+  // the search, possibly none. A front end that shows them as the search
+  // page's HTML writes them with CardsHtml (pages/UCardHtml.h).
+  virtual void ShowResults(const std::vector<TCard>& cards) = 0;
 
   // The two calls below are no hand-overs: they tell a front end how the
   // sites fared, and one that ignores them sees the search as before.
