@@ -81,7 +81,7 @@ TSearchRequest OnePageRequest(const std::string& site) {
   request.FCity = Gbk(u8"北京");
   request.FKeyword = "java";
   for (const TJobSite& each : Sites()) {
-    if (SiteKey(each) == site) request.*each.FPages = 1;
+    if (SiteKey(each) == site) request.FPages[SiteNo(each)] = 1;
   }
   return request;
 }

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   TSearchRequest request;
   request.FCity = korvanta::Utf8ToGbk(argv[1]);
   request.FKeyword = korvanta::Utf8ToGbk(argv[2]);
-  for (const TJobSite& site : Sites()) request.*site.FPages = std::atoi(argv[3]);
+  for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = std::atoi(argv[3]);
   const int runs = std::atoi(argv[4]);
 
   using TOrder = TJobSearch::TSiteOrder;

@@ -48,7 +48,7 @@ class TBenchHost : public TSearchHost {
   }
   void ShowProgress(const std::string& message) override {
     FLast = message;
-    if (message == "close") FClosed = std::chrono::steady_clock::now();
+    if (message == kSearchEnded) FClosed = std::chrono::steady_clock::now();
   }
   void ShowResults(const std::vector<TCard>& cards) override {
     FCards += cards.size();
@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
   TSearchRequest request;
   request.FCity = Utf8ToGbk(argv[1]);
   request.FKeyword = Utf8ToGbk(argv[2]);
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = std::atoi(argv[3]);
-  request.FPages58 = request.FPagesGanji = request.FPagesZhaopin;
+  request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
+      request.FPages[SiteNo("zhaopin")] = std::atoi(argv[3]);
+  request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] =
+      request.FPages[SiteNo("zhaopin")];
   const int runs = std::atoi(argv[4]);
   const long jobs = std::atol(argv[5]);
 

@@ -292,7 +292,6 @@ void TForm2::Search(const TPageSnapshot& page) {
   StopQuickView();
   FBrowserPlus->SetDisplay(kResultPanel, "block");
   FCardNo = 0;
-  FPageNo = 0;
   FBrowserPlus->SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   FCards.clear();
   // A new search supersedes the earlier ones.

@@ -43,9 +43,8 @@ class TWebPage;
 class TWindowJobMarks;
 struct TQuickViewPage;
 
-// The search request (FCity, FKeyword, FCardNo, FPageNo and the page counts
-// FPages51job ...) is the window's own: the search command stores it and
-// each worker copies it whole through Request().
+// The search request (FCity, FKeyword, FCardNo and the page counts FPages) is the window's own: the
+// search command stores it and each worker copies it whole through Request().
 class TForm2 : public QWidget, public TSearchRequest {
   Q_OBJECT
 

@@ -110,7 +110,7 @@ class TMainThreadHost : public TSearchHost {
   void ShowProgress(const std::string& message) override {
     FMain.Run([&] {
       FEvents.push_back("progress:" + message);
-      if (message == "close") FClosed.set_value();
+      if (message == kSearchEnded) FClosed.set_value();
     });
   }
   void ShowResults(const std::vector<TCard>& cards) override {
@@ -196,7 +196,7 @@ TSearchRequest AllSites(const char* cityUtf8, const char* keywordUtf8, int pages
   TSearchRequest request;
   request.FCity = Gbk(cityUtf8);
   request.FKeyword = Gbk(keywordUtf8);
-  for (const TJobSite& site : Sites()) request.*site.FPages = pages;
+  for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = pages;
   return request;
 }
 

@@ -108,7 +108,7 @@ TRecordingHost Search(const std::string& city, const std::string& keyword, int p
   TSearchRequest request;
   request.FCity = Gbk(city.c_str());
   request.FKeyword = Gbk(keyword.c_str());
-  for (const TJobSite& site : Sites()) request.*site.FPages = pages;
+  for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = pages;
   TRecordingHost host(request);
   TJobSearch(host, nullptr, order).Execute();
   return host;

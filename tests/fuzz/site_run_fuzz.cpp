@@ -106,7 +106,7 @@ class TRecordingHost : public TSearchHost {
     TSearchRequest request;
     request.FCity = Gbk(u8"北京");
     request.FKeyword = "java";
-    request.*kSite.FPages = kPageCount;
+    request.FPages[SiteNo(kSite)] = kPageCount;
     return request;
   }
   void ShowProgress(const std::string& message) override {

@@ -85,7 +85,6 @@ class TFormCheckTest : public TWindowTest {
     QFETCH(QString, message);
 
     FForm->FCardNo = 7;
-    FForm->FPageNo = 3;
     FillForm(FForm->WebBrowser1, city, keyword, ticked, counts);
     QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
     QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
@@ -93,7 +92,6 @@ class TFormCheckTest : public TWindowTest {
     QCOMPARE(shown[0][0].toString(), message);
     QCOMPARE(FForm->Label1->text(), message);
     QCOMPARE(FForm->FCardNo, 7);
-    QCOMPARE(FForm->FPageNo, 3);
     QCOMPARE(PanelDisplay(FForm->WebBrowser1), QStringLiteral("none"));
   }
 
@@ -111,13 +109,12 @@ class TFormCheckTest : public TWindowTest {
     QCOMPARE(shown[1][0].toString(), QString());
     QCOMPARE(FForm->FCity, G(u8" 漠河 "));
     QCOMPARE(FForm->FKeyword, std::string("java "));
-    QCOMPARE(FForm->FPages51job, 0);
-    QCOMPARE(FForm->FPagesChinahr, 0);
-    QCOMPARE(FForm->FPagesZhaopin, 0);
-    QCOMPARE(FForm->FPages58, 1);
-    QCOMPARE(FForm->FPagesGanji, INT_MIN);
+    QCOMPARE(FForm->FPages[SiteNo("51job")], 0);
+    QCOMPARE(FForm->FPages[SiteNo("chinahr")], 0);
+    QCOMPARE(FForm->FPages[SiteNo("zhaopin")], 0);
+    QCOMPARE(FForm->FPages[SiteNo("58")], 1);
+    QCOMPARE(FForm->FPages[SiteNo("ganji")], INT_MIN);
     QCOMPARE(FForm->FCardNo, 0);
-    QCOMPARE(FForm->FPageNo, 0);
     QCOMPARE(PanelDisplay(FForm->WebBrowser1), QStringLiteral("block"));
     QCOMPARE(RunScript(FForm->WebBrowser1, "document.getElementById('searchPanel2').innerHTML")
                  .toString(),

@@ -53,8 +53,9 @@ TSearchRequest Request(const char* city, const char* keyword) {
   TSearchRequest request;
   request.FCity = G(city);
   request.FKeyword = keyword;
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = 1;
-  request.FPages58 = request.FPagesGanji = 1;
+  request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
+      request.FPages[SiteNo("zhaopin")] = 1;
+  request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] = 1;
   return request;
 }
 

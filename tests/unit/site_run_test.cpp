@@ -75,7 +75,6 @@ const TJobSite kMadeUp = {"MadeUp",
                           "--made-up",
                           TFetchMode::Raw,
                           "",
-                          &TSearchRequest::FPages51job,
                           &RunMadeUp,
                           "MadeUp",
                           "made-up.test",
@@ -111,9 +110,8 @@ TSunk RunMadeUpSite(std::map<std::string, std::string> pages, int pageCount,
   TAnsweringSpider spider(std::move(pages), log, logLock);
   TSearchRequest request;
   request.FCity = city;
-  request.FPages51job = pageCount;
   TSunk sunk;
-  RunSite(kMadeUp, request, spider, [&sunk](TSiteHandOver item) {
+  RunSite(kMadeUp, pageCount, request, spider, [&sunk](TSiteHandOver item) {
     switch (item.FKind) {
       case TSiteHandOver::TKind::kSiteStarting:
         sunk.FLines.push_back("start");

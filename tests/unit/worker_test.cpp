@@ -56,7 +56,7 @@ TSearchRequest Request51job(const char* cityUtf8, const char* keywordUtf8, int p
   TSearchRequest request;
   request.FCity = Gbk(cityUtf8);
   request.FKeyword = Gbk(keywordUtf8);
-  request.FPages51job = pages;
+  request.FPages[SiteNo("51job")] = pages;
   return request;
 }
 
@@ -198,10 +198,10 @@ TEST(CardHtmlTest, EscapesAnglesInFetchedValuesOnly) {
 TEST(WorkerTest, CountsOfZeroOrLessHandOverOnlyClose) {
   TSearchRun run;
   TSearchRequest request = Request51job(u8"广州", "java", 0);
-  request.FPagesChinahr = -1;
-  request.FPagesZhaopin = 0;
-  request.FPages58 = -2147483647 - 1;
-  request.FPagesGanji = 0;
+  request.FPages[SiteNo("chinahr")] = -1;
+  request.FPages[SiteNo("zhaopin")] = 0;
+  request.FPages[SiteNo("58")] = -2147483647 - 1;
+  request.FPages[SiteNo("ganji")] = 0;
   TRecordingHost host(request);
   TJobSearch(host, run.Factory()).Execute();
   EXPECT_EQ(Summary(host.FEvents), std::vector<std::string>{"P:close"});
@@ -230,8 +230,8 @@ TEST(WorkerTest, NumbersRunOnAcrossPagesAndSites) {
       "<dd class=\"w271\">乙公司</dd><dd class=\"w68\">昨天</dd></dl></div>";
 
   TSearchRequest request = Request51job(u8"广州", "java", 3);
-  request.FPagesChinahr = 1;
-  request.FPages58 = 1;
+  request.FPages[SiteNo("chinahr")] = 1;
+  request.FPages[SiteNo("58")] = 1;
   TRecordingHost host(request);
   TJobSearch(host, run.Factory()).Execute();
 
@@ -269,7 +269,7 @@ TEST(WorkerTest, HostFailureEndsTheSearchWithoutClose) {
     run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] = ResultPage51job(Rows("a", 2), page2);
     run.FPages[page2] = ResultPage51job(Rows("b", 2), "");
     TSearchRequest request = Request51job(u8"广州", "java", 2);
-    request.FPages58 = 1;
+    request.FPages[SiteNo("58")] = 1;
     TRecordingHost host(request);
     host.FFailAtCall = failAt;
     // One after another: sites side by side may have fetched before the failure.
@@ -418,7 +418,7 @@ std::shared_ptr<TSharedPages> TwoSites(int pages58) {
 
 TSearchRequest TwoSitesRequest(int pages58) {
   TSearchRequest request = Request51job(u8"广州", "java", 2);
-  request.FPages58 = pages58;
+  request.FPages[SiteNo("58")] = pages58;
   request.FCardNo = 7;
   return request;
 }
@@ -529,7 +529,7 @@ TEST(SideBySideTest, TellsOfEachSiteRunInItsPlaceFromOneThread) {
       shared->FOpenWhenGone = Url58Page(3);
     }
     TSearchRequest request = TwoSitesRequest(3);
-    request.FPagesChinahr = 1;
+    request.FPages[SiteNo("chinahr")] = 1;
     TRecordingHost host(request);
     TJobSearch(host, shared->Factory(), order).Execute();
     EXPECT_TRUE(shared->HeldFetchWasOpened());
@@ -685,7 +685,7 @@ class TSignallingHost : public TSearchHost {
     return FRequest;
   }
   void ShowProgress(const std::string& message) override {
-    FSawClose = message == "close";
+    FSawClose = message == kSearchEnded;
     ++FCalls;
   }
   void ShowResults(const std::vector<TCard>&) override { ++FCalls; }
@@ -773,8 +773,8 @@ TEST(StartTest, AStopEndsEveryFetchAndJoinsEveryThreadAtOnce) {
     auto inFetch = fetching.get_future();
     auto host = std::make_shared<TSignallingHost>();
     host->FRequest = Request51job(u8"广州", "java", 1);
-    host->FRequest.FPages58 = 1;
-    host->FRequest.FPagesGanji = 1;
+    host->FRequest.FPages[SiteNo("58")] = 1;
+    host->FRequest.FPages[SiteNo("ganji")] = 1;
     std::shared_ptr<TJobSearch> search;
     if (ownFetcher) {
       // Every site's first fetch goes to the silent server.

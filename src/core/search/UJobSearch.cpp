@@ -70,7 +70,7 @@ void TJobSearch::Execute() {
   FCardNo = FRequest.FCardNo;
   std::vector<const TJobSite*> sites;
   for (const TJobSite& site : Sites()) {
-    if (FRequest.*site.FPages > 0) sites.push_back(&site);
+    if (FRequest.FPages[SiteNo(site)] > 0) sites.push_back(&site);
   }
 
   try {
@@ -165,7 +165,7 @@ void TJobSearch::RunOneSite(const TJobSite& site, const TSiteSink& sink) {
       spiders.erase(std::find(spiders.begin(), spiders.end(), FSpider));
     }
   } unlist{*this, spider.get()};
-  RunSite(site, FRequest, *spider, sink);
+  RunSite(site, FRequest.FPages[SiteNo(site)], FRequest, *spider, sink);
 }
 
 void TJobSearch::HandOverQueued(TSiteQueue& queue) {

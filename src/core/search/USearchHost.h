@@ -5,11 +5,13 @@
 // again in the worker.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "search/USiteOutcome.h"
+#include "search/USites.h"
 #include "values/UCard.h"
 
 // The status text that ends a search: the last one of every search that runs
@@ -21,12 +23,9 @@ struct TSearchRequest {
   std::string FCity;
   std::string FKeyword;
   std::int32_t FCardNo = 0;
-  std::int32_t FPageNo = 0;
-  std::int32_t FPages51job = 0;
-  std::int32_t FPagesChinahr = 0;
-  std::int32_t FPagesZhaopin = 0;
-  std::int32_t FPages58 = 0;
-  std::int32_t FPagesGanji = 0;
+  // The result pages to read of each site, in the order of Sites(); a count
+  // of 0 or less leaves the site out.
+  std::array<std::int32_t, kSiteCount> FPages{};
 };
 
 class TSearchHost {

@@ -11,9 +11,9 @@ std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attri
   return "<" + cut.CutBlock(row, attribute, "<td", "</td>", TSource::kRemoveSpan);
 }
 
-TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, TwebSpider& spider,
-                   const TSiteSink& sink)
-    : FRequest(request), FSite(site), FSpider(spider), FSink(sink) {
+TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, std::int32_t pageCount,
+                   TwebSpider& spider, const TSiteSink& sink)
+    : FRequest(request), FSite(site), FPageCount(pageCount), FSpider(spider), FSink(sink) {
   FOutcomes.Begin(site.FSiteName);
 }
 
@@ -61,7 +61,7 @@ std::string TSiteRun::ReadProbe(const std::string& url) {
 void TSiteRun::ReadResultPages(const TResultPages& pages) {
   static const std::string kPageNo = Gbk(u8"第");
   static const std::string kPage = Gbk(u8"页");
-  const std::int32_t pageCount = FRequest.*FSite.FPages;
+  const std::int32_t pageCount = FPageCount;
   std::string url = pages.FFirstUrl;
   for (std::int32_t pageNo = 1; pageNo <= pageCount; ++pageNo) {
     FSink({TSiteHandOver::TKind::kStatus,
@@ -106,10 +106,10 @@ std::string TSiteRun::Fetch(const std::string& url) {
                                               : FSpider.GetPage(url, false);
 }
 
-void RunSite(const TJobSite& site, const TSearchRequest& request, TwebSpider& spider,
-             const TSiteSink& sink) {
+void RunSite(const TJobSite& site, std::int32_t pageCount, const TSearchRequest& request,
+             TwebSpider& spider, const TSiteSink& sink) {
   sink({TSiteHandOver::TKind::kSiteStarting, site.FSiteName, {}, {}});
-  TSiteRun run(request, site, spider, sink);
+  TSiteRun run(request, site, pageCount, spider, sink);
   site.FRun(run);
   sink({TSiteHandOver::TKind::kOutcome, {}, {}, run.Outcome()});
 }
