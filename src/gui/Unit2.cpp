@@ -27,7 +27,6 @@
 #include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
-#include "text/UStringPlus.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -110,7 +109,6 @@ void TForm2::EndSearches() {
 void TForm2::FormCreate() {
   FProjConst = std::make_unique<TPageTemplates>();
   FBrowserPlus = std::make_unique<TWebBrowserPlus>(WebBrowser1);
-  FStringPlus = std::make_unique<TStringPlus>();
   FSystem = std::make_unique<TSystem>();
   // Exports made before the notice page arrives, or when it never does,
   // carry the default footer.

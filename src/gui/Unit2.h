@@ -37,7 +37,6 @@ class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
 class TPageTemplates;
-class TStringPlus;
 class TSystem;
 class TWebPage;
 class TWindowJobMarks;
@@ -247,7 +246,6 @@ class TForm2 : public QWidget, public TSearchRequest {
   QLabel* Label2;
 
   std::unique_ptr<TPageTemplates> FProjConst;
-  std::unique_ptr<TStringPlus> FStringPlus;
   std::unique_ptr<TSystem> FSystem;
 
   TWebPage* FPage1;
