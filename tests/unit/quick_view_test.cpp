@@ -20,6 +20,15 @@ using korvanta::Gbk;
 
 namespace {
 
+// The description the quick view shows: that of QuickViewDetail with its
+// spaces removed, an empty text when the page gave none.
+std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
+                                         const std::string& siteName) {
+  const std::optional<TQuickViewPage> detail = QuickViewDetail(spider, jobUrl, siteName);
+  if (!detail) return std::nullopt;
+  return RemoveSpaces(detail->FText);
+}
+
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
 const char kUrl[] = "http://jobs.example.com/job/1.html";

@@ -65,13 +65,6 @@ std::string JobPageFailureReason(const TFetchOutcome& fetch) {
   return FailureReason(failure);
 }
 
-std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
-                                         const std::string& siteName) {
-  const std::optional<TQuickViewPage> detail = QuickViewDetail(spider, jobUrl, siteName);
-  if (!detail) return std::nullopt;
-  return RemoveSpaces(detail->FText);
-}
-
 std::string RemoveSpaces(const std::string& text) {
   return WithoutByte(text, ' ');
 }

@@ -50,11 +50,6 @@ std::string QuickViewFailureText(const std::string& reason);
 // and "页面无法识别" for a page that came whole without the detail block.
 std::string JobPageFailureReason(const TFetchOutcome& fetch);
 
-// Returns the description of QuickViewDetail with its spaces removed
-// (RemoveSpaces), an empty text when the page gave none.
-std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
-                                         const std::string& siteName);
-
 // Returns text without its space bytes (0x20); TAB, CR, LF and the GBK
 // full-width space stay. This is what the window's DoMemoText does to a box.
 std::string RemoveSpaces(const std::string& text);
