@@ -43,7 +43,10 @@ class TBenchHost : public TSearchHost {
   TBenchHost(TSearchRequest request, TJobsWriter* writer)
       : FRequest(std::move(request)), FWriter(writer) {}
   TSearchRequest ReadParams() override {
-    FSearch = std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr);
+    // Each page counts as shown as it comes, as in the window: the most the
+    // store writes while the search runs.
+    FSearch =
+        std::make_unique<TRememberedSearch>(FWriter, FRequest, nullptr, TShowing::AsHandedOver);
     return FRequest;
   }
   void ShowProgress(const std::string& message) override {

@@ -2,7 +2,8 @@
 # Proves the Debian package: makes it (scripts/package.sh), installs it with
 # apt-get, checks that the installed programs run (both --version, and one
 # search of the recorded sites by /usr/bin/korvanta-cli that must print what
-# the build's korvanta-cli prints) and that man finds both manual pages, then
+# the build's korvanta-cli prints), that man finds both manual pages and that
+# systemd-analyze finds nothing to say about the watch's user units, then
 # removes the package again. Needs root or sudo.
 #   scripts/check-package.sh
 set -euo pipefail
@@ -70,4 +71,17 @@ for page in korvanta-cli korvanta; do
   grep -qx "/usr/share/man/man1/$page.1.gz" <<<"$paths" || fail "man -w $page gives $paths"
   say "man -w $page: $(tr '\n' ' ' <<<"$paths")"
 done
+# The units name the installed program and manual page, so they are checked
+# installed. The user manager they are checked for keeps its runtime files
+# in a folder of the check's own.
+units=(/usr/lib/systemd/user/korvanta-watch.service /usr/lib/systemd/user/korvanta-watch.timer)
+for unit in "${units[@]}"; do
+  [[ -f $unit ]] || fail "the package did not install $unit"
+done
+runtime="$(mktemp -d)"
+verify="$(XDG_RUNTIME_DIR="$runtime" systemd-analyze --user verify "${units[@]}" 2>&1)" ||
+  { rm -rf "$runtime"; fail "systemd-analyze --user verify: $verify"; }
+rm -rf "$runtime"
+[[ -z $verify ]] || fail "systemd-analyze --user verify: $verify"
+say "systemd-analyze --user verify ${units[*]}: nothing to say"
 say "package check: passed"

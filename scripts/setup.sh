@@ -16,6 +16,7 @@ packages=(
   xauth fonts-wqy-microhei
   clang clang-format libclang-rt-14-dev
   appstream desktop-file-utils man-db
+  libsystemd-dev dbus-daemon dbus-bin dunst systemd
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }

@@ -42,6 +42,7 @@ bool ParseFormat(const std::string& name, TCliFormat& format) {
 }  // namespace
 
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error) {
+  bool searchOptions = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -60,13 +61,21 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                  : option == "--no-history" ? &args.FNoHistory
                  : option == "--new-only"   ? &args.FNewOnly
                  : option == "--unique"     ? &args.FUnique
+                 : option == "--kept"       ? &args.FKept
+                 : option == "--watch"      ? &args.FWatch
+                 : option == "--force"      ? &args.FForce
                                             : nullptr;
     if (flag != nullptr) {
       *flag = true;
       continue;
     }
+    std::optional<std::string>* name = option == "--keep"     ? &args.FKeep
+                                       : option == "--forget" ? &args.FForget
+                                       : option == "--run"    ? &args.FRun
+                                                              : nullptr;
     const int site = SiteIndex(option);
-    if (site < 0 && option != "--city" && option != "--keyword" && option != "--format") {
+    if (site < 0 && name == nullptr && option != "--city" && option != "--keyword" &&
+        option != "--format") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -75,7 +84,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
     const std::string value = argv[++i];
-    if (site >= 0) {
+    searchOptions = searchOptions || (name == nullptr && option != "--format");
+    if (name != nullptr) {
+      *name = Utf8ToGbk(value);
+    } else if (site >= 0) {
       args.FForm.FChecked[site] = true;
       args.FForm.FCounts[site] = Utf8ToGbk(value);
     } else if (option == "--city") {
@@ -95,6 +107,18 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     error = "--new-only and --unique do not go with --format events, which shows every hand-over";
     return false;
   }
+  if (args.FRun && searchOptions) {
+    error = "--run takes the city, the keyword and the sites from the kept search; give none";
+    return false;
+  }
+  if (args.FForce && !args.FWatch) {
+    error = "--force goes with --watch only";
+    return false;
+  }
+  if (args.FNoHistory && (args.FKeep || args.FForget || args.FRun || args.FKept || args.FWatch)) {
+    error = "the kept searches are in the jobs store, which --no-history leaves out";
+    return false;
+  }
   return true;
 }
 
@@ -110,7 +134,12 @@ const std::string& CliHelpText() {
       usage.push_back(option);
     }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
-           "       korvanta-cli --history | --help | --version | --list-sites\n"
+           "       korvanta-cli --run NAME [--format table|json|csv|events] [--new-only] "
+           "[--unique]\n"
+           "       korvanta-cli --keep NAME --city CITY --keyword KW [site options]\n"
+           "       korvanta-cli --watch [--force]\n"
+           "       korvanta-cli --history | --kept | --forget NAME | --help | --version | "
+           "--list-sites\n"
            "\n" +
            WrapText("Searches the ticked job sites, in the order " + EnglishSiteList(", ") +
                         ", for jobs matching KW in CITY (both UTF-8), reading up to N result "
@@ -152,6 +181,23 @@ const std::string& CliHelpText() {
            "any other reason (locked, disk full, made by a newer version) is left as it is and\n"
            "the search not remembered. Standard error says so either way; the search, its output\n"
            "and its exit status do not depend on it.\n"
+           "\n"
+           "Kept searches, in the same store (NAME is UTF-8):\n"
+           "  --keep NAME    keep the search the options give under NAME (\"\": \"CITY · KW\"),\n"
+           "                 replacing one of that name, and exit\n"
+           "  --kept         list the kept searches, each with its unseen jobs (found, never\n"
+           "                 shown), as a table or --format json, and exit\n"
+           "  --forget NAME  remove the kept search NAME and exit\n"
+           "  --run NAME     run the kept search NAME as its options would, in any format\n"
+           "  --watch        run every kept search, one after another, printing no card, and\n"
+           "                 send one desktop notification per kept search with new jobs not\n"
+           "                 told about before (its name, their count, up to five titles and\n"
+           "                 companies, the sites not read); one line per kept search goes to\n"
+           "                 standard error. A kept search that ran less than 30 minutes ago\n"
+           "                 is left out; --force runs it too. A second --watch while one runs\n"
+           "                 leaves at once. A click on a notification opens the window.\n"
+           "                 korvanta-watch.timer runs it twice a day once turned on:\n"
+           "                 systemctl --user enable --now korvanta-watch.timer\n"
            "\n"
            "While a site's city list is fetched, table shows \"正在连接\" and the site's name.\n"
            "\n"

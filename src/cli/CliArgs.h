@@ -2,6 +2,7 @@
 // would hold it, and the output format.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "search/USearchForm.h"
@@ -16,7 +17,13 @@ struct TCliArgs {
   bool FNoHistory = false;  // neither read nor write the jobs store
   bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
   bool FUnique = false;     // leave out the cards that show a job of an earlier card
-  TSearchForm FForm;        // GBK texts; a site option given ticks its site
+  bool FKept = false;       // list the kept searches instead of searching
+  bool FWatch = false;      // run every kept search and notify the desktop of new jobs
+  bool FForce = false;      // --watch: also the kept searches that ran a short while ago
+  // The name (GBK) of a kept search: keep the form's search under it (empty:
+  // the default name), forget it, or run it instead of a search of options.
+  std::optional<std::string> FKeep, FForget, FRun;
+  TSearchForm FForm;  // GBK texts; a site option given ticks its site
   TCliFormat FFormat = TCliFormat::Table;
 };
 
@@ -24,8 +31,11 @@ struct TCliArgs {
 // --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value, an unknown format, or
-// --new-only or --unique with the events format, which shows every hand-over.
+// (UTF-8) for an unknown option, a missing value, an unknown format,
+// --new-only or --unique with the events format, which shows every hand-over,
+// --run with search options (the kept search gives them), a kept-search
+// option with --no-history, which leaves the store out, and --force without
+// --watch.
 // The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
 

@@ -1,4 +1,5 @@
-// korvanta-cli: one search in the terminal over the search core.
+// korvanta-cli: one search in the terminal over the search core, and the
+// searches kept to run again.
 //
 // The search runs on the main thread. SIGINT and SIGTERM keep their default
 // action, which ends the process at once, also in the middle of a fetch: the
@@ -14,8 +15,10 @@
 #include "CliArgs.h"
 #include "CliHistory.h"
 #include "CliHost.h"
+#include "CliKept.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "CliWatch.h"
 #include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "store/UDataFolder.h"
@@ -35,12 +38,23 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (args.FKept) return PrintKept(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (args.FForget) return ForgetCliSearch(DataFolder(), *args.FForget, std::cerr);
+  if (args.FWatch) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return RunWatch(DataFolder(), args.FForce, std::cerr);
+  }
+  if (args.FRun) {
+    const int status = LoadKeptForm(DataFolder(), *args.FRun, args.FForm, std::cerr);
+    if (status != 0) return status;
+  }
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {
     std::cerr << GbkToUtf8(message) << '\n';
     return 2;
   }
+  if (args.FKeep) return KeepCliSearch(DataFolder(), *args.FKeep, request, std::cerr);
 
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const auto output = MakeCliOutput(args, std::cout, std::cerr);
@@ -63,6 +77,7 @@ int main(int argc, char* argv[]) {
     if (!line.empty()) std::cerr << line << '\n';
   }
   std::cerr << host.StoreNotes();
+  if (args.FRun) NoteCliKeptRun(DataFolder(), *args.FRun, std::cerr);
   if (!shown) {
     std::cerr << "korvanta-cli: cannot write the results\n";
     return 1;

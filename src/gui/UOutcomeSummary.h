@@ -8,12 +8,12 @@
 
 #include "search/USiteOutcome.h"
 
-class TForm2;
+class TStatusLine;
 
-// Shows in form's status line that site's (GBK) city list is being fetched.
-void ShowSiteContact(TForm2& form, const std::string& site);
+// Shows in status that site's (GBK) city list is being fetched.
+void ShowSiteContact(TStatusLine& status, const std::string& site);
 
-// Leaves in form's status line a plain summary of the sites of outcomes that
+// Leaves in status a plain summary of the sites of outcomes that
 // could not be read or stopped early; when every site was read the line
 // stays as the search left it.
-void ShowOutcomeSummary(TForm2& form, const std::vector<TSiteOutcome>& outcomes);
+void ShowOutcomeSummary(TStatusLine& status, const std::vector<TSiteOutcome>& outcomes);

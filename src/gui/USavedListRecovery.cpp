@@ -16,7 +16,9 @@
 #include <cstring>
 
 #include "UGbkText.h"
-#include "Unit2.h"
+#include "USavedListTab.h"
+#include "UStatusLine.h"
+#include "UWindowBoxes.h"
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 #include "store/UDataFolder.h"
@@ -54,12 +56,16 @@ QString FileProblem(const QString& path, bool& exists) {
 
 }  // namespace
 
-TSavedListRecovery::TSavedListRecovery(TForm2& form, const QString& folder)
+TSavedListRecovery::TSavedListRecovery(TSavedListTab& tab, TStatusLine& status,
+                                       const TWindowBoxes& boxes, const QString& folder)
     : FWriteFile([](const std::string& path, const std::string& bytes, std::string& reason) {
         return WriteFileSafely(path, bytes, reason, TFileAccess::Private);
       }),
-      FForm(form),
-      FList(form.Memo1->document()),
+      FTab(tab),
+      FStatus(status),
+      FBoxes(boxes),
+      FWindow(tab.window()),
+      FList(tab.ListBox->document()),
       FFolder(folder),
       FLock(folder + QStringLiteral("/saved-list.lock")) {
   FPending.setSingleShot(true);
@@ -74,23 +80,23 @@ QString TSavedListRecovery::FilePath() const {
 
 void TSavedListRecovery::Start() {
   connect(FList, &QTextDocument::contentsChanged, this, &TSavedListRecovery::ListChanged);
-  connect(&FForm, &TForm2::SavedListExported, this, [this] {
+  connect(&FTab, &TSavedListTab::SavedListExported, this, [this] {
     FChangedSinceExport = false;
     WriteNow();
   });
-  connect(&FForm, &TForm2::ClosingAccepted, this, [this] {
+  connect(&FTab, &TSavedListTab::ClosingAccepted, this, [this] {
     FChangedSinceExport = false;
     WriteNow();
   });
   // The close question comes after this filter: while it is open, or when it
   // is answered "No", the file already holds the list.
-  FForm.installEventFilter(this);
+  FWindow->installEventFilter(this);
   // The session manager may end the process without a close.
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TSavedListRecovery::WriteNow);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
     WriteNow();
-    // The program ends without destructors; a lock left behind would only be
-    // found stale by the next start.
+    // Written and let go as soon as the program is told to quit, before the
+    // window and its threads are taken down.
     if (FOwnership == TOwnership::Owner) FLock.unlock();
     FOwnership = TOwnership::Off;
   });
@@ -98,7 +104,7 @@ void TSavedListRecovery::Start() {
 }
 
 bool TSavedListRecovery::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &FForm && event->type() == QEvent::Close) WriteNow();
+  if (watched == FWindow && event->type() == QEvent::Close) WriteNow();
   return QObject::eventFilter(watched, event);
 }
 
@@ -123,7 +129,7 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
   }
   if (folderProblem.isEmpty() && FLock.error() == QLockFile::LockFailedError) {
     FOwnership = TOwnership::OtherWindow;
-    FForm.PageMsg(ToGbk(QString::fromUtf8(
+    FStatus.ShowStatus(ToGbk(QString::fromUtf8(
         u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
     return false;
   }
@@ -137,7 +143,7 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
     // A list from an earlier run may be there; it is neither read nor
     // touched before this window holds the lock.
     FWarned = true;
-    FForm.FShowError(
+    FBoxes.FShowError(
         QString::fromUtf8(u8"无法锁定保存列表的恢复文件“%1”（%2），上次未导出的保存列表"
                           u8"未能恢复，文件保持原样。本窗口的保存列表暂不做崩溃恢复，"
                           u8"下次编辑时会再试。")
@@ -173,8 +179,8 @@ void TSavedListRecovery::Restore() {
     return;
   }
   FWritten = bytes.toStdString();
-  FForm.Memo1->setPlainText(text);
-  FForm.PageMsg(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
+  FTab.ListBox->setPlainText(text);
+  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {
@@ -183,16 +189,16 @@ void TSavedListRecovery::MoveAside(const QString& problem) {
       QStringLiteral("/saved-list.unreadable-%1.txt")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
   if (QDir(FFolder).rename(FilePath(), aside)) {
-    FForm.FShowError(QString::fromUtf8(u8"上次未导出的保存列表无法读取（%1）。"
-                                       u8"该文件已改名为“%2”保留，保存列表从空白开始。")
-                         .arg(problem, Native(aside)));
+    FBoxes.FShowError(QString::fromUtf8(u8"上次未导出的保存列表无法读取（%1）。"
+                                        u8"该文件已改名为“%2”保留，保存列表从空白开始。")
+                          .arg(problem, Native(aside)));
     return;
   }
   // Writing would replace the file that could be neither read nor kept.
   FOwnership = TOwnership::Off;
-  FForm.FShowError(QString::fromUtf8(u8"上次未导出的保存列表“%1”无法读取（%2），也无法改名保留。"
-                                     u8"保存列表从空白开始，本次不做崩溃恢复，关闭前请导出。")
-                       .arg(Native(FilePath()), problem));
+  FBoxes.FShowError(QString::fromUtf8(u8"上次未导出的保存列表“%1”无法读取（%2），也无法改名保留。"
+                                      u8"保存列表从空白开始，本次不做崩溃恢复，关闭前请导出。")
+                        .arg(Native(FilePath()), problem));
 }
 
 void TSavedListRecovery::WriteNow() {
@@ -220,7 +226,7 @@ void TSavedListRecovery::Remove() {
   QFile file(FilePath());
   if (!file.exists() || file.remove()) return;
   // Left there, it would fill the list again at the next start.
-  FForm.FShowError(
+  FBoxes.FShowError(
       QString::fromUtf8(u8"无法删除保存列表的恢复文件“%1”（%2），下次启动时它会被恢复。")
           .arg(Native(FilePath()), file.errorString()));
 }
@@ -228,7 +234,7 @@ void TSavedListRecovery::Remove() {
 void TSavedListRecovery::WarnWriteFailed(const QString& reason) {
   if (FWarned) return;
   FWarned = true;
-  FForm.FShowError(
+  FBoxes.FShowError(
       QString::fromUtf8(u8"无法在文件夹“%1”中保存保存列表的恢复文件：%2。"
                         u8"窗口照常工作，下次编辑时会再试；在此之前崩溃会丢失未导出的内容。")
           .arg(Native(FFolder), reason));

@@ -21,16 +21,20 @@
 #include <string>
 
 class QTextDocument;
-class TForm2;
+class TSavedListTab;
+class TStatusLine;
+struct TWindowBoxes;
 
 class TSavedListRecovery : public QObject {
   Q_OBJECT
 
  public:
-  // Watches form's saved list (the document Memo1 holds now, which an export
+  // Watches tab's saved list (the document its ListBox holds now, which an export
   // only covers for a while) and keeps its recovery file in folder. Nothing
   // is read or written before Start.
-  TSavedListRecovery(TForm2& form, const QString& folder);
+  // Tells status and boxes (the window's) of what it restored or could not keep.
+  TSavedListRecovery(TSavedListTab& tab, TStatusLine& status, const TWindowBoxes& boxes,
+                     const QString& folder);
   ~TSavedListRecovery() override;
   TSavedListRecovery(const TSavedListRecovery&) = delete;
   TSavedListRecovery& operator=(const TSavedListRecovery&) = delete;
@@ -74,7 +78,11 @@ class TSavedListRecovery : public QObject {
   // Shows one warning per run of failures: a write that succeeds again ends it.
   void WarnWriteFailed(const QString& reason);
 
-  TForm2& FForm;
+  TSavedListTab& FTab;
+  TStatusLine& FStatus;
+  const TWindowBoxes& FBoxes;
+  // The window whose close is watched; compared with, never used, as it goes.
+  QObject* FWindow;
   QTextDocument* FList;
   QString FFolder;
   QLockFile FLock;

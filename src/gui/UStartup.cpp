@@ -7,15 +7,14 @@
 #include <QNetworkProxy>
 #include <QStandardPaths>
 #include <QUrl>
-#include <cstdio>
-#include <cstdlib>
 
 #include "UGbkText.h"
+#include "UMainWindow.h"
 #include "UProgramIcon.h"
 #include "USavedListRecovery.h"
+#include "USavedListTab.h"
+#include "USearchSession.h"
 #include "UWindowJobMarks.h"
-#include "Unit1.h"
-#include "Unit2.h"
 #include "store/UDataFolder.h"
 #include "web/USystem.h"
 
@@ -40,7 +39,7 @@ void InstallHintPresenter() {
   });
 }
 
-void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>& afterCreate) {
+int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& form)>& afterCreate) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvanta"));
@@ -49,20 +48,15 @@ void RunKorvanta(int argc, char** argv, const std::function<void(TForm2& form)>&
   InstallHintPresenter();
   UseProxyFromEnvironment();
 
-  TForm2 form;
-  TForm1 testWindow;
+  TMainWindow form;
   form.show();
-  TSavedListRecovery recovery(form,
+  TSavedListRecovery recovery(*form.SavedTab, *form.StatusLine, form.FBoxes,
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
-  form.FJobMarks->Open(DataFolder());
+  form.FSession->FJobMarks->Open(DataFolder());
   if (afterCreate) afterCreate(form);
-  const int result = QApplication::exec();
-  // What the searches handed over is written before the process ends.
-  form.FJobMarks.reset();
-
-  // A search worker may be blocked in a fetch or in a hand-over to this
-  // thread; ending the process here, with no destructors, never waits for it.
-  std::fflush(nullptr);
-  std::_Exit(result);
+  // Going out of scope on return, the window stops its searches and reads,
+  // whose fetches end at once, writes what the searches handed over to the
+  // jobs store and joins every thread it owns.
+  return QApplication::exec();
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class TForm2;
+class TMainWindow;
 
 // Sends Qt WebEngine's requests through the proxy named in http_proxy, as the
 // page fetcher's are; without it, through the system's proxy settings.
@@ -16,12 +16,12 @@ void UseProxyFromEnvironment();
 void InstallHintPresenter();
 
 // Runs the program: libcurl's global set-up, the application titled
-// "Korvanta", the hint presenter and the proxy, the main window TForm2, the
-// hidden TForm1, the recovery of the saved list in the user's data folder
+// "Korvanta", the hint presenter and the proxy, the main window TMainWindow, the
+// recovery of the saved list in the user's data folder
 // (AppDataLocation), then the message loop until the main window is closed.
-// Then ends the process at once with the loop's result, so that searches
-// still running (fetching, or waiting to hand over) neither delay nor break
-// the end. afterCreate, when given, runs with the main window just before
-// the message loop starts.
-[[noreturn]] void RunKorvanta(int argc, char** argv,
-                              const std::function<void(TForm2& form)>& afterCreate = nullptr);
+// Then destroys the window, which stops and joins every thread it owns
+// (searches fetching or waiting to hand over among them), and returns the
+// loop's result. afterCreate, when given, runs with the main window just
+// before the message loop starts.
+int RunKorvanta(int argc, char** argv,
+                const std::function<void(TMainWindow& form)>& afterCreate = nullptr);

@@ -1,16 +1,17 @@
 #include "UWindowJobMarks.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <utility>
 
-#include "Unit2.h"
+#include "UBrowserBridge.h"
+#include "UStatusLine.h"
 #include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
 
-TWindowJobMarks::TWindowJobMarks(TForm2& form) : FForm(form) {}
+TWindowJobMarks::TWindowJobMarks(TStatusLine& status, TBrowserBridge& bridge)
+    : FStatus(status), FBridge(bridge) {}
 
 TWindowJobMarks::~TWindowJobMarks() {
   WindowClosing();
@@ -23,13 +24,9 @@ void TWindowJobMarks::WindowClosing() {
 }
 
 void TWindowJobMarks::Later(std::function<void(TWindowJobMarks& marks)> call) {
-  QPointer<TForm2> form(&FForm);
+  // A call still queued when this goes is dropped with it.
   QMetaObject::invokeMethod(
-      &FForm,
-      [form, call = std::move(call)] {
-        if (form && form->FJobMarks) call(*form->FJobMarks);
-      },
-      Qt::QueuedConnection);
+      this, [this, call = std::move(call)] { call(*this); }, Qt::QueuedConnection);
 }
 
 void TWindowJobMarks::Open(const std::string& folder) {
@@ -49,9 +46,12 @@ void TWindowJobMarks::Open(const std::string& folder) {
     if (told.empty()) return;
     Later([told, leftOut](TWindowJobMarks& marks) {
       marks.FOpenTrouble = leftOut;
-      marks.FForm.PageMsg(told);
-      // Moved aside during a search: that search's line says so too.
-      if (!marks.FSearches.empty()) marks.FStoreTrouble = told;
+      // Moved aside when the newest search met the damage: its line says so
+      // in place of a passing trouble.
+      if (!marks.FStoreTrouble.empty()) {
+        marks.FStoreTrouble = told + Gbk(u8"本次搜索未记录，新职位无法标记。");
+      }
+      marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
     });
   });
 }
@@ -76,9 +76,9 @@ void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearch
 void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
   if (serial != FNewest) return;
   // What the store said of earlier pages cannot be trusted alone.
-  FForm.FBrowserPlus->RemoveMarks(Gbk(u8"新"));
+  FBridge.RemoveMarks(Gbk(u8"新"));
   FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
-  FForm.PageMsg(told);
+  FStatus.ShowStatus(told);
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -117,10 +117,11 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
       if (serial != marks.FNewest) return;
       if (remembered && marks.FStoreTrouble.empty()) {
         // The sites' failures stay as the search left them.
-        if (sites.empty()) marks.FForm.PageMsg(count);
+        if (sites.empty()) marks.FStatus.ShowStatus(count);
         return;
       }
-      marks.FForm.PageMsg(sites.empty() ? marks.FStoreTrouble : sites + " " + marks.FStoreTrouble);
+      marks.FStatus.ShowStatus(sites.empty() ? marks.FStoreTrouble
+                                             : sites + " " + marks.FStoreTrouble);
     });
   });
   FSearches.erase(found);
@@ -138,5 +139,5 @@ void TWindowJobMarks::AddMarks(int serial,
   if (serial != FNewest || marks.empty()) return;
   std::vector<std::pair<std::string, std::string>> byId;
   for (const auto& [no, text] : marks) byId.emplace_back("ctP_" + std::to_string(no), text);
-  FForm.FBrowserPlus->AppendMarks(byId);
+  FBridge.AppendMarks(byId);
 }

@@ -1,4 +1,4 @@
-// TWindowJobMarks: the jobs store behind a main window. The window's search
+// TWindowJobMarks: the jobs store behind the window's searches. The window's search
 // host of each search hands it the search's request, cards and outcomes, or
 // its stop, on the main thread; it keeps each search's memory until the
 // search ends or is stopped, remembers the cards on a writer thread of its
@@ -12,6 +12,7 @@
 // called there is no store and no mark.
 #pragma once
 
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,14 +24,18 @@
 #include "search/USiteOutcome.h"
 #include "store/URememberedSearch.h"
 
-class TForm2;
+class TBrowserBridge;
+class TStatusLine;
 class TWindowSearchHost;
 
-class TWindowJobMarks {
+class TWindowJobMarks : public QObject {
+  Q_OBJECT
+
  public:
-  explicit TWindowJobMarks(TForm2& form);
+  // Tells status of the store's troubles and marks cards through bridge.
+  TWindowJobMarks(TStatusLine& status, TBrowserBridge& bridge);
   // Writes what was handed over before, then joins the writer thread.
-  ~TWindowJobMarks();
+  ~TWindowJobMarks() override;
   TWindowJobMarks(const TWindowJobMarks&) = delete;
   TWindowJobMarks& operator=(const TWindowJobMarks&) = delete;
 
@@ -66,7 +71,7 @@ class TWindowJobMarks {
     std::unique_ptr<TRememberedSearch> FMemory;
   };
 
-  // Runs call on the main thread later, unless the window has gone.
+  // Runs call on the main thread later, unless this has gone.
   void Later(std::function<void(TWindowJobMarks& marks)> call);
   // Appends the marks to the cards, if serial is still the newest search.
   void AddMarks(int serial, const std::vector<std::pair<std::int32_t, std::string>>& marks);
@@ -74,7 +79,8 @@ class TWindowJobMarks {
   // Notes that the store failed search serial, told as told (GBK).
   void StoreFailed(int serial, const std::string& told);
 
-  TForm2& FForm;
+  TStatusLine& FStatus;
+  TBrowserBridge& FBridge;
   std::unique_ptr<TJobsWriter> FWriter;
   std::map<const TWindowSearchHost*, TSearch> FSearches;
   int FNewest = 0;

@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "UOutcomeSummary.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
 #include "UWindowJobMarks.h"
-#include "Unit2.h"
 #include "pages/UCardHtml.h"
 #include "search/UJobSearch.h"
 
-TWindowSearchHost::TWindowSearchHost(TForm2* form) : FForm(form) {}
+TWindowSearchHost::TWindowSearchHost(TSearchSession* session) : FSession(session) {}
 
 void TWindowSearchHost::Stop() {
   {
@@ -19,47 +20,47 @@ void TWindowSearchHost::Stop() {
     FShared->FStopped = true;
   }
   FShared->FChanged.notify_all();
-  if (FForm && FForm->FJobMarks) FForm->FJobMarks->StopSearch(this);
+  if (FSession && FSession->FJobMarks) FSession->FJobMarks->StopSearch(this);
 }
 
 TSearchRequest TWindowSearchHost::ReadParams() {
   TSearchRequest request;
-  OnMainThread([this, &request](TForm2& form) {
-    request = form.Request();
-    if (form.FJobMarks) form.FJobMarks->BeginSearch(this, request);
+  OnMainThread([this, &request](TSearchSession& session) {
+    request = session.FRequest;
+    if (session.FJobMarks) session.FJobMarks->BeginSearch(this, request);
   });
   return request;
 }
 
 void TWindowSearchHost::ShowProgress(const std::string& message) {
-  OnMainThread([&message](TForm2& form) { form.PageMsg(message); });
+  OnMainThread([&message](TSearchSession& session) { session.Status().ShowStatus(message); });
 }
 
 void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
   const std::string batch = CardsHtml(cards);
-  OnMainThread([this, &batch, &cards](TForm2& form) {
-    form.PageResult(batch);
-    form.KeepCards(cards);
-    if (form.FJobMarks) form.FJobMarks->Page(this, cards);
+  OnMainThread([this, &batch, &cards](TSearchSession& session) {
+    session.AppendResults(batch);
+    session.KeepCards(cards);
+    if (session.FJobMarks) session.FJobMarks->Page(this, cards);
   });
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {
-  OnMainThread([&site](TForm2& form) { ShowSiteContact(form, site); });
+  OnMainThread([&site](TSearchSession& session) { ShowSiteContact(session.Status(), site); });
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
-  OnMainThread([this, &outcomes](TForm2& form) {
-    ShowOutcomeSummary(form, outcomes);
-    if (form.FJobMarks) form.FJobMarks->EndSearch(this, outcomes);
+  OnMainThread([this, &outcomes](TSearchSession& session) {
+    ShowOutcomeSummary(session.Status(), outcomes);
+    if (session.FJobMarks) session.FJobMarks->EndSearch(this, outcomes);
   });
 }
 
 void TWindowSearchHost::ShowFailure(const std::string& reason) {
-  OnMainThread([&reason](TForm2& form) { form.PageMsg(reason); });
+  OnMainThread([&reason](TSearchSession& session) { session.Status().ShowStatus(reason); });
 }
 
-void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& call) {
+void TWindowSearchHost::OnMainThread(const std::function<void(TSearchSession& session)>& call) {
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) throw std::runtime_error("no application");
   struct TCall {
@@ -75,8 +76,8 @@ void TWindowSearchHost::OnMainThread(const std::function<void(TForm2& form)>& ca
     std::lock_guard<std::mutex> lock(shared->FLock);
     if (shared->FStopped) return;
     try {
-      if (!FForm) throw std::runtime_error("the search window has been closed");
-      call(*FForm);
+      if (!FSession) throw std::runtime_error("the search window has been closed");
+      call(*FSession);
     } catch (...) {
       state->FFailure = std::current_exception();
     }

@@ -1,4 +1,4 @@
-// TWindowSearchHost: the search host of one search of a main window. A worker
+// TWindowSearchHost: the search host of one search of the window's session. A worker
 // calls it on its own thread; each call runs on the main thread while the
 // worker waits, and a failure thrown there is carried back and thrown again
 // in the worker. Once the search is stopped (a newer search started, or the
@@ -14,26 +14,26 @@
 
 #include "search/USearchHost.h"
 
-class TForm2;
+class TSearchSession;
 class TJobSearch;
 
 class TWindowSearchHost : public TSearchHost {
  public:
-  // Once the window has gone, every call throws, which ends the worker.
-  explicit TWindowSearchHost(TForm2* form);
+  // Once the session has gone, every call throws, which ends the worker.
+  explicit TWindowSearchHost(TSearchSession* session);
 
-  // Main thread: stops the search's hand-overs, and the window's jobs store
+  // Main thread: stops the search's hand-overs, and the session's jobs store
   // lets go of the search; every later call throws.
   void Stop();
 
-  // Returns a copy of the window's search request.
+  // Returns a copy of the session's search request.
   TSearchRequest ReadParams() override;
 
-  // Passes message to the window's PageMsg.
+  // Shows message in the status line.
   void ShowProgress(const std::string& message) override;
 
-  // Passes the batch to the window's PageResult, and its cards to KeepCards
-  // and to the window's jobs store.
+  // Passes the cards' HTML to the session's AppendResults, and the cards to
+  // KeepCards and to the session's jobs store.
   void ShowResults(const std::vector<TCard>& cards) override;
 
   // Shows in the status line that site is being contacted.
@@ -54,10 +54,10 @@ class TWindowSearchHost : public TSearchHost {
     bool FStopped = false;  // written on the main thread only
   };
 
-  // Runs call with the window on the main thread and returns when it has run.
-  void OnMainThread(const std::function<void(TForm2& form)>& call);
+  // Runs call with the session on the main thread and returns when it has run.
+  void OnMainThread(const std::function<void(TSearchSession& session)>& call);
 
-  QPointer<TForm2> FForm;
+  QPointer<TSearchSession> FSession;
   std::shared_ptr<TShared> FShared = std::make_shared<TShared>();
 };
 

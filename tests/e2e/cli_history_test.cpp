@@ -67,6 +67,7 @@ class TStoreSite {
     return TJson::Parse(result.FStdout);
   }
 
+  std::string DataHome() const { return FData.Path(); }
   std::string Folder() const { return FData.Path() + "/Korvanta"; }
   std::string Store() const { return Folder() + "/jobs.sqlite"; }
   const std::string& LastStderr() const { return FLastStderr; }
@@ -163,6 +164,28 @@ TEST(CliHistoryTest, RepeatedUrlIsCountedAndPrintedOnce) {
   EXPECT_EQ(search["sites"].Items()[0]["site"].AsString(), "中华英才");
   EXPECT_EQ(search["sites"].Items()[0]["pages"].AsInt(), 8);
   EXPECT_FALSE(search["when"].AsString().empty());
+}
+
+TEST(CliHistoryTest, HistoryListsAStoreOnAReadOnlyDiskWithoutChangingIt) {
+  TStoreSite site;
+  site.Json(kChinahrCycle);
+  const std::string before = ReadFileBytes(site.Store());
+  // The data folder mounted read-only, in a mount namespace of this run's own.
+  const TProcessResult listed =
+      RunProcess({"unshare", "-r", "-m", "/bin/sh", "-c",
+                  "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 97; "
+                  "exec \"$1\" --history --format json",
+                  site.DataHome(), KORVANTA_CLI_BIN},
+                 {"XDG_DATA_HOME=" + site.DataHome()});
+  // 97: no mount; unshare itself fails with 1 and no output.
+  if (listed.FStatus == 97 || (listed.FStatus == 1 && listed.FStdout.empty())) {
+    GTEST_SKIP() << "no read-only mount can be made here: " << listed.FStderr;
+  }
+  ASSERT_EQ(listed.FStatus, 0) << listed.FStderr;
+  const TJson searches = TJson::Parse(listed.FStdout);
+  ASSERT_EQ(searches.Items().size(), 1u) << listed.FStdout;
+  EXPECT_EQ(searches.Items()[0]["cards"].AsInt(), 65);
+  EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
 }
 
 TEST(CliHistoryTest, CopyOnAnotherSiteOfAJobShownEarlierIsNotNew) {
@@ -373,6 +396,14 @@ TEST(CliHistoryTest, StoreFaultsNeverCostTheSearchACard) {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
       ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    if (c.FMade == kEarlierSearch) {
+      // The earlier search's pages in the store itself, none in its WAL.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
       sqlite3_close(db);
     }
     const std::string before =

@@ -1,8 +1,8 @@
 // korvanta-cli's command line and its four output formats, on a small 51job
 // site of this test whose values hold what the formats must quote or escape.
 #include <gtest/gtest.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -291,11 +291,14 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   return records;
 }
 
-// The values as csv shows them: as Shown, without control bytes.
-std::string InCsv(const std::string& cut) {
-  std::string text = Shown(cut);
+// Returns text without the control bytes csv never writes (all below 0x20
+// but tab, CR and LF).
+std::string WithoutControlBytes(std::string text) {
   text.erase(std::remove_if(text.begin(), text.end(),
-                            [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
+                            [](char c) {
+                              return static_cast<unsigned char>(c) < 0x20 && c != '\t' &&
+                                     c != '\r' && c != '\n';
+                            }),
              text.end());
   return text;
 }
@@ -313,9 +316,9 @@ TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
     const TRow& row = Rows()[i];
     ASSERT_EQ(records[i + 1].size(), 9u);
     EXPECT_EQ(records[i + 1],
-              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", InCsv(row.FTitle),
-                                        InCsv(row.FCompany), InCsv(row.FDate), row.FUrl, "true",
-                                        records[i + 1][7], ""}));
+              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
+                                        Shown(row.FCompany), WithoutControlBytes(row.FDate),
+                                        row.FUrl, "true", records[i + 1][7], ""}));
     EXPECT_EQ(records[i + 1][7].size(), 10u);
   }
 }

@@ -12,7 +12,7 @@
 #include "GuiTestSupport.h"
 #include "JsonReader.h"
 #include "TestFiles.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const TJson& RecordedSites() {
 
 }  // namespace
 
-bool RunSearch(TForm2& form, const char* cityUtf8, const char* keyword,
+bool RunSearch(TMainWindow& form, const char* cityUtf8, const char* keyword,
                const std::array<int, 5>& pages) {
   QString ticked;
   QStringList counts;
@@ -32,10 +32,10 @@ bool RunSearch(TForm2& form, const char* cityUtf8, const char* keyword,
     ticked += count > 0 ? 'x' : '.';
     counts << QString::number(count);
   }
-  FillForm(form.WebBrowser1, QString::fromUtf8(cityUtf8), QString::fromUtf8(keyword), ticked,
+  FillForm(form.SearchBrowser, QString::fromUtf8(cityUtf8), QString::fromUtf8(keyword), ticked,
            counts);
-  QSignalSpy shown(&form, &TForm2::StatusShown);
-  if (!ClickElement(form.WebBrowser1,
+  QSignalSpy shown(&form, &TMainWindow::StatusShown);
+  if (!ClickElement(form.SearchBrowser,
                     "document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")) {
     return false;
   }
@@ -43,8 +43,8 @@ bool RunSearch(TForm2& form, const char* cityUtf8, const char* keyword,
                          60000);
 }
 
-bool ClickCardLink(TForm2& form, const char* link, int no) {
-  return ClickElement(form.WebBrowser1,
+bool ClickCardLink(TMainWindow& form, const char* link, int no) {
+  return ClickElement(form.SearchBrowser,
                       QStringLiteral("document.getElementById('%1%2')").arg(link).arg(no));
 }
 

@@ -13,19 +13,19 @@
 #include <vector>
 
 class QWidget;
-class TForm2;
+class TMainWindow;
 class TJson;
 
 // Fills the search form in form's page (a site is ticked when its page count,
 // in search order, is above 0), clicks "开始搜索" with the mouse and returns
 // true once the search has ended (the status line emptied); false when that
 // takes over 60 seconds.
-bool RunSearch(TForm2& form, const char* cityUtf8, const char* keyword,
+bool RunSearch(TMainWindow& form, const char* cityUtf8, const char* keyword,
                const std::array<int, 5>& pages);
 
 // Clicks link "a1_" (quick view), "a2_" (browser view) or "a3_" (save) of
 // card no with the mouse. Returns false when the page has no such link.
-bool ClickCardLink(TForm2& form, const char* link, int no);
+bool ClickCardLink(TMainWindow& form, const char* link, int no);
 
 // Returns the rows of the first result page that expected.json lists for a
 // site (its folder name: "51job", "chinahr", ...), city and keyword.

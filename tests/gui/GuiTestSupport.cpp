@@ -13,10 +13,10 @@
 
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UScriptText.h"
 #include "UStartup.h"
 #include "UWebPage.h"
-#include "Unit2.h"
 #include "pages/UPageNames.h"
 #include "search/USites.h"
 #include "web/UCodePage.h"
@@ -78,10 +78,10 @@ bool UseProxy(const TReplayServer& server) {
 
 namespace {
 
-std::unique_ptr<TForm2> OpenWindowWithProxySet() {
-  auto form = std::make_unique<TForm2>();
+std::unique_ptr<TMainWindow> OpenWindowWithProxySet() {
+  auto form = std::make_unique<TMainWindow>();
   // The page loads once control returns to the event loop, so the spy sees it.
-  QSignalSpy loaded(form->WebBrowser1, &QWebEngineView::loadFinished);
+  QSignalSpy loaded(form->SearchBrowser, &QWebEngineView::loadFinished);
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
   if (loaded.isEmpty() && !loaded.wait(kLoadMs)) return nullptr;
@@ -90,12 +90,12 @@ std::unique_ptr<TForm2> OpenWindowWithProxySet() {
 
 }  // namespace
 
-std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl) {
+std::unique_ptr<TMainWindow> OpenWindow(const std::string& proxyUrl) {
   UseProxy(proxyUrl);
   return OpenWindowWithProxySet();
 }
 
-std::unique_ptr<TForm2> OpenWindow(const TReplayServer& server) {
+std::unique_ptr<TMainWindow> OpenWindow(const TReplayServer& server) {
   if (!UseProxy(server)) return nullptr;
   return OpenWindowWithProxySet();
 }
@@ -119,7 +119,7 @@ QVariant RunScript(QWebEngineView* view, const QString& script, TScriptWorld wor
 void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
               const QString& ticked, const QStringList& counts) {
   RunScript(view, QStringLiteral("(function (city, keyword, checks, texts, ticked, counts) {"
-                                 "  document.getElementById('fucker').value = city;"
+                                 "  document.getElementById('city').value = city;"
                                  "  document.getElementById('zhiWeiGJZ').value = keyword;"
                                  "  checks.forEach("
                                  "    function (check, i) {"
@@ -153,10 +153,9 @@ bool ClickElement(QWebEngineView* view, const QString& element) {
   return true;
 }
 
-std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& query) {
+std::optional<TPageSnapshot> ReadSnapshot(TMainWindow& form, const TElementQuery& query) {
   auto snapshot = std::make_shared<std::optional<TPageSnapshot>>();
-  form.FBrowserPlus->ReadElements(query,
-                                  [snapshot](const TPageSnapshot& page) { *snapshot = page; });
+  form.FBridge->ReadElements(query, [snapshot](const TPageSnapshot& page) { *snapshot = page; });
   (void)QTest::qWaitFor([&] { return snapshot->has_value(); }, kScriptMs);
   return *snapshot;
 }
@@ -169,8 +168,8 @@ TElementQuery CardSpansQuery() {
   return query;
 }
 
-TCommandWatch::TCommandWatch(TForm2& form)
-    : FPage(qobject_cast<TWebPage*>(form.WebBrowser1->page())),
+TCommandWatch::TCommandWatch(TMainWindow& form)
+    : FPage(qobject_cast<TWebPage*>(form.SearchBrowser->page())),
       FWindowHandler(FPage->NavigationHandler()) {
   FPage->SetNavigationHandler([&form, window = FWindowHandler, state = FState](const QUrl& url,
                                                                                bool& cancel) {
@@ -178,7 +177,7 @@ TCommandWatch::TCommandWatch(TForm2& form)
     if (!cancel) return;
     state->FCommands.push_back(url.toEncoded().toStdString());
     state->FSnapshot.reset();
-    form.FBrowserPlus->ReadElements(
+    form.FBridge->ReadElements(
         CardSpansQuery(), [state](const TPageSnapshot& snapshot) { state->FSnapshot = snapshot; });
   });
 }

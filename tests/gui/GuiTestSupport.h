@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "ReplayServer.h"
-#include "UWebBrowserPlus.h"
+#include "UBrowserBridge.h"
+#include "UJobBrowserTab.h"
+#include "UMainWindow.h"
+#include "UNoticeBanner.h"
+#include "UQuickViewPanel.h"
+#include "USavedListTab.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
 #include "UWebPage.h"
-#include "Unit2.h"
 
 class QWebEngineView;
-class TForm2;
+class TMainWindow;
 class TReplayServer;
 
 // Does once per test program what the program's start-up does before its
@@ -44,10 +50,10 @@ void UseProxy(const std::string& proxyUrl);
 bool UseProxy(const TReplayServer& server);
 
 // Returns a shown main window built with proxyUrl (or server) as the proxy,
-// once its WebBrowser1 has finished loading; nullptr when that takes over 30
+// once its SearchBrowser has finished loading; nullptr when that takes over 30
 // seconds.
-std::unique_ptr<TForm2> OpenWindow(const std::string& proxyUrl);
-std::unique_ptr<TForm2> OpenWindow(const TReplayServer& server);
+std::unique_ptr<TMainWindow> OpenWindow(const std::string& proxyUrl);
+std::unique_ptr<TMainWindow> OpenWindow(const TReplayServer& server);
 
 // Returns the result of script run in view's page, in the page's own world or
 // the world of the program's bridge; an invalid value after 10 seconds.
@@ -72,19 +78,19 @@ bool ClickElement(QWebEngineView* view, const QString& element);
 
 // Returns the snapshot that the window's bridge reads for query, or nullopt
 // after 10 seconds.
-std::optional<TPageSnapshot> ReadSnapshot(TForm2& form, const TElementQuery& query);
+std::optional<TPageSnapshot> ReadSnapshot(TMainWindow& form, const TElementQuery& query);
 
 // Returns the query of the card that hdIndex names, in one snapshot:
 // "hdIndex", then "span1_", "span2_" and "span3_" followed by its value.
 TElementQuery CardSpansQuery();
 
-// Watches the command navigations of a window's WebBrowser1: each is passed
+// Watches the command navigations of a window's SearchBrowser: each is passed
 // on to the window as usual and, at the moment it arrives, CardSpansQuery is
 // read through the window's bridge, so a test sees what hdIndex and that
 // card's spans held then.
 class TCommandWatch {
  public:
-  explicit TCommandWatch(TForm2& form);
+  explicit TCommandWatch(TMainWindow& form);
   // Hands the navigations to the window alone again.
   ~TCommandWatch();
   TCommandWatch(const TCommandWatch&) = delete;
@@ -118,7 +124,7 @@ class TWindowTest : public QObject {
   void CloseWindow();
 
   std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
+  std::unique_ptr<TMainWindow> FForm;
 };
 
 // Returns the folder of the recorded sites.

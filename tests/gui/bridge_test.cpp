@@ -7,8 +7,8 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "UMainWindow.h"
 #include "UScriptText.h"
-#include "Unit2.h"
 #include "pages/UCardHtml.h"
 
 namespace {
@@ -42,8 +42,8 @@ class TBridgeTest : public TWindowTest {
   void scriptStringIsOnlyText() {
     QFETCH(QString, text);
     for (TScriptWorld world : {TScriptWorld::Page, TScriptWorld::Bridge}) {
-      QCOMPARE(RunScript(FForm->WebBrowser1, ScriptString(text), world).toString(), text);
-      QVERIFY(RunScript(FForm->WebBrowser1, kPwnedCheck, world).toBool());
+      QCOMPARE(RunScript(FForm->SearchBrowser, ScriptString(text), world).toString(), text);
+      QVERIFY(RunScript(FForm->SearchBrowser, kPwnedCheck, world).toBool());
     }
   }
 
@@ -52,28 +52,28 @@ class TBridgeTest : public TWindowTest {
     query.FIds = {"hdIndex", "noSuchElement", "txt51job", "chk58"};
     const std::optional<TPageSnapshot> page = ReadSnapshot(*FForm, query);
     QVERIFY(page);
-    QVERIFY(FForm->FBrowserPlus->GetElement(*page, "noSuchElement") == nullptr);
-    const TElementState* index = FForm->FBrowserPlus->GetElement(*page, "hdIndex");
+    QVERIFY(FForm->FBridge->GetElement(*page, "noSuchElement") == nullptr);
+    const TElementState* index = FForm->FBridge->GetElement(*page, "hdIndex");
     QVERIFY(index != nullptr);
     QCOMPARE(index->FValue, std::string("XXXX"));
-    QCOMPARE(FForm->FBrowserPlus->GetElement(*page, "txt51job")->FValue, std::string("1"));
-    QVERIFY(!FForm->FBrowserPlus->GetElement(*page, "chk58")->FChecked);
+    QCOMPARE(FForm->FBridge->GetElement(*page, "txt51job")->FValue, std::string("1"));
+    QVERIFY(!FForm->FBridge->GetElement(*page, "chk58")->FChecked);
   }
 
   // The indexed part of a query follows the value the index element holds
   // when the snapshot is taken.
   void indexedSnapshot() {
-    RunScript(FForm->WebBrowser1, "document.getElementById('hdIndex').value = '1'");
+    RunScript(FForm->SearchBrowser, "document.getElementById('hdIndex').value = '1'");
     const std::optional<TPageSnapshot> page = ReadSnapshot(*FForm, CardSpansQuery());
     QVERIFY(page);
     QCOMPARE(page->FElements.size(), std::size_t(4));
-    QCOMPARE(FForm->FBrowserPlus->GetElement(*page, "span2_1")->FInnerHtml,
+    QCOMPARE(FForm->FBridge->GetElement(*page, "span2_1")->FInnerHtml,
              G(u8"来源网站：XXXX 公司名称：XXXX"));
-    RunScript(FForm->WebBrowser1, "document.getElementById('hdIndex').value = '2'");
+    RunScript(FForm->SearchBrowser, "document.getElementById('hdIndex').value = '2'");
     const std::optional<TPageSnapshot> none = ReadSnapshot(*FForm, CardSpansQuery());
     QVERIFY(none);
     QCOMPARE(none->FElements.size(), std::size_t(1));
-    RunScript(FForm->WebBrowser1, "document.getElementById('hdIndex').value = 'XXXX'");
+    RunScript(FForm->SearchBrowser, "document.getElementById('hdIndex').value = 'XXXX'");
   }
 
   void pageMsg_data() {
@@ -88,21 +88,21 @@ class TBridgeTest : public TWindowTest {
   void pageMsg() {
     QFETCH(QByteArray, text);
     QFETCH(QString, shown);
-    FForm->PageMsg("before");
-    FForm->PageMsg(G(text.constData()));
-    QCOMPARE(FForm->Label1->text(), shown);
+    FForm->StatusLine->ShowStatus("before");
+    FForm->StatusLine->ShowStatus(G(text.constData()));
+    QCOMPARE(FForm->StatusLine->text(), shown);
   }
 
   // Batches are appended after what the panel holds; the elements already
   // there are kept, not parsed again.
   void pageResultAppends() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     const QString before =
         RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
     RunScript(view, "document.getElementById('ctP_1').marked = true");
-    FForm->PageResult(G(u8"<div id=\"batchA\">甲</div>"));
-    FForm->PageResult("");
-    FForm->PageResult(G(u8"<div id=\"batchB\">乙</div>"));
+    FForm->FSession->AppendResults(G(u8"<div id=\"batchA\">甲</div>"));
+    FForm->FSession->AppendResults("");
+    FForm->FSession->AppendResults(G(u8"<div id=\"batchB\">乙</div>"));
     const QString expected =
         before + NormalisedHtml(view, QString::fromUtf8(u8"<div id=\"batchA\">甲</div>"
                                                         u8"<div id=\"batchB\">乙</div>"));
@@ -118,8 +118,8 @@ class TBridgeTest : public TWindowTest {
         CardHtml({0, G(u8"前程无忧"), "http://search.51job.com/job/1.html?a=\"'</script>",
                   "</span><img src=x onerror=\"window.pwned=1\">", "'); alert(1); //",
                   "</script><script>window.pwned = 1</script>"});
-    FForm->PageResult(card);
-    QWebEngineView* view = FForm->WebBrowser1;
+    FForm->FSession->AppendResults(card);
+    QWebEngineView* view = FForm->SearchBrowser;
     QTRY_VERIFY_WITH_TIMEOUT(
         RunScript(view, "document.getElementById('span3_0') !== null").toBool(), 10000);
     QCOMPARE(RunScript(view, "document.getElementById('span3_0').textContent").toString(),

@@ -15,8 +15,8 @@
 #include "ActionTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
+#include "UMainWindow.h"
 #include "UScriptText.h"
-#include "Unit2.h"
 
 namespace {
 
@@ -64,22 +64,23 @@ class TBrowserViewSaveTest : public TWindowTest {
     QVERIFY(RunSearch(*FForm, u8"北京", "C++", {1, 0, 0, 0, 0}));
   }
   void cleanupTestCase() { CloseWindow(); }
-  void init() { FForm->PageControl1->setCurrentIndex(0); }
+  void init() { FForm->Tabs->setCurrentIndex(0); }
 
-  // The second tab shows the card's address in Edit1 and its job page below,
+  // The second tab shows the card's address in AddressBar and its job page below,
   // in the job browser that this first browser view creates: start-up and a
   // search leave it uncreated.
   void explore() {
-    QVERIFY(FForm->WebBrowser3 == nullptr);
+    QVERIFY(FForm->BrowserTab->JobBrowser == nullptr);
     QVERIFY(ClickCardLink(*FForm, "a2_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrl1), 10000);
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
-    QVERIFY(FForm->WebBrowser3 != nullptr);
-    QVERIFY(FForm->WebBrowser3->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrl1), 10000);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->BrowserTab);
+    QVERIFY(FForm->BrowserTab->JobBrowser != nullptr);
+    QVERIFY(FForm->BrowserTab->JobBrowser->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(
-        RunScript(FForm->WebBrowser3, "document.querySelector('.s_txt_jobs') !== null").toBool(),
+        RunScript(FForm->BrowserTab->JobBrowser, "document.querySelector('.s_txt_jobs') !== null")
+            .toBool(),
         20000);
-    QCOMPARE(FForm->WebBrowser3->url(), QUrl(kUrl1));
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), QUrl(kUrl1));
     QVERIFY(Requested(*FServer, kUrl1));
   }
 
@@ -88,17 +89,18 @@ class TBrowserViewSaveTest : public TWindowTest {
   // (Addresses that are not opened: hostile_links_test.)
   void pageTextIsNotRead() {
     const QString url3 =
-        RunScript(FForm->WebBrowser1, "document.getElementById('span1_3').textContent").toString();
-    RunScript(FForm->WebBrowser1,
+        RunScript(FForm->SearchBrowser, "document.getElementById('span1_3').textContent")
+            .toString();
+    RunScript(FForm->SearchBrowser,
               QStringLiteral("document.getElementById('span1_3').textContent "
                              "= %1")
                   .arg(ScriptString(QStringLiteral("javascript:location.href='http://"
                                                    "search.51job.com/job/ran.html'"))));
-    QSignalSpy loaded(FForm->WebBrowser3, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(FForm->BrowserTab->JobBrowser, &QWebEngineView::loadFinished);
     QVERIFY(ClickCardLink(*FForm, "a2_", 3));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), url3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), url3, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-    QCOMPARE(FForm->WebBrowser3->url(), QUrl(url3));
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), QUrl(url3));
     QVERIFY(!Requested(*FServer, "http://search.51job.com/job/ran.html"));
   }
 
@@ -106,35 +108,36 @@ class TBrowserViewSaveTest : public TWindowTest {
   // what the user typed stays, read with CR LF line ends, and a note without
   // a final line end runs into the next block's hyphens.
   void save() {
-    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
+    QVERIFY(FForm->SavedTab->ListBox->toPlainText().isEmpty());
     const std::string block1 = Block(kUrl1, kSource1, kTitle1);
     QVERIFY(ClickCardLink(*FForm, "a3_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1, 10000);
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet3);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1, 10000);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
 
-    FForm->PageControl1->setCurrentIndex(0);
+    FForm->Tabs->setCurrentIndex(0);
     QVERIFY(ClickCardLink(*FForm, "a3_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1 + block1, 10000);
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet3);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + block1, 10000);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
 
     // The user types a two-line note under the blocks, without a final Enter.
-    FForm->Memo1->setFocus();
-    FForm->Memo1->moveCursor(QTextCursor::End);
-    TypeWithInputMethod(FForm->Memo1, QString::fromUtf8(u8"理由："));
-    QTest::keyClicks(FForm->Memo1, QStringLiteral("good <b>&"));
-    QTest::keyClick(FForm->Memo1, Qt::Key_Return);
-    QTest::keyClicks(FForm->Memo1, QStringLiteral("second line"));
+    FForm->SavedTab->ListBox->setFocus();
+    FForm->SavedTab->ListBox->moveCursor(QTextCursor::End);
+    TypeWithInputMethod(FForm->SavedTab->ListBox, QString::fromUtf8(u8"理由："));
+    QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("good <b>&"));
+    QTest::keyClick(FForm->SavedTab->ListBox, Qt::Key_Return);
+    QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("second line"));
     const std::string typed = G(u8"理由：good <b>&\r\nsecond line");
-    QCOMPARE(FForm->SavedList(), block1 + block1 + typed);
+    QCOMPARE(FForm->SavedTab->SavedList(), block1 + block1 + typed);
 
     // A save command for a card the page does not hold changes nothing; the
     // save after it shows that it has been carried out.
-    FForm->PageControl1->setCurrentIndex(0);
-    RunScript(FForm->WebBrowser1, "sendCommand2(999, 'save')");
+    FForm->Tabs->setCurrentIndex(0);
+    RunScript(FForm->SearchBrowser, "sendCommand2(999, 'save')");
     QVERIFY(ClickCardLink(*FForm, "a3_", 3));
     const std::string block3 = Block(kUrl3, kSource3, kTitle3);
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedList(), block1 + block1 + typed + block3, 10000);
-    QVERIFY(FForm->SavedList().find("second line--------------------\r\n<a href") !=
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + block1 + typed + block3,
+                              10000);
+    QVERIFY(FForm->SavedTab->SavedList().find("second line--------------------\r\n<a href") !=
             std::string::npos);
   }
 

@@ -1,4 +1,4 @@
-// Command dispatch: which navigations of WebBrowser1 are commands, that they
+// Command dispatch: which navigations of SearchBrowser are commands, that they
 // are cancelled before anything runs, help, and card links.
 #include <QLabel>
 #include <QSignalSpy>
@@ -8,7 +8,7 @@
 #include "GuiTestSupport.h"
 #include "KorvantaSettings.h"
 #include "ReplayServer.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string HelpText() {
 
 bool SearchPageShown(QWebEngineView* view) {
   return view->url() == kPageUrl &&
-         RunScript(view, "document.getElementById('fucker') !== null").toBool();
+         RunScript(view, "document.getElementById('city') !== null").toBool();
 }
 
 }  // namespace
@@ -41,12 +41,12 @@ class TDispatchTest : public TWindowTest {
 
   // Help shows its text in a box, and the page stays as it was.
   void helpLink() {
-    QVERIFY(ClickElement(FForm->WebBrowser1,
+    QVERIFY(ClickElement(FForm->SearchBrowser,
                          "document.querySelector(\"a[onclick=\\\"sendCommand('help');\\\"]\")"));
     QTRY_COMPARE_WITH_TIMEOUT(RecordedHints().size(), std::size_t(1), 10000);
     QCOMPARE(RecordedHints()[0], HelpText());
-    QVERIFY(SearchPageShown(FForm->WebBrowser1));
-    QVERIFY(FForm->Label1->text().isEmpty());
+    QVERIFY(SearchPageShown(FForm->SearchBrowser));
+    QVERIFY(FForm->StatusLine->text().isEmpty());
   }
 
   void commandUrls_data() {
@@ -71,12 +71,12 @@ class TDispatchTest : public TWindowTest {
   void commandUrls() {
     QFETCH(QString, url);
     QFETCH(bool, cancelled);
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     bool cancel = false;
-    FForm->WebBrowser1BeforeNavigate2(url.toStdString(), cancel);
+    FForm->SearchPageNavigating(url.toStdString(), cancel);
     QCOMPARE(cancel, cancelled);
     bool helpCancel = false;
-    FForm->WebBrowser1BeforeNavigate2("http://command/help", helpCancel);
+    FForm->SearchPageNavigating("http://command/help", helpCancel);
     QVERIFY(helpCancel);
     const std::size_t hints = url == "http://command/help" ? 2 : 1;
     QTRY_COMPARE_WITH_TIMEOUT(RecordedHints().size(), hints, 10000);
@@ -88,23 +88,23 @@ class TDispatchTest : public TWindowTest {
   // Through the page itself: a command navigation leaves the page where it
   // is; a near-command navigation is let through and leaves the page.
   void navigationsOfThePage() {
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
-    RunScript(FForm->WebBrowser1, "sendCommand('search')");
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
+    RunScript(FForm->SearchBrowser, "sendCommand('search')");
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
     QCOMPARE(shown[0][0].toString(), QString::fromUtf8(u8"请输入城市名称。"));
-    QVERIFY(SearchPageShown(FForm->WebBrowser1));
+    QVERIFY(SearchPageShown(FForm->SearchBrowser));
 
     // A frame that navigates to a command URL is a command too.
-    RunScript(FForm->WebBrowser1,
+    RunScript(FForm->SearchBrowser,
               "var f = document.createElement('iframe');"
               "f.src = 'http://command/help';"
               "document.body.appendChild(f);");
     QTRY_COMPARE_WITH_TIMEOUT(RecordedHints().size(), std::size_t(1), 10000);
-    QVERIFY(SearchPageShown(FForm->WebBrowser1));
+    QVERIFY(SearchPageShown(FForm->SearchBrowser));
 
-    QSignalSpy loaded(FForm->WebBrowser1, &QWebEngineView::loadFinished);
-    RunScript(FForm->WebBrowser1, "location.href = 'http://command/search/'");
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->WebBrowser1->url(), QUrl("http://command/search/"), 10000);
+    QSignalSpy loaded(FForm->SearchBrowser, &QWebEngineView::loadFinished);
+    RunScript(FForm->SearchBrowser, "location.href = 'http://command/search/'");
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SearchBrowser->url(), QUrl("http://command/search/"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QCOMPARE(shown.size(), 1);
   }
@@ -114,19 +114,19 @@ class TDispatchTest : public TWindowTest {
   // cancelled and the page stays.
   void cardLinkSetsIndexFirst() {
     TCommandWatch watch(*FForm);
-    RunScript(FForm->WebBrowser1,
+    RunScript(FForm->SearchBrowser,
               "document.getElementById('searchPanel2').style.display = 'block'");
-    QVERIFY(ClickElement(FForm->WebBrowser1, "document.getElementById('a3_1')"));
+    QVERIFY(ClickElement(FForm->SearchBrowser, "document.getElementById('a3_1')"));
     QTRY_VERIFY_WITH_TIMEOUT(watch.Snapshot().has_value(), 10000);
     QCOMPARE(watch.Commands(), std::vector<std::string>{"http://command/save"});
     const TPageSnapshot atArrival = *watch.Snapshot();
-    const TElementState* index = FForm->FBrowserPlus->GetElement(atArrival, "hdIndex");
+    const TElementState* index = FForm->FBridge->GetElement(atArrival, "hdIndex");
     QVERIFY(index != nullptr);
     QCOMPARE(index->FValue, std::string("1"));
     for (const char* span : {"span1_1", "span2_1", "span3_1"}) {
-      QVERIFY(FForm->FBrowserPlus->GetElement(atArrival, span) != nullptr);
+      QVERIFY(FForm->FBridge->GetElement(atArrival, span) != nullptr);
     }
-    QVERIFY(SearchPageShown(FForm->WebBrowser1));
+    QVERIFY(SearchPageShown(FForm->SearchBrowser));
   }
 
  private:

@@ -1,6 +1,6 @@
-// Export of the saved list with Button2: the file's bytes, the list shown
+// Export of the saved list with ExportButton: the file's bytes, the list shown
 // again exactly as it was whatever happens, the message for an empty list,
-// write failures that leave an existing file whole, SaveDialog1 itself; and
+// write failures that leave an existing file whole, ExportDialog itself; and
 // the question before closing the window with a list not yet exported.
 #include <unistd.h>
 
@@ -22,7 +22,7 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UGbkText.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 #include "actions/UNotice.h"
 #include "actions/USavedList.h"
 #include "pages/UExportPage.h"
@@ -33,7 +33,7 @@ namespace {
 
 const std::string kFixtures = KORVANTA_FIXTURES_DIR;
 
-// A list of one save block with a note in HTML, as Memo1 shows it and as the
+// A list of one save block with a note in HTML, as SavedListBox shows it and as the
 // program reads it.
 const char kListUtf8[] =
     u8"--------------------\n"
@@ -58,27 +58,27 @@ const char kRemoteFooterUtf8[] = u8"本页面由Korvanta求职助手生成，祝
 // Replaces the window's modal boxes and records what they were asked.
 struct TDialogs {
   QString FFile;                    // what the file chooser answers; empty: cancelled
-  QStringList FShownWhileChoosing;  // Memo1's text at each file choice
+  QStringList FShownWhileChoosing;  // SavedListBox's text at each file choice
   QStringList FErrors;
   QStringList FQuestions;
   bool FCloseAnswer = false;
 
-  void Install(TForm2& form) {
-    form.FChooseExportFile = [this, &form] {
-      FShownWhileChoosing << form.Memo1->toPlainText();
+  void Install(TMainWindow& form) {
+    form.FBoxes.FChooseExportFile = [this, &form] {
+      FShownWhileChoosing << form.SavedTab->ListBox->toPlainText();
       return FFile;
     };
-    form.FShowError = [this](const QString& text) { FErrors << text; };
-    form.FAskYesNo = [this](const QString& question) {
+    form.FBoxes.FShowError = [this](const QString& text) { FErrors << text; };
+    form.FBoxes.FAskYesNo = [this](const QString& question) {
       FQuestions << question;
       return FCloseAnswer;
     };
   }
 };
 
-void ClickExport(TForm2& form) {
-  form.PageControl1->setCurrentWidget(form.TabSheet3);
-  QTest::mouseClick(form.Button2, Qt::LeftButton);
+void ClickExport(TMainWindow& form) {
+  form.Tabs->setCurrentWidget(form.SavedTab);
+  QTest::mouseClick(form.SavedTab->ExportButton, Qt::LeftButton);
 }
 
 // Returns the names in folder, hidden ones included.
@@ -98,8 +98,8 @@ class TExportListTest : public TWindowTest {
     QApplication::setQuitOnLastWindowClosed(false);
     OpenWindowOn({kFixtures + "/sites/notice"});
     QVERIFY(FForm);
-    FPlatformChooser = FForm->FChooseExportFile;
-    FPlatformQuestion = FForm->FAskYesNo;
+    FPlatformChooser = FForm->FBoxes.FChooseExportFile;
+    FPlatformQuestion = FForm->FBoxes.FAskYesNo;
   }
   void cleanupTestCase() { CloseWindow(); }
   void init() {
@@ -120,14 +120,14 @@ class TExportListTest : public TWindowTest {
   }
 
   // The file holds exactly the page of the footer and the list with CR LF
-  // line ends, in GBK, with nothing before or after it; Memo1 shows the page
+  // line ends, in GBK, with nothing before or after it; SavedListBox shows the page
   // while the file is chosen and the list again afterwards.
   void exactBytes() {
     QFETCH(bool, remoteNotice);
     QFETCH(QString, footer);
     std::unique_ptr<TReplayServer> server;
-    std::unique_ptr<TForm2> defaultForm;
-    TForm2* form = FForm.get();
+    std::unique_ptr<TMainWindow> defaultForm;
+    TMainWindow* form = FForm.get();
     if (!remoteNotice) {
       server = std::make_unique<TReplayServer>(std::vector<std::string>{NoSitesDir()});
       defaultForm = OpenWindow(*server);
@@ -141,7 +141,7 @@ class TExportListTest : public TWindowTest {
 
     TTempDir dir;
     FDialogs.FFile = QString::fromStdString(dir.Path() + "/list.html");
-    form->Memo1->setPlainText(QString::fromUtf8(kListUtf8));
+    form->SavedTab->ListBox->setPlainText(QString::fromUtf8(kListUtf8));
     ClickExport(*form);
 
     QCOMPARE(FDialogs.FShownWhileChoosing.size(), 1);
@@ -154,10 +154,10 @@ class TExportListTest : public TWindowTest {
     QVERIFY(file.find("<pre>" + list + "</pre>") != std::string::npos);
     QVERIFY(file.size() > 7 && file.compare(file.size() - 7, 7, "</html>") == 0);
     QCOMPARE(FilesIn(dir.Path()), QStringList{"list.html"});
-    QCOMPARE(form->Memo1->toPlainText(), QString::fromUtf8(kListUtf8));
+    QCOMPARE(form->SavedTab->ListBox->toPlainText(), QString::fromUtf8(kListUtf8));
     QVERIFY(FDialogs.FErrors.isEmpty());
     QVERIFY(RecordedHints().empty());
-    QVERIFY(!form->HasUnexportedList());
+    QVERIFY(!form->SavedTab->HasUnexportedList());
   }
 
   void nothingToExport_data() {
@@ -172,11 +172,11 @@ class TExportListTest : public TWindowTest {
   // dialog, and stays as it is.
   void nothingToExport() {
     QFETCH(QString, text);
-    FForm->Memo1->setPlainText(text);
+    FForm->SavedTab->ListBox->setPlainText(text);
     ClickExport(*FForm);
     QCOMPARE(RecordedHints(), std::vector<std::string>{G(u8"您还未保存任何内容！")});
     QVERIFY(FDialogs.FShownWhileChoosing.isEmpty());
-    QCOMPARE(FForm->Memo1->toPlainText(), text);
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
   }
 
   // Cancelling writes nothing and shows the list exactly as it was: also
@@ -184,12 +184,12 @@ class TExportListTest : public TWindowTest {
   // where it stood and the user's undo steps.
   void cancelled() {
     const QString text = QString::fromUtf8(kListUtf8) + QString::fromUtf8(u8"备注 😀 ok");
-    FForm->Memo1->setPlainText(text);
-    QTextCursor cursor = FForm->Memo1->textCursor();
+    FForm->SavedTab->ListBox->setPlainText(text);
+    QTextCursor cursor = FForm->SavedTab->ListBox->textCursor();
     cursor.setPosition(25);
-    FForm->Memo1->setTextCursor(cursor);
-    QTest::keyClicks(FForm->Memo1, "typed");
-    const QString before = FForm->Memo1->document()->toRawText();
+    FForm->SavedTab->ListBox->setTextCursor(cursor);
+    QTest::keyClicks(FForm->SavedTab->ListBox, "typed");
+    const QString before = FForm->SavedTab->ListBox->document()->toRawText();
     TTempDir dir;
     FDialogs.FFile.clear();
     ClickExport(*FForm);
@@ -202,12 +202,12 @@ class TExportListTest : public TWindowTest {
                                                                    u8"</div>            </td>"
                                                                    u8"        </tr>    "
                                                                    u8"</table></body></html>")));
-    QCOMPARE(FForm->Memo1->document()->toRawText(), before);
-    QCOMPARE(FForm->Memo1->textCursor().position(), 30);
-    FForm->Memo1->undo();
-    QCOMPARE(FForm->Memo1->toPlainText(), text);
+    QCOMPARE(FForm->SavedTab->ListBox->document()->toRawText(), before);
+    QCOMPARE(FForm->SavedTab->ListBox->textCursor().position(), 30);
+    FForm->SavedTab->ListBox->undo();
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
     QVERIFY(FDialogs.FErrors.isEmpty());
-    QVERIFY(FForm->HasUnexportedList());
+    QVERIFY(FForm->SavedTab->HasUnexportedList());
   }
 
   void writeFailure_data() {
@@ -226,7 +226,7 @@ class TExportListTest : public TWindowTest {
 
   // A file that cannot be written gives an error box naming the file and the
   // system's reason; a file that was there stays whole, no partial file is
-  // left behind, and Memo1 shows the list again.
+  // left behind, and SavedListBox shows the list again.
   void writeFailure() {
     QFETCH(QString, name);
     QFETCH(bool, existing);
@@ -245,7 +245,7 @@ class TExportListTest : public TWindowTest {
     FDialogs.FFile = QString::fromStdString(path);
     // A list of its own: an earlier case may have exported the plain one.
     const QString text = QString::fromUtf8(kListUtf8) + QTest::currentDataTag();
-    FForm->Memo1->setPlainText(text);
+    FForm->SavedTab->ListBox->setPlainText(text);
     {
       std::unique_ptr<TFileSizeLimit> limit;
       if (sizeLimit > 0) limit = std::make_unique<TFileSizeLimit>(sizeLimit);
@@ -258,21 +258,21 @@ class TExportListTest : public TWindowTest {
              qPrintable(FDialogs.FErrors[0]));
     QCOMPARE(ReadFileBytes(path), existing ? earlier : std::string());
     QCOMPARE(FilesIn(dir.Path()), existing ? QStringList{"list.html"} : QStringList());
-    QCOMPARE(FForm->Memo1->toPlainText(), text);
-    QVERIFY(FForm->HasUnexportedList());
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
+    QVERIFY(FForm->SavedTab->HasUnexportedList());
   }
 
-  // SaveDialog1 itself: a name typed without an extension gets ".html", and
+  // ExportDialog itself: a name typed without an extension gets ".html", and
   // choosing a file that exists asks before replacing it.
   void platformDialog() {
-    QCOMPARE(FForm->SaveDialog()->defaultSuffix(), QStringLiteral("html"));
-    QCOMPARE(FForm->SaveDialog()->nameFilters(), QStringList{"*.html"});
-    QCOMPARE(FForm->SaveDialog()->acceptMode(), QFileDialog::AcceptSave);
-    FForm->FChooseExportFile = FPlatformChooser;
+    QCOMPARE(FForm->SavedTab->EnsureExportDialog()->defaultSuffix(), QStringLiteral("html"));
+    QCOMPARE(FForm->SavedTab->EnsureExportDialog()->nameFilters(), QStringList{"*.html"});
+    QCOMPARE(FForm->SavedTab->EnsureExportDialog()->acceptMode(), QFileDialog::AcceptSave);
+    FForm->FBoxes.FChooseExportFile = FPlatformChooser;
     TTempDir dir;
     const std::string path = dir.Path() + "/list.html";
-    const std::string page = ExportPageHtml(FForm->FFooterText, G(kListCrLfUtf8));
-    FForm->Memo1->setPlainText(QString::fromUtf8(kListUtf8));
+    const std::string page = ExportPageHtml(FForm->SavedTab->FFooterText, G(kListCrLfUtf8));
+    FForm->SavedTab->ListBox->setPlainText(QString::fromUtf8(kListUtf8));
     {
       TModalDriver driver({ChooseFile(dir.Path(), "list")});
       ClickExport(*FForm);
@@ -302,7 +302,7 @@ class TExportListTest : public TWindowTest {
     }
     QCOMPARE(ReadFileBytes(path), page);
     QCOMPARE(FilesIn(dir.Path()), QStringList{"list.html"});
-    QCOMPARE(FForm->Memo1->toPlainText(), QString::fromUtf8(kListUtf8));
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), QString::fromUtf8(kListUtf8));
   }
 
   void closeQuestion_data() {
@@ -340,7 +340,7 @@ class TExportListTest : public TWindowTest {
     QFETCH(QString, exportEnd);
     QFETCH(QString, typedAfter);
     QFETCH(bool, asks);
-    FForm->Memo1->setPlainText(text);
+    FForm->SavedTab->ListBox->setPlainText(text);
     TTempDir dir;
     if (exportEnd != "none") {
       FDialogs.FFile = exportEnd == "saved" ? QString::fromStdString(dir.Path() + "/list.html")
@@ -350,8 +350,8 @@ class TExportListTest : public TWindowTest {
       ClickExport(*FForm);
       QCOMPARE(FDialogs.FErrors.size(), exportEnd == "failed" ? 1 : 0);
     }
-    FForm->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(FForm->Memo1, typedAfter);
+    FForm->SavedTab->ListBox->moveCursor(QTextCursor::End);
+    QTest::keyClicks(FForm->SavedTab->ListBox, typedAfter);
 
     FDialogs.FCloseAnswer = false;
     const bool closed = FForm->close();
@@ -368,8 +368,8 @@ class TExportListTest : public TWindowTest {
   // The platform's question has Yes and No, No being the default: Enter
   // keeps the window open.
   void platformQuestion() {
-    FForm->FAskYesNo = FPlatformQuestion;
-    FForm->Memo1->setPlainText(QStringLiteral("a note not exported"));
+    FForm->FBoxes.FAskYesNo = FPlatformQuestion;
+    FForm->SavedTab->ListBox->setPlainText(QStringLiteral("a note not exported"));
     QString question;
     bool closed = true;
     {

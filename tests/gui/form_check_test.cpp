@@ -8,7 +8,7 @@
 
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 
 namespace {
 
@@ -84,39 +84,39 @@ class TFormCheckTest : public TWindowTest {
     QFETCH(QStringList, counts);
     QFETCH(QString, message);
 
-    FForm->FCardNo = 7;
-    FillForm(FForm->WebBrowser1, city, keyword, ticked, counts);
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
-    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
+    FForm->FSession->FRequest.FCardNo = 7;
+    FillForm(FForm->SearchBrowser, city, keyword, ticked, counts);
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
+    QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
     QCOMPARE(shown[0][0].toString(), message);
-    QCOMPARE(FForm->Label1->text(), message);
-    QCOMPARE(FForm->FCardNo, 7);
-    QCOMPARE(PanelDisplay(FForm->WebBrowser1), QStringLiteral("none"));
+    QCOMPARE(FForm->StatusLine->text(), message);
+    QCOMPARE(FForm->FSession->FRequest.FCardNo, 7);
+    QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("none"));
   }
 
   // A passing check stores the request as typed and starts the search: the
   // spaces around the city stay, a leading space before a count is accepted,
   // and 0 and negative counts pass.
   void passingForm() {
-    FillForm(FForm->WebBrowser1, QString::fromUtf8(u8" 漠河 "), QStringLiteral("java "), "..xxx",
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(u8" 漠河 "), QStringLiteral("java "), "..xxx",
              {"x", "y", "0", " 1", "-2147483648"});
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
-    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
+    QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     // 漠河 is on no site: the search ends without a page of its own.
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 20000);
     QCOMPARE(shown[0][0].toString(), QString::fromUtf8(u8"正在搜索，请等待。"));
     QCOMPARE(shown[1][0].toString(), QString());
-    QCOMPARE(FForm->FCity, G(u8" 漠河 "));
-    QCOMPARE(FForm->FKeyword, std::string("java "));
-    QCOMPARE(FForm->FPages[SiteNo("51job")], 0);
-    QCOMPARE(FForm->FPages[SiteNo("chinahr")], 0);
-    QCOMPARE(FForm->FPages[SiteNo("zhaopin")], 0);
-    QCOMPARE(FForm->FPages[SiteNo("58")], 1);
-    QCOMPARE(FForm->FPages[SiteNo("ganji")], INT_MIN);
-    QCOMPARE(FForm->FCardNo, 0);
-    QCOMPARE(PanelDisplay(FForm->WebBrowser1), QStringLiteral("block"));
-    QCOMPARE(RunScript(FForm->WebBrowser1, "document.getElementById('searchPanel2').innerHTML")
+    QCOMPARE(FForm->FSession->FRequest.FCity, G(u8" 漠河 "));
+    QCOMPARE(FForm->FSession->FRequest.FKeyword, std::string("java "));
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("51job")], 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("chinahr")], 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("zhaopin")], 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("58")], 1);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("ganji")], INT_MIN);
+    QCOMPARE(FForm->FSession->FRequest.FCardNo, 0);
+    QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("block"));
+    QCOMPARE(RunScript(FForm->SearchBrowser, "document.getElementById('searchPanel2').innerHTML")
                  .toString(),
              QStringLiteral("<div style=\"height:5px;\">&nbsp;</div>"));
     const std::vector<std::string> log = FServer->RequestLog();

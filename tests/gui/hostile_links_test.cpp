@@ -18,8 +18,8 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UScriptText.h"
-#include "Unit2.h"
 
 namespace {
 
@@ -79,28 +79,30 @@ class THostileLinksTest : public TWindowTest {
     QVERIFY(FForm);
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 0, 1, 0}));
     QCOMPARE(
-        RunScript(FForm->WebBrowser1, "document.querySelectorAll('[id^=ctP_]').length").toInt(),
+        RunScript(FForm->SearchBrowser, "document.querySelectorAll('[id^=ctP_]').length").toInt(),
         kCards);
   }
   void cleanupTestCase() { CloseWindow(); }
-  void init() { FForm->PageControl1->setCurrentIndex(0); }
+  void init() { FForm->Tabs->setCurrentIndex(0); }
 
   // Browser view opens the exact URL: "&region=" and "&notify=", which the
   // page reads as the references "&reg" and "&not", reach the site as sent.
   void exploreOpensTheExactUrl() {
-    QSignalSpy loaded(FForm->JobBrowser(), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(FForm->BrowserTab->EnsureJobBrowser(), &QWebEngineView::loadFinished);
     QVERIFY(ClickCardLink(*FForm, "a2_", 4));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrls[3]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[3]), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
     QVERIFY(Requested(*FServer, kUrls[3]));
-    QVERIFY(RunScript(FForm->WebBrowser3, "document.querySelector('.posCont') !== null").toBool());
+    QVERIFY(RunScript(FForm->BrowserTab->JobBrowser, "document.querySelector('.posCont') !== null")
+                .toBool());
   }
 
   // The quick view fetches the exact URL too: "&t=0" is no "&amp;t=0".
   void quickViewFetchesTheExactUrl() {
     QVERIFY(ClickCardLink(*FForm, "a1_", 5));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->Memo2->toPlainText().contains(QString::fromUtf8(u8"Java测试工程师")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText().contains(
+                                 QString::fromUtf8(u8"Java测试工程师")),
+                             20000);
     QVERIFY(Requested(*FServer, kUrls[4]));
   }
 
@@ -112,25 +114,26 @@ class THostileLinksTest : public TWindowTest {
     QTest::newRow("no scheme") << 8;
   }
 
-  // An address that is no web address is shown in Edit1 but never opened.
+  // An address that is no web address is shown in AddressBar but never opened.
   void notOpened() {
     QFETCH(int, card);
-    const QUrl shown = FForm->WebBrowser3->url();
+    const QUrl shown = FForm->BrowserTab->JobBrowser->url();
     QVERIFY(ClickCardLink(*FForm, "a2_", card));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrls[card - 1]), 10000);
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet2);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[card - 1]),
+                              10000);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->BrowserTab);
     QTest::qWait(300);
-    QCOMPARE(FForm->WebBrowser3->url(), shown);
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), shown);
   }
 
   // What the page shows of a card is not what a command acts on: a card's
   // hidden URL changed in the page changes nothing.
   void pageTextIsNotRead() {
-    RunScript(FForm->WebBrowser1,
+    RunScript(FForm->SearchBrowser,
               QStringLiteral("document.getElementById('span1_6').textContent = %1")
                   .arg(ScriptString(QString(kUrls[4]))));
     QVERIFY(ClickCardLink(*FForm, "a2_", 6));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrls[5]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[5]), 10000);
   }
 
   // Every card saved and the list exported: each link line is the URL
@@ -138,16 +141,16 @@ class THostileLinksTest : public TWindowTest {
   // links to the exact web addresses and not one event attribute.
   void savedAndExported() {
     for (int card = 1; card <= kCards; ++card) {
-      FForm->PageControl1->setCurrentIndex(0);
-      const std::size_t before = FForm->SavedList().size();
+      FForm->Tabs->setCurrentIndex(0);
+      const std::size_t before = FForm->SavedTab->SavedList().size();
       QVERIFY(ClickCardLink(*FForm, "a3_", card));
-      QTRY_VERIFY_WITH_TIMEOUT(FForm->SavedList().size() > before, 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(FForm->SavedTab->SavedList().size() > before, 10000);
     }
     const TTempDir folder;
     const QString file = QString::fromStdString(folder.Path() + "/jobs.html");
-    FForm->FChooseExportFile = [file] { return file; };
-    QSignalSpy exported(FForm.get(), &TForm2::SavedListExported);
-    FForm->Button2->click();
+    FForm->FBoxes.FChooseExportFile = [file] { return file; };
+    QSignalSpy exported(FForm->SavedTab, &TSavedListTab::SavedListExported);
+    FForm->SavedTab->ExportButton->click();
     QCOMPARE(exported.size(), 1);
     const std::string bytes = ReadFileBytes(file.toStdString());
     for (const char* line : kLinkLines) {
@@ -179,33 +182,33 @@ class THostileLinksTest : public TWindowTest {
   // loaded again, empty, with the reason in the status line; the saved list
   // and the other tabs stay, and a search works again.
   void pageReloadedWhenItsRendererDies() {
-    const QString list = FForm->Memo1->toPlainText();
+    const QString list = FForm->SavedTab->ListBox->toPlainText();
     QVERIFY(!list.isEmpty());
-    const QString address = FForm->Edit1->text();
-    const QUrl shown = FForm->WebBrowser3->url();
-    const qint64 pid = FForm->WebBrowser1->page()->renderProcessPid();
+    const QString address = FForm->BrowserTab->AddressBar->text();
+    const QUrl shown = FForm->BrowserTab->JobBrowser->url();
+    const qint64 pid = FForm->SearchBrowser->page()->renderProcessPid();
     QVERIFY(pid > 0);
-    QSignalSpy status(FForm.get(), &TForm2::StatusShown);
-    QSignalSpy loaded(FForm->WebBrowser1, &QWebEngineView::loadFinished);
+    QSignalSpy status(FForm.get(), &TMainWindow::StatusShown);
+    QSignalSpy loaded(FForm->SearchBrowser, &QWebEngineView::loadFinished);
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 20000);
     QVERIFY2(status.last()[0].toString().contains(QString::fromUtf8(u8"已重新载入搜索页面")),
              qPrintable(status.last()[0].toString()));
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
     QVERIFY(loaded.last()[0].toBool());
-    QCOMPARE(RunScript(FForm->WebBrowser1,
+    QCOMPARE(RunScript(FForm->SearchBrowser,
                        "document.getElementById('searchPanel2').style.display + '|' + "
-                       "document.getElementById('fucker').value + '|' + "
+                       "document.getElementById('city').value + '|' + "
                        "document.querySelectorAll('[id^=ctP_]').length")
                  .toString(),
              QStringLiteral("none||1"));
-    QCOMPARE(FForm->Memo1->toPlainText(), list);
-    QCOMPARE(FForm->Edit1->text(), address);
-    QCOMPARE(FForm->WebBrowser3->url(), shown);
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), list);
+    QCOMPARE(FForm->BrowserTab->AddressBar->text(), address);
+    QCOMPARE(FForm->BrowserTab->JobBrowser->url(), shown);
 
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 0, 1, 0}));
     QVERIFY(ClickCardLink(*FForm, "a2_", 6));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Edit1->text(), QString(kUrls[5]), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->BrowserTab->AddressBar->text(), QString(kUrls[5]), 10000);
   }
 };
 

@@ -17,9 +17,9 @@
 #include "SearchDoubles.h"
 #include "StoreLock.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
-#include "Unit2.h"
 #include "search/UJobSearch.h"
 #include "store/UJobText.h"
 #include "web/UCodePage.h"
@@ -73,7 +73,7 @@ class TJobMarksTest : public TWindowTest {
     PrepareWindowTests();
     OpenWindowOn({RecordedSitesDir()});
     QVERIFY(FForm);
-    FForm->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
+    FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     TRecordingHost expected(Request(u8"北京", "java"));
     TJobSearch(expected).Execute();
     FCards = expected.FCards;
@@ -85,9 +85,10 @@ class TJobMarksTest : public TWindowTest {
   // The first search: every card new, the same job on two sites marked on
   // the later card, the cards' own HTML as the worker made it.
   void firstSearchMarksEveryCardNew() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     Search(u8"北京", "java");
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), NewCount(FCards.size(), FCards.size()), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), FCards.size()),
+                              60000);
     QTRY_VERIFY_WITH_TIMEOUT(
         Marks(view).filter(QString::fromUtf8(u8"=新")).size() == static_cast<int>(FCards.size()),
         10000);
@@ -120,10 +121,10 @@ class TJobMarksTest : public TWindowTest {
 
   // The same search again: nothing is new, the same jobs are still marked.
   void secondSearchMarksNothingNew() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     const int same = Marks(view).filter(QString::fromUtf8(u8"=同")).size();
     Search(u8"北京", "java");
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), NewCount(FCards.size(), 0), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), 0), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(Marks(view).filter(QString::fromUtf8(u8"=同")).size(), same, 10000);
     QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
   }
@@ -143,7 +144,7 @@ class TJobMarksTest : public TWindowTest {
     TRecordingHost expected(Request(u8"广州", "java"));
     TJobSearch(expected).Execute();
     Search(u8"广州", "java");
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
                               NewCount(expected.FCards.size(), expected.FCards.size()), 120000);
     other.join();
     QCOMPARE(cli.FStatus, 0);
@@ -173,29 +174,39 @@ class TJobMarksTest : public TWindowTest {
 
   // A damaged store is moved aside and a fresh one started; a store that
   // another program keeps locked leaves the search unmarked. The status line
-  // says so each time, and every card is shown.
+  // says so each time, the lock's message stays after the search has ended,
+  // and every card is shown.
   void unusableStoreIsTold() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     TTempDir data;
     const std::string folder = data.Path() + "/Korvanta";
     std::filesystem::create_directories(folder);
     QVERIFY(WriteFileBytes(folder + "/jobs.sqlite", std::string(4096, 'x')));
-    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
-    FForm->FJobMarks->Open(folder);
+    FForm->FSession->FJobMarks =
+        std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
+    FForm->FSession->FJobMarks->Open(folder);
     QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件无法使用，已改名为")),
+        FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"职位记录文件已损坏，已改名为")),
         20000);
-    QVERIFY(
-        FForm->Label1->text().contains(QString::fromStdString(folder + "/jobs.sqlite.broken-")));
+    QVERIFY(FForm->StatusLine->text().contains(
+        QString::fromStdString(folder + "/jobs.sqlite.broken-")));
 
     TStoreLock lock(folder + "/jobs.sqlite");
     QVERIFY(lock.Held());
     Search(u8"北京", "java");
     QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->Label1->text().startsWith(QString::fromUtf8(u8"职位记录文件暂时无法写入")), 60000);
+        FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"职位记录文件暂时无法写入")),
+        60000);
     QTRY_COMPARE_WITH_TIMEOUT(
         RunScript(view, "document.querySelectorAll('#searchPanel2 .contentPanel').length").toInt(),
         static_cast<int>(FCards.size()), 30000);
+    // Once the search has ended the line keeps saying so, until the next search.
+    const QString told = QString::fromUtf8(
+        u8"职位记录文件暂时无法写入（被其他程序占用、磁盘已满或"
+        u8"无法读写），本次搜索未记录，新职位无法标记。");
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), told, 30000);
+    QTest::qWait(1500);
+    QCOMPARE(FForm->StatusLine->text(), told);
     QVERIFY(Marks(view).filter(QString::fromUtf8(u8"=新")).isEmpty());
   }
 
@@ -204,15 +215,17 @@ class TJobMarksTest : public TWindowTest {
   // remembered, so the newest search finds every one of those jobs new and
   // its cards are marked.
   void memoryGoesWithItsSearch() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     TTempDir data;
-    FForm->FJobMarks = std::make_unique<TWindowJobMarks>(*FForm);
-    TWindowJobMarks& marks = *FForm->FJobMarks;
+    FForm->FSession->FJobMarks =
+        std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
+    TWindowJobMarks& marks = *FForm->FSession->FJobMarks;
     marks.Open(data.Path() + "/Korvanta");
-    FForm->PageMsg("close");
-    FForm->FBrowserPlus->SetInnerHtml("searchPanel2", FBatches);
+    FForm->StatusLine->ShowStatus("close");
+    FForm->FBridge->SetInnerHtml("searchPanel2", FBatches);
     const TSearchRequest request = Request(u8"北京", "java");
-    TWindowSearchHost superseded(FForm.get()), ended(FForm.get()), newest(FForm.get());
+    TSearchSession* session = FForm->FSession.get();
+    TWindowSearchHost superseded(session), ended(session), newest(session);
     marks.BeginSearch(&superseded, request);
     marks.BeginSearch(&ended, request);
     superseded.Stop();
@@ -224,7 +237,8 @@ class TJobMarksTest : public TWindowTest {
     marks.BeginSearch(&newest, request);
     marks.Page(&newest, FCards);
     marks.EndSearch(&newest, {});
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), NewCount(FCards.size(), FCards.size()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), FCards.size()),
+                              30000);
     QTRY_COMPARE_WITH_TIMEOUT(Marks(view).filter(QString::fromUtf8(u8"=新")).size(),
                               static_cast<int>(FCards.size()), 10000);
     QVERIFY(!Marks(view).filter(QString::fromUtf8(u8"=同")).isEmpty());
@@ -232,9 +246,9 @@ class TJobMarksTest : public TWindowTest {
 
  private:
   void Search(const char* city, const char* keyword) {
-    FillForm(FForm->WebBrowser1, QString::fromUtf8(city), QString::fromUtf8(keyword),
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(city), QString::fromUtf8(keyword),
              QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
-    QVERIFY(ClickElement(FForm->WebBrowser1, kSearchLink));
+    QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
   }
 
   TTempDir FDataHome;

@@ -16,7 +16,7 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 
 class TOutcomeSummaryTest : public QObject {
   Q_OBJECT
@@ -51,20 +51,20 @@ class TOutcomeSummaryTest : public QObject {
   // the summary names the dead site and why; the other site's cards came.
   void deadSiteLeavesTheSummary() {
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 1, 0, 0, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
                               QString::fromUtf8(u8"未能读取：中华英才（服务器错误 503）"), 10000);
-    QVERIFY(RunScript(FForm->WebBrowser1, "document.getElementById('ctP_1') !== null").toBool());
+    QVERIFY(RunScript(FForm->SearchBrowser, "document.getElementById('ctP_1') !== null").toBool());
   }
 
   // A result page without the result list stops the site there, named in
   // the line; the cards of the page before stay.
   void changedPagesAreNamed() {
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 2, 0, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
                               QString::fromUtf8(u8"未能读取：智联招聘（第2页起页面无法识别）"),
                               10000);
     const int rows = static_cast<int>(FirstPageRows("zhaopin", "北京", "java").Items().size());
-    QCOMPARE(RunScript(FForm->WebBrowser1,
+    QCOMPARE(RunScript(FForm->SearchBrowser,
                        "document.querySelectorAll('#searchPanel2 .contentPanel').length")
                  .toInt(),
              rows);
@@ -76,7 +76,7 @@ class TOutcomeSummaryTest : public QObject {
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 0, 1, 0, 0}));
     // Nothing may come after the search to fill the line again.
     QTest::qWait(1000);
-    QCOMPARE(FForm->Label1->text(), QString());
+    QCOMPARE(FForm->StatusLine->text(), QString());
   }
 
   // A new search supersedes the one still running: from its start on nothing
@@ -85,8 +85,8 @@ class TOutcomeSummaryTest : public QObject {
   // alone, numbered 1..N once each.
   void newerSearchSupersedesTheOlder() {
     // The older search: 51job, then the slow 赶集网 with two pages.
-    RunScript(FForm->WebBrowser1,
-              QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
+    RunScript(FForm->SearchBrowser,
+              QString::fromUtf8(u8"document.getElementById('city').value = '北京';"
                                 u8"document.getElementById('zhiWeiGJZ').value = 'java';"
                                 u8"%1.forEach(function (id) {"
                                 u8"  document.getElementById(id).checked = false; });"
@@ -95,8 +95,9 @@ class TOutcomeSummaryTest : public QObject {
                                 u8"  document.getElementById('txt' + s).value = '2'; });"
                                 u8"sendCommand('search');")
                   .arg(SiteInputIds("chk")));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接赶集网…"), 10000);
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), QString::fromUtf8(u8"正在连接赶集网…"),
+                              10000);
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     QVERIFY(RunSearch(*FForm, u8"北京", "java", {0, 0, 1, 0, 0}));
     // Long enough for 赶集网's pages to have come, had its search gone on.
     QTest::qWait(7000);
@@ -113,19 +114,19 @@ class TOutcomeSummaryTest : public QObject {
                    !text.contains(QString::fromUtf8(u8"赶集网")),
                qPrintable(text));
     }
-    QCOMPARE(FForm->Label1->text(), QString());
+    QCOMPARE(FForm->StatusLine->text(), QString());
 
     const int rows = static_cast<int>(FirstPageRows("zhaopin", "北京", "java").Items().size());
     QVERIFY(rows > 0);
     QStringList expected;
     for (int no = 1; no <= rows; ++no) expected << QStringLiteral("ctP_%1").arg(no);
-    QCOMPARE(RunScript(FForm->WebBrowser1,
+    QCOMPARE(RunScript(FForm->SearchBrowser,
                        "Array.from(document.querySelectorAll('#searchPanel2 .contentPanel'))"
                        ".map(function (card) { return card.id; }).join(',')")
                  .toString(),
              expected.join(','));
     const QString zhaopin = QString::fromUtf8(u8"来源网站：智联招聘 ");
-    QCOMPARE(RunScript(FForm->WebBrowser1,
+    QCOMPARE(RunScript(FForm->SearchBrowser,
                        QStringLiteral("Array.from(document.querySelectorAll('[id^=\"span2_\"]'))"
                                       ".every(function (line) {"
                                       " return line.textContent.indexOf('%1') === 0; })")
@@ -136,8 +137,8 @@ class TOutcomeSummaryTest : public QObject {
 
   // While 58's city list does not answer, the line says it is contacted.
   void contactTextWhileTheCityListStalls() {
-    RunScript(FForm->WebBrowser1,
-              QString::fromUtf8(u8"document.getElementById('fucker').value = '北京';"
+    RunScript(FForm->SearchBrowser,
+              QString::fromUtf8(u8"document.getElementById('city').value = '北京';"
                                 u8"document.getElementById('zhiWeiGJZ').value = 'java';"
                                 u8"%1.forEach(function (id) {"
                                 u8"  document.getElementById(id).checked = false; });"
@@ -145,17 +146,18 @@ class TOutcomeSummaryTest : public QObject {
                                 u8"document.getElementById('txt58').value = '1';"
                                 u8"sendCommand('search');")
                   .arg(SiteInputIds("chk")));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Label1->text(), QString::fromUtf8(u8"正在连接58同城…"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), QString::fromUtf8(u8"正在连接58同城…"),
+                              10000);
     // It stays while the fetch is held, and no card comes.
     QTest::qWait(2000);
-    QCOMPARE(FForm->Label1->text(), QString::fromUtf8(u8"正在连接58同城…"));
-    QVERIFY(!RunScript(FForm->WebBrowser1, "document.getElementById('ctP_1') !== null").toBool());
+    QCOMPARE(FForm->StatusLine->text(), QString::fromUtf8(u8"正在连接58同城…"));
+    QVERIFY(!RunScript(FForm->SearchBrowser, "document.getElementById('ctP_1') !== null").toBool());
   }
 
  private:
   TTempDir FDir;
   std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
+  std::unique_ptr<TMainWindow> FForm;
 };
 
 QTEST_MAIN(TOutcomeSummaryTest)

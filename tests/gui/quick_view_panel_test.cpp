@@ -25,7 +25,7 @@
 #include "SiteFaults.h"
 #include "TestFiles.h"
 #include "UGbkText.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 #include "actions/UQuickView.h"
 #include "search/USites.h"
 #include "web/UFetchLimits.h"
@@ -54,8 +54,8 @@ bool Requested(const TReplayServer& server, const std::string& url) {
   return std::find(log.begin(), log.end(), url) != log.end();
 }
 
-int CardCount(TForm2& form) {
-  return RunScript(form.WebBrowser1,
+int CardCount(TMainWindow& form) {
+  return RunScript(form.SearchBrowser,
                    QStringLiteral("document.querySelectorAll('[id^=\"ctP_\"]').length"))
       .toInt();
 }
@@ -73,8 +73,8 @@ std::string SiteName(const std::string& site) {
 
 // Makes card no of the window's search a card of the site named siteName
 // (GBK) for the job at url, as the search hands its cards over.
-void KeepCard(TForm2& form, int no, const std::string& siteName, const std::string& url) {
-  form.KeepCards({TCard{no, siteName, url, G(u8"北京某公司"), "Java", "12-15"}});
+void KeepCard(TMainWindow& form, int no, const std::string& siteName, const std::string& url) {
+  form.FSession->KeepCards({TCard{no, siteName, url, G(u8"北京某公司"), "Java", "12-15"}});
 }
 
 QString Loading() {
@@ -124,9 +124,9 @@ class TQuickViewTest : public TWindowTest {
 
   // Each case starts with the panel closed over an earlier text.
   void init() {
-    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
-    QVERIFY(FForm->Panel1->isHidden());
-    FForm->Memo2->setPlainText(kEarlierText);
+    QTest::mouseClick(FForm->QuickViewPanel->CloseButton, Qt::LeftButton);
+    QVERIFY(FForm->QuickViewPanel->isHidden());
+    FForm->QuickViewPanel->TextBox->setPlainText(kEarlierText);
   }
 
   void eachSite_data() {
@@ -145,10 +145,10 @@ class TQuickViewTest : public TWindowTest {
         FirstPageRows(site.toStdString(), u8"北京", "java").Items()[0]["url"].AsString();
     const QString expected = QString::fromStdString(ExpectedQuickView(url));
     QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard(site.toStdString())));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), expected, 20000);
-    QVERIFY(!FForm->Panel1->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText(), expected, 20000);
+    QVERIFY(!FForm->QuickViewPanel->isHidden());
     QVERIFY(Requested(*FServer, url));
-    const QString shown = FForm->Memo2->toPlainText();
+    const QString shown = FForm->QuickViewPanel->TextBox->toPlainText();
     QVERIFY(!shown.contains(' ') && !shown.contains('\t') && !shown.contains('<'));
     QVERIFY(shown.contains("&nbsp;"));
     QVERIFY(shown.contains(QChar(0x3000)));
@@ -157,17 +157,17 @@ class TQuickViewTest : public TWindowTest {
   // "关闭" hides the panel and keeps its text; the next quick view replaces it.
   void closeKeepsText() {
     QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard("51job")));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->Memo2->toPlainText() != kEarlierText && FForm->Memo2->toPlainText() != Loading(),
-        20000);
-    const QString text = FForm->Memo2->toPlainText();
-    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
-    QVERIFY(FForm->Panel1->isHidden());
-    QCOMPARE(FForm->Memo2->toPlainText(), text);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText() != kEarlierText &&
+                                 FForm->QuickViewPanel->TextBox->toPlainText() != Loading(),
+                             20000);
+    const QString text = FForm->QuickViewPanel->TextBox->toPlainText();
+    QTest::mouseClick(FForm->QuickViewPanel->CloseButton, Qt::LeftButton);
+    QVERIFY(FForm->QuickViewPanel->isHidden());
+    QCOMPARE(FForm->QuickViewPanel->TextBox->toPlainText(), text);
 
     const std::string ganji = FirstPageRows("ganji", u8"北京", "java").Items()[0]["url"].AsString();
     QVERIFY(ClickCardLink(*FForm, "a1_", FirstCard("ganji")));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(),
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText(),
                               QString::fromStdString(ExpectedQuickView(ganji)), 20000);
   }
 
@@ -198,17 +198,17 @@ class TQuickViewTest : public TWindowTest {
     const int card = FirstCard(site.toStdString()) + 1;
     KeepCard(*FForm, card, SiteName(site.toStdString()), url.toStdString());
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        FForm->Memo2->toPlainText() != kEarlierText && FForm->Memo2->toPlainText() != Loading(),
-        20000);
-    const QString text = FForm->Memo2->toPlainText();
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText() != kEarlierText &&
+                                 FForm->QuickViewPanel->TextBox->toPlainText() != Loading(),
+                             20000);
+    const QString text = FForm->QuickViewPanel->TextBox->toPlainText();
     if (shown.isEmpty()) {
       QVERIFY2(text == Failure(u8"页面无法识别") || text == Failure(u8"页面编码错误"),
                qPrintable(text));
     } else {
       QCOMPARE(text, shown);
     }
-    QVERIFY(!FForm->Panel1->isHidden());
+    QVERIFY(!FForm->QuickViewPanel->isHidden());
     QVERIFY(Requested(*FServer, url.toStdString()));
   }
 
@@ -231,8 +231,8 @@ class TQuickViewTest : public TWindowTest {
     KeepCard(*FForm, card, G(siteName.toUtf8().constData()), url.toStdString());
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
     // The panel shows before the site name is read; the command ends there.
-    QTRY_VERIFY_WITH_TIMEOUT(!FForm->Panel1->isHidden(), 10000);
-    QCOMPARE(FForm->Memo2->toPlainText(), kEarlierText);
+    QTRY_VERIFY_WITH_TIMEOUT(!FForm->QuickViewPanel->isHidden(), 10000);
+    QCOMPARE(FForm->QuickViewPanel->TextBox->toPlainText(), kEarlierText);
     QVERIFY(!Requested(*FServer, url.toStdString()));
   }
 
@@ -241,29 +241,29 @@ class TQuickViewTest : public TWindowTest {
   // the saved list take effect at once), and the panel says the page timed
   // out once the limit on the whole fetch (3 s here) has run out.
   void tricklingPage() {
-    const TFetchLimits own = std::exchange(FForm->FQuickViewLimits, QuickViewLimits());
-    FForm->FQuickViewLimits.FTotalSeconds = 3;
+    const TFetchLimits own = std::exchange(FForm->QuickViewPanel->FLimits, QuickViewLimits());
+    FForm->QuickViewPanel->FLimits.FTotalSeconds = 3;
     const qint64 idleMs = LongestAnswerMs(1500);
     const int card = FirstCard("58") + 1;
     KeepCard(*FForm, card, SiteName("58"), kTrickling);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), Loading(), 10000);
-    QVERIFY(!FForm->Panel1->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText(), Loading(), 10000);
+    QVERIFY(!FForm->QuickViewPanel->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(Requested(*FServer, kTrickling), 10000);
 
     QElapsedTimer acted;
     acted.start();
-    QTest::mouseClick(FForm->PageControl1->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                      FForm->PageControl1->tabBar()->tabRect(2).center());
-    QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet3);
-    FForm->Memo1->setFocus();
-    QTest::keyClicks(FForm->Memo1, QStringLiteral("note"));
-    QCOMPARE(FForm->Memo1->toPlainText(), QStringLiteral("note"));
+    QTest::mouseClick(FForm->Tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      FForm->Tabs->tabBar()->tabRect(2).center());
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
+    FForm->SavedTab->ListBox->setFocus();
+    QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("note"));
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), QStringLiteral("note"));
     const qint64 actedMs = acted.elapsed();
     const qint64 fetchingMs = LongestAnswerMs(1000);
-    const bool stillReading = FForm->Memo2->toPlainText() == Loading();
+    const bool stillReading = FForm->QuickViewPanel->TextBox->toPlainText() == Loading();
     qInfo(
         "window's longest answer: %lld ms idle, %lld ms during the trickling fetch; "
         "tab switch and typing took %lld ms",
@@ -272,14 +272,15 @@ class TQuickViewTest : public TWindowTest {
     QVERIFY2(actedMs < 2000, qPrintable(QString::number(actedMs)));
     QVERIFY2(fetchingMs < 1000, qPrintable(QString::number(fetchingMs)));
 
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), Failure(u8"连接超时"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText(), Failure(u8"连接超时"),
+                              20000);
     // The trickle passes the low-speed limit for 30 s: the limit on the
     // whole fetch is what ended it.
     QVERIFY2(clock.elapsed() >= 2500 && clock.elapsed() < 25000,
              qPrintable(QString::number(clock.elapsed())));
-    FForm->FQuickViewLimits = own;
-    FForm->Memo1->clear();
-    FForm->PageControl1->setCurrentWidget(FForm->TabSheet1);
+    FForm->QuickViewPanel->FLimits = own;
+    FForm->SavedTab->ListBox->clear();
+    FForm->Tabs->setCurrentWidget(FForm->SearchTab);
   }
 
   void stopped_data() {
@@ -304,28 +305,28 @@ class TQuickViewTest : public TWindowTest {
     const auto askedBefore = asked();
     QStringList texts;
     QObject watching;
-    connect(FForm->Memo2, &QPlainTextEdit::textChanged, &watching,
-            [this, &texts] { texts << FForm->Memo2->toPlainText(); });
+    connect(FForm->QuickViewPanel->TextBox, &QPlainTextEdit::textChanged, &watching,
+            [this, &texts] { texts << FForm->QuickViewPanel->TextBox->toPlainText(); });
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), Loading(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText(), Loading(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(asked() > askedBefore, 10000);
 
     QElapsedTimer clock;
     clock.start();
     QString expected = FromGbk(QuickViewStoppedText());
     if (by == "close") {
-      QTest::mouseClick(FForm->Button1, Qt::LeftButton);
-      QVERIFY(FForm->Panel1->isHidden());
+      QTest::mouseClick(FForm->QuickViewPanel->CloseButton, Qt::LeftButton);
+      QVERIFY(FForm->QuickViewPanel->isHidden());
     } else if (by == "another quick view") {
       const std::string ganji =
           FirstPageRows("ganji", u8"北京", "java").Items()[0]["url"].AsString();
       expected = QString::fromStdString(ExpectedQuickView(ganji));
-      RunScript(FForm->WebBrowser1,
+      RunScript(FForm->SearchBrowser,
                 QStringLiteral("document.getElementById('a1_%1').click()").arg(FirstCard("ganji")));
     }
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
-    if (by == "search") RunScript(FForm->WebBrowser1, QStringLiteral("sendCommand('search')"));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->Memo2->toPlainText(), expected, 20000);
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
+    if (by == "search") RunScript(FForm->SearchBrowser, QStringLiteral("sendCommand('search')"));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->QuickViewPanel->TextBox->toPlainText(), expected, 20000);
     // Well within the silent page's limits (15 s in all, 30 s of silence).
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     if (by == "search") {
@@ -333,7 +334,7 @@ class TQuickViewTest : public TWindowTest {
       QCOMPARE(CardCount(*FForm), cards);
     }
     QTest::qWait(1000);
-    QCOMPARE(FForm->Memo2->toPlainText(), expected);
+    QCOMPARE(FForm->QuickViewPanel->TextBox->toPlainText(), expected);
     for (const QString& text : texts) {
       QVERIFY2(!text.startsWith(Failure("").chopped(1)), qPrintable(text));
     }

@@ -36,9 +36,9 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UGbkText.h"
+#include "UMainWindow.h"
 #include "USavedListRecovery.h"
 #include "UStartup.h"
-#include "Unit2.h"
 #include "actions/USafeFile.h"
 #include "actions/USavedList.h"
 
@@ -75,29 +75,29 @@ void Report(const char* name, const QString& text) {
 
 // The child: the program, with the list typed into (or reported) once the
 // window shows; then it runs until it is killed.
-[[noreturn]] void RunChild(int argc, char** argv, bool type) {
-  RunKorvanta(argc, argv, [type](TForm2& form) {
+int RunChild(int argc, char** argv, bool type) {
+  return RunKorvanta(argc, argv, [type](TMainWindow& form) {
     if (!type) {
-      Report("list", form.Memo1->toPlainText());
-      Report("status", form.Label1->text());
+      Report("list", form.SavedTab->ListBox->toPlainText());
+      Report("status", form.StatusLine->text());
       return;
     }
-    form.PageControl1->setCurrentWidget(form.TabSheet3);
-    QTextCursor end(form.Memo1->document());
+    form.Tabs->setCurrentWidget(form.SavedTab);
+    QTextCursor end(form.SavedTab->ListBox->document());
     end.movePosition(QTextCursor::End);
     end.insertText(FromGbk(
         ToLf(SaveBlock(TCard{1, G(u8"前程无忧"), "http://search.51job.com/job/45100007,c.html",
                              G(u8"北京华信博远"), G(u8"资深Java开发"), "12-15"}))));
-    form.Memo1->setTextCursor(end);
-    TypeText(form.Memo1, QString::fromUtf8(kNoteUtf8));
+    form.SavedTab->ListBox->setTextCursor(end);
+    TypeText(form.SavedTab->ListBox, QString::fromUtf8(kNoteUtf8));
     end.movePosition(QTextCursor::End);
     end.insertText(
         FromGbk(ToLf(SaveBlock(TCard{2, G(u8"智联招聘"), "http://jobs.zhaopin.com/120000123.htm",
                                      G(u8"上海启明"), G(u8"测试工程师"), "12-16"}))));
-    form.Memo1->setTextCursor(end);
-    TypeText(form.Memo1, QString::fromUtf8(u8"备注：薪资面议"));
-    form.Memo1->insertPlainText(QString::fromUtf8(u8" 😀"));
-    Report("typed", form.Memo1->toPlainText());
+    form.SavedTab->ListBox->setTextCursor(end);
+    TypeText(form.SavedTab->ListBox, QString::fromUtf8(u8"备注：薪资面议"));
+    form.SavedTab->ListBox->insertPlainText(QString::fromUtf8(u8" 😀"));
+    Report("typed", form.SavedTab->ListBox->toPlainText());
   });
 }
 
@@ -159,14 +159,14 @@ class TSavedListRecoveryTest : public QObject {
   }
   void init() {
     FRecovery.reset();
-    FForm->Memo1->clear();
-    FForm->PageMsg("close");
+    FForm->SavedTab->ListBox->clear();
+    FForm->StatusLine->ShowStatus("close");
     FErrors.clear();
     FQuestions = 0;
     FWrites = 0;
-    FForm->FShowError = [this](const QString& text) { FErrors << text; };
-    FForm->FChooseExportFile = [] { return QString(); };
-    FForm->FAskYesNo = [this](const QString&) {
+    FForm->FBoxes.FShowError = [this](const QString& text) { FErrors << text; };
+    FForm->FBoxes.FChooseExportFile = [] { return QString(); };
+    FForm->FBoxes.FAskYesNo = [this](const QString&) {
       ++FQuestions;
       return FCloseAnswer;
     };
@@ -223,13 +223,13 @@ class TSavedListRecoveryTest : public QObject {
     const std::string earlier = "a list the other window keeps\r\n";
     QVERIFY(WriteFileBytes(folder.toStdString() + "/saved-list.txt", earlier));
 
-    QSignalSpy statuses(FForm.get(), &TForm2::StatusShown);
+    QSignalSpy statuses(FForm.get(), &TMainWindow::StatusShown);
     Attach(folder);
     QCOMPARE(statuses.size(), 1);
     QVERIFY2(statuses[0][0].toString().contains(QString::fromUtf8(u8"另一个Korvanta窗口")),
              qPrintable(statuses[0][0].toString()));
-    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"本窗口的笔记"));
+    QVERIFY(FForm->SavedTab->ListBox->toPlainText().isEmpty());
+    TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"本窗口的笔记"));
     FRecovery->WriteNow();
     QCOMPARE(FWrites, 0);
     QCOMPARE(statuses.size(), 1);
@@ -259,31 +259,33 @@ class TSavedListRecoveryTest : public QObject {
     QFETCH(bool, kept);
     Attach(FFolder);
     const std::string file = FFolder.toStdString() + "/saved-list.txt";
-    FForm->PageControl1->setCurrentWidget(FForm->TabSheet3);
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"北京 Java 职位"));
-    QTest::keyClick(FForm->Memo1, Qt::Key_Return);
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"笔记：先投简历"));
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()), 10000);
+    FForm->Tabs->setCurrentWidget(FForm->SavedTab);
+    TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"北京 Java 职位"));
+    QTest::keyClick(FForm->SavedTab->ListBox, Qt::Key_Return);
+    TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"笔记：先投简历"));
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file),
+                              FileBytes(FForm->SavedTab->ListBox->toPlainText()), 10000);
 
     TTempDir exportDir;
-    FForm->FChooseExportFile = [&] {
+    FForm->FBoxes.FChooseExportFile = [&] {
       return end == "export cancelled" ? QString()
                                        : QString::fromStdString(exportDir.Path() + "/list.html");
     };
     if (end.startsWith("export") || end == "typed after export") {
-      QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+      QTest::mouseClick(FForm->SavedTab->ExportButton, Qt::LeftButton);
     }
-    if (end == "typed after export") TypeText(FForm->Memo1, "!");
-    if (end == "emptied") FForm->Memo1->clear();
+    if (end == "typed after export") TypeText(FForm->SavedTab->ListBox, "!");
+    if (end == "emptied") FForm->SavedTab->ListBox->clear();
     if (end.startsWith("close")) {
       FCloseAnswer = end == "close confirmed";
-      TypeText(FForm->Memo1, QString::fromUtf8(u8"，周五前"));
+      TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"，周五前"));
       QCOMPARE(FForm->close(), FCloseAnswer);
       QCOMPARE(FQuestions, 1);
       // Written before the question, not after the pause.
-      if (!FCloseAnswer) QCOMPARE(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()));
+      if (!FCloseAnswer)
+        QCOMPARE(ReadFileBytes(file), FileBytes(FForm->SavedTab->ListBox->toPlainText()));
     }
-    const QString list = FForm->Memo1->toPlainText();
+    const QString list = FForm->SavedTab->ListBox->toPlainText();
     if (kept) {
       QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(list), 10000);
     } else {
@@ -295,10 +297,10 @@ class TSavedListRecoveryTest : public QObject {
 
     // The next start.
     FRecovery.reset();
-    FForm->Memo1->clear();
-    QSignalSpy statuses(FForm.get(), &TForm2::StatusShown);
+    FForm->SavedTab->ListBox->clear();
+    QSignalSpy statuses(FForm.get(), &TMainWindow::StatusShown);
     Attach(FFolder);
-    QCOMPARE(FForm->Memo1->toPlainText(), kept ? list : QString());
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), kept ? list : QString());
     QCOMPARE(statuses.size(), kept ? 1 : 0);
     if (kept) QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
   }
@@ -333,7 +335,7 @@ class TSavedListRecoveryTest : public QObject {
     }
 
     Attach(FFolder);
-    QVERIFY(FForm->Memo1->toPlainText().isEmpty());
+    QVERIFY(FForm->SavedTab->ListBox->toPlainText().isEmpty());
     QCOMPARE(FErrors.size(), 1);
     const QStringList names = FilesIn(FFolder).filter(QStringLiteral("saved-list.unreadable-"));
     QCOMPARE(names.size(), 1);
@@ -348,7 +350,7 @@ class TSavedListRecoveryTest : public QObject {
       QCOMPARE(ReadFileBytes(aside.toStdString()), bytes.toStdString());
     }
 
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"新的笔记"));
+    TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"新的笔记"));
     QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file.toStdString()), std::string(u8"新的笔记"), 10000);
     QCOMPARE(FErrors.size(), 1);
   }
@@ -367,9 +369,9 @@ class TSavedListRecoveryTest : public QObject {
     const QString folder = parent + QStringLiteral("/Korvanta");
     QDir(parent).removeRecursively();
     const mode_t old = ::umask(static_cast<mode_t>(mask));
-    TSavedListRecovery recovery(*FForm, folder);
+    TSavedListRecovery recovery(*FForm->SavedTab, *FForm->StatusLine, FForm->FBoxes, folder);
     recovery.Start();
-    TypeText(FForm->Memo1, QString::fromUtf8(u8"私人笔记"));
+    TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"私人笔记"));
     recovery.WriteNow();
     ::umask(old);
     const std::string file = folder.toStdString() + "/saved-list.txt";
@@ -382,7 +384,7 @@ class TSavedListRecoveryTest : public QObject {
     QCOMPARE(mode(folder), 0700);
     QCOMPARE(mode(QString::fromStdString(file)), 0600);
     QVERIFY(FErrors.isEmpty());
-    FForm->Memo1->clear();
+    FForm->SavedTab->ListBox->clear();
     recovery.WriteNow();
     QDir(parent).removeRecursively();
   }
@@ -399,7 +401,7 @@ class TSavedListRecoveryTest : public QObject {
                  FErrors[0].contains(QString::fromUtf8(u8"未能恢复")) &&
                  FErrors[0].contains(QString::fromLocal8Bit(std::strerror(ELOOP))),
              qPrintable(FErrors[0]));
-    TypeText(FForm->Memo1, QStringLiteral("x"));
+    TypeText(FForm->SavedTab->ListBox, QStringLiteral("x"));
     FRecovery->WriteNow();
     QCOMPARE(FErrors.size(), 1);
     QCOMPARE(FWrites, 0);
@@ -439,22 +441,23 @@ class TSavedListRecoveryTest : public QObject {
     Attach(folder);
     const QString note = QString(40, QChar(u'记'));
     for (int edit = 0; edit < 3; ++edit) {
-      TypeText(FForm->Memo1, note);
+      TypeText(FForm->SavedTab->ListBox, note);
       FRecovery->WriteNow();
     }
     QCOMPARE(FErrors.size(), 1);
     QVERIFY2(FErrors[0].contains(QDir::toNativeSeparators(folder)), qPrintable(FErrors[0]));
     QVERIFY2(FErrors[0].contains(QString::fromLocal8Bit(std::strerror(error))),
              qPrintable(FErrors[0]));
-    QCOMPARE(FForm->Memo1->toPlainText(), note + note + note);
+    QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), note + note + note);
 
     limit.reset();
     QFile::remove(parent);
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    TypeText(FForm->Memo1, "!");
+    TypeText(FForm->SavedTab->ListBox, "!");
     const std::string file = folder.toStdString() + "/saved-list.txt";
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file), FileBytes(FForm->Memo1->toPlainText()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file),
+                              FileBytes(FForm->SavedTab->ListBox->toPlainText()), 10000);
     QCOMPARE(FErrors.size(), 1);
     FRecovery.reset();
     QDir(parent).removeRecursively();
@@ -473,7 +476,7 @@ class TSavedListRecoveryTest : public QObject {
     int writesWhileTyping = 0;
     while (typing.elapsed() < 5000) {
       const QChar key = phrase[keys.size() % phrase.size()];
-      TypeText(FForm->Memo1, QString(key));
+      TypeText(FForm->SavedTab->ListBox, QString(key));
       keys += key;
       QTest::qWait(10);
       writesWhileTyping = FWrites;
@@ -503,7 +506,8 @@ class TSavedListRecoveryTest : public QObject {
   // Attaches a recovery over folder to the window, counting its writes, and
   // starts it.
   void Attach(const QString& folder) {
-    FRecovery = std::make_unique<TSavedListRecovery>(*FForm, folder);
+    FRecovery = std::make_unique<TSavedListRecovery>(*FForm->SavedTab, *FForm->StatusLine,
+                                                     FForm->FBoxes, folder);
     FRecovery->FWriteFile = [this](const std::string& path, const std::string& bytes,
                                    std::string& reason) {
       ++FWrites;
@@ -513,7 +517,7 @@ class TSavedListRecoveryTest : public QObject {
   }
 
   std::unique_ptr<TReplayServer> FServer;
-  std::unique_ptr<TForm2> FForm;
+  std::unique_ptr<TMainWindow> FForm;
   std::unique_ptr<TSavedListRecovery> FRecovery;
   TTempDir FDir;
   QString FFolder;
@@ -524,8 +528,8 @@ class TSavedListRecoveryTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (argc > 1 && qstrcmp(argv[1], kTypeArgument) == 0) RunChild(argc, argv, true);
-  if (argc > 1 && qstrcmp(argv[1], kShowArgument) == 0) RunChild(argc, argv, false);
+  if (argc > 1 && qstrcmp(argv[1], kTypeArgument) == 0) return RunChild(argc, argv, true);
+  if (argc > 1 && qstrcmp(argv[1], kShowArgument) == 0) return RunChild(argc, argv, false);
   QApplication application(argc, argv);
   TSavedListRecoveryTest test;
   return QTest::qExec(&test, argc, argv);

@@ -10,7 +10,7 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "SearchDoubles.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 #include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
@@ -56,20 +56,20 @@ class TSearchTest : public TWindowTest {
 
   // The quick links of the page fill one input each and change nothing else.
   void quickLinks() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     QVERIFY(ClickElement(view, QuickLink("quick", u8"北京")));
-    QTRY_COMPARE_WITH_TIMEOUT(Value(view, "fucker"), QString::fromUtf8(u8"北京"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, "city"), QString::fromUtf8(u8"北京"), 10000);
     QCOMPARE(Value(view, "zhiWeiGJZ"), QString());
     QVERIFY(ClickElement(view, QuickLink("quickZhiWei", "java")));
     QTRY_COMPARE_WITH_TIMEOUT(Value(view, "zhiWeiGJZ"), QStringLiteral("java"), 10000);
-    QCOMPARE(Value(view, "fucker"), QString::fromUtf8(u8"北京"));
+    QCOMPARE(Value(view, "city"), QString::fromUtf8(u8"北京"));
     QCOMPARE(Value(view, "txt51job"), QStringLiteral("1"));
   }
 
   // A search over all five sites shows the worker's status texts in order and
   // ends with an empty status line; the panel holds exactly its batches.
   void searchAllSites() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     for (const TJobSite& site : Sites()) {
       QVERIFY(ClickElement(view, QStringLiteral("document.getElementById('chk%1')")
                                      .arg(QString::fromStdString(site.FId))));
@@ -90,7 +90,7 @@ class TSearchTest : public TWindowTest {
     TJobSearch(expected).Execute();
     QCOMPARE(expected.FBatches.size(), kSiteCount + 2);
 
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     QVERIFY(ClickElement(view, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 1 && shown.last()[0].toString().isEmpty(), 60000);
 
@@ -100,7 +100,7 @@ class TSearchTest : public TWindowTest {
                                                 : QString::fromStdString(GbkToUtf8(text)));
     }
     QCOMPARE(Statuses(shown), expectedStatuses);
-    QVERIFY(FForm->Label1->text().isEmpty());
+    QVERIFY(FForm->StatusLine->text().isEmpty());
 
     std::string batches = "<div style=\"height:5px;\">&nbsp;</div>";
     for (const std::string& batch : expected.FBatches) batches += batch;
@@ -119,30 +119,30 @@ class TSearchTest : public TWindowTest {
     QVERIFY(FCards.size() > 40);
     TCommandWatch watch(*FForm);
     const TCard& card = FCards[40];
-    QVERIFY(ClickElement(FForm->WebBrowser1, "document.getElementById('a1_41')"));
+    QVERIFY(ClickElement(FForm->SearchBrowser, "document.getElementById('a1_41')"));
     QTRY_VERIFY_WITH_TIMEOUT(watch.Snapshot().has_value(), 10000);
     QCOMPARE(watch.Commands(), std::vector<std::string>{"http://command/quickview"});
     const TPageSnapshot atArrival = *watch.Snapshot();
-    QCOMPARE(FForm->FBrowserPlus->GetElement(atArrival, "hdIndex")->FValue, std::string("41"));
-    QCOMPARE(FForm->FBrowserPlus->GetElement(atArrival, "span1_41")->FInnerHtml, card.FUrl);
-    QCOMPARE(FForm->FBrowserPlus->GetElement(atArrival, "span2_41")->FInnerHtml,
+    QCOMPARE(FForm->FBridge->GetElement(atArrival, "hdIndex")->FValue, std::string("41"));
+    QCOMPARE(FForm->FBridge->GetElement(atArrival, "span1_41")->FInnerHtml, card.FUrl);
+    QCOMPARE(FForm->FBridge->GetElement(atArrival, "span2_41")->FInnerHtml,
              G(u8"来源网站：") + card.FSite + G(u8" 公司名称：") + card.FCompany);
   }
 
   // A second search while the first runs: both workers end, the second's
   // cards are all shown, and the window goes on working.
   void secondSearchWhileOneRuns() {
-    QWebEngineView* view = FForm->WebBrowser1;
+    QWebEngineView* view = FForm->SearchBrowser;
     RunScript(view, SiteInputIds("txt") +
                         ".forEach(function (id) { document.getElementById(id).value = '4'; });");
-    QSignalSpy shown(FForm.get(), &TForm2::StatusShown);
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     QVERIFY(ClickElement(view, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 3, 30000);
     RunScript(view,
-              "document.getElementById('fucker').value = '" + QString::fromUtf8(u8"上海") + "'");
+              "document.getElementById('city').value = '" + QString::fromUtf8(u8"上海") + "'");
     QVERIFY(ClickElement(view, kSearchLink));
     QTRY_COMPARE_WITH_TIMEOUT(Statuses(shown).count(QString()), 2, 120000);
-    QVERIFY(FForm->Label1->text().isEmpty());
+    QVERIFY(FForm->StatusLine->text().isEmpty());
 
     // The second search (上海) numbers its cards from 1; all of them are shown.
     const int cards =

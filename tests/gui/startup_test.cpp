@@ -1,6 +1,6 @@
 // Start-up of the main window: the search page shown at once, the notice
 // page applied when it arrives with each of its entries (the banner view made
-// only for a banner), the page shown in WebBrowser1, and the window's layout.
+// only for a banner), the page shown in SearchBrowser, and the window's layout.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
@@ -17,8 +17,8 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UMainWindow.h"
 #include "UProgramIcon.h"
-#include "Unit2.h"
 #include "actions/UNotice.h"
 
 namespace {
@@ -30,10 +30,10 @@ bool Requested(const TReplayServer& server, const std::string& url) {
   return std::find(log.begin(), log.end(), url) != log.end();
 }
 
-// Which of the two generated pages WebBrowser1 shows: "search", "upgrade" or "other".
-QString ShownPage(TForm2& form) {
-  return RunScript(form.WebBrowser1,
-                   QStringLiteral("document.getElementById('fucker') ? 'search' :"
+// Which of the two generated pages SearchBrowser shows: "search", "upgrade" or "other".
+QString ShownPage(TMainWindow& form) {
+  return RunScript(form.SearchBrowser,
+                   QStringLiteral("document.getElementById('city') ? 'search' :"
                                   "document.body && document.body.innerText.indexOf("
                                   "'\u7CFB\u7EDF\u63D0\u793A\uFF1A\u8BF7\u5347\u7EA7\u3002') >= 0"
                                   " ? 'upgrade' : 'other'"))
@@ -42,11 +42,11 @@ QString ShownPage(TForm2& form) {
 
 // Returns the milliseconds from building a window against server to its
 // page shown, and the window; the time is -1 when it does not open.
-std::pair<qint64, std::unique_ptr<TForm2>> TimedStart(const TReplayServer& server) {
+std::pair<qint64, std::unique_ptr<TMainWindow>> TimedStart(const TReplayServer& server) {
   if (!UseProxy(server)) return {-1, nullptr};
   QElapsedTimer timer;
   timer.start();
-  std::unique_ptr<TForm2> form = OpenWindow(server.ProxyUrl());
+  std::unique_ptr<TMainWindow> form = OpenWindow(server.ProxyUrl());
   return {form ? timer.elapsed() : -1, std::move(form)};
 }
 
@@ -72,15 +72,15 @@ class TStartupTest : public QObject {
       TReplayServer gone({NoSitesDir()});
       deadProxy = gone.ProxyUrl();
     }
-    std::unique_ptr<TForm2> form = OpenWindow(deadProxy);
+    std::unique_ptr<TMainWindow> form = OpenWindow(deadProxy);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY(RecordedHints().empty());
-    QCOMPARE(form->BannerArea->height(), 150);
-    QVERIFY(form->WebBrowser2 == nullptr);
-    QCOMPARE(form->FFooterText, DefaultFooterText());
-    QVERIFY(form->Label1->text().isEmpty());
+    QCOMPARE(form->Banner->height(), 150);
+    QVERIFY(form->Banner->BannerBrowser == nullptr);
+    QCOMPARE(form->SavedTab->FFooterText, DefaultFooterText());
+    QVERIFY(form->StatusLine->text().isEmpty());
   }
 
   // A notice host that accepts and never answers does not hold the search
@@ -97,20 +97,20 @@ class TStartupTest : public QObject {
     normal.reset();
     auto [silentMs, form] = TimedStart(silentServer);
     QVERIFY(form);
-    const bool noticePending = !form->NoticeDone();
+    const bool noticePending = !form->Banner->NoticeDone();
     qInfo("search page shown after %lld ms with a silent notice host, %lld ms with a normal one",
           silentMs, normalMs);
     QVERIFY2(noticePending, "the notice fetch ended before the search page was shown");
     QVERIFY2(silentMs < normalMs + 3000, qPrintable(QString::number(silentMs)));
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 20000);
     QVERIFY(Requested(silentServer, NoticeUrl()));
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY(RecordedHints().empty());
-    QCOMPARE(form->BannerArea->height(), 150);
-    QVERIFY(form->WebBrowser2 == nullptr);
-    QCOMPARE(form->FFooterText, DefaultFooterText());
-    QVERIFY(form->Label1->text().isEmpty());
+    QCOMPARE(form->Banner->height(), 150);
+    QVERIFY(form->Banner->BannerBrowser == nullptr);
+    QCOMPARE(form->SavedTab->FFooterText, DefaultFooterText());
+    QVERIFY(form->StatusLine->text().isEmpty());
   }
 
   // A notice that demands the upgrade and arrives after the search page has
@@ -119,14 +119,14 @@ class TStartupTest : public QObject {
     TTempDir notice;
     TReplayServer server({WithNotice(notice, u8"#bmsg#请升级#emsg##bforce#1#eforce#").Path()},
                          {"--host-latency", "notice.korvanta.test", "3500"});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    const bool noticePending = !form->NoticeDone();
+    const bool noticePending = !form->Banner->NoticeDone();
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY2(noticePending, "the notice arrived before the search page was shown");
     QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), QStringLiteral("upgrade"), 20000);
     QVERIFY(RecordedHints() == std::vector<std::string>{G(u8"请升级")});
-    QCOMPARE(form->FFooterText, std::string());
+    QCOMPARE(form->SavedTab->FFooterText, std::string());
   }
 
   void noticeVariants_data() {
@@ -176,9 +176,9 @@ class TStartupTest : public QObject {
     QFETCH(QString, footer);
 
     TReplayServer server({kFixtures + "/" + dir.toStdString()});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
     QVERIFY(Requested(server, "http://notice.korvanta.test/2.html"));
 
     const std::vector<std::string> expectedHints =
@@ -186,24 +186,24 @@ class TStartupTest : public QObject {
                           : std::vector<std::string>{G(message.toUtf8().constData())};
     QVERIFY(RecordedHints() == expectedHints);
     QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), page, 10000);
-    QCOMPARE(form->BannerArea->height(), bannerHeight);
+    QCOMPARE(form->Banner->height(), bannerHeight);
     if (banner.isEmpty()) {
       // No banner asked for: its view is never made.
-      QVERIFY(form->WebBrowser2 == nullptr);
+      QVERIFY(form->Banner->BannerBrowser == nullptr);
     } else {
-      QVERIFY(form->WebBrowser2 != nullptr);
-      QCOMPARE(form->WebBrowser2->parentWidget(), form->BannerArea);
-      QTRY_COMPARE_WITH_TIMEOUT(form->WebBrowser2->height(), bannerHeight, 5000);
+      QVERIFY(form->Banner->BannerBrowser != nullptr);
+      QCOMPARE(form->Banner->BannerBrowser->parentWidget(), form->Banner);
+      QTRY_COMPARE_WITH_TIMEOUT(form->Banner->BannerBrowser->height(), bannerHeight, 5000);
       // The banner is fetched through the proxy, like every page of the program.
       // The view's own url() depends on how that load goes (it has read empty
       // after the request had arrived), so the address checked is the one the
       // window asked the view to show.
       QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner.toStdString()), 10000);
-      QCOMPARE(form->BannerAddress(), QUrl(banner));
+      QCOMPARE(form->Banner->BannerAddress(), QUrl(banner));
     }
     const std::string expectedFooter =
         footer == "default" ? DefaultFooterText() : G(footer.toUtf8().constData());
-    QCOMPARE(form->FFooterText, expectedFooter);
+    QCOMPARE(form->SavedTab->FFooterText, expectedFooter);
   }
 
   // The banner's view is made only once the search page has loaded, also
@@ -215,24 +215,24 @@ class TStartupTest : public QObject {
     const std::string banner = "http://notice.korvanta.test/banner.html";
     TReplayServer server({kFixtures + "/sites/notice"});
     QVERIFY(UseProxy(server));
-    auto form = std::make_unique<TForm2>();
-    QSignalSpy loads(form->WebBrowser1, &QWebEngineView::loadFinished);
+    auto form = std::make_unique<TMainWindow>();
+    QSignalSpy loads(form->SearchBrowser, &QWebEngineView::loadFinished);
     bool noticeFirst = false;
     bool bannerFirst = false;
     form->show();
     QVERIFY(QTest::qWaitFor(
         [&] {
-          if (form->NoticeDone() && loads.isEmpty()) {
+          if (form->Banner->NoticeDone() && loads.isEmpty()) {
             noticeFirst = true;
-            bannerFirst = bannerFirst || form->WebBrowser2 != nullptr;
+            bannerFirst = bannerFirst || form->Banner->BannerBrowser != nullptr;
           }
-          return !loads.isEmpty() && form->NoticeDone();
+          return !loads.isEmpty() && form->Banner->NoticeDone();
         },
         20000));
     QVERIFY2(noticeFirst, "the search page loaded before the notice arrived");
     QVERIFY2(!bannerFirst, "the banner's view was made before the search page had loaded");
-    QVERIFY(form->WebBrowser2 != nullptr);
-    QCOMPARE(form->BannerAddress(), QUrl(QString::fromStdString(banner)));
+    QVERIFY(form->Banner->BannerBrowser != nullptr);
+    QCOMPARE(form->Banner->BannerAddress(), QUrl(QString::fromStdString(banner)));
     QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
   }
 
@@ -250,14 +250,14 @@ class TStartupTest : public QObject {
     TTempDir notice;
     TReplayServer server(
         {WithNotice(notice, "#bredirect#80-" + address.toStdString() + "#eredirect#").Path()});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
-    QCOMPARE(form->BannerArea->height(), 80);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
+    QCOMPARE(form->Banner->height(), 80);
     // What the window asked for: an https load through the plain-http proxy
     // fails, and the view's own address then depends on when it is read.
-    QCOMPARE(form->BannerAddress(), loaded ? QUrl(address) : QUrl());
-    QCOMPARE(form->WebBrowser2 != nullptr, loaded);
+    QCOMPARE(form->Banner->BannerAddress(), loaded ? QUrl(address) : QUrl());
+    QCOMPARE(form->Banner->BannerBrowser != nullptr, loaded);
   }
 
   // A banner height far past the window leaves the search page usable: at
@@ -268,32 +268,32 @@ class TStartupTest : public QObject {
     const std::string banner = "http://notice.korvanta.test/banner.html";
     TReplayServer server(
         {WithNotice(notice, "#bredirect#100000-" + banner + "#eredirect#").Path()});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form->NoticeDone(), 15000);
-    QVERIFY(form->BannerArea->height() > 0);
-    QCOMPARE(form->BannerArea->height(), std::min(300, form->height() / 3));
-    QVERIFY(form->WebBrowser1->height() >= form->BannerArea->height());
-    QCOMPARE(form->BannerAddress(), QUrl(QString::fromStdString(banner)));
+    QTRY_VERIFY_WITH_TIMEOUT(form->Banner->NoticeDone(), 15000);
+    QVERIFY(form->Banner->height() > 0);
+    QCOMPARE(form->Banner->height(), std::min(300, form->height() / 3));
+    QVERIFY(form->SearchBrowser->height() >= form->Banner->height());
+    QCOMPARE(form->Banner->BannerAddress(), QUrl(QString::fromStdString(banner)));
     QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
 
     form->setWindowState(Qt::WindowNoState);
     form->resize(890, 450);
     QTRY_COMPARE_WITH_TIMEOUT(form->height(), 450, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->BannerArea->height(), 150, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 150, 10000);
   }
 
   // The page arrives as GBK bytes and is read as GBK, by its declaration.
   void searchPageReadAsGbk() {
     TReplayServer server({NoSitesDir()});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QCOMPARE(RunScript(form->WebBrowser1, "document.characterSet").toString(),
+    QCOMPARE(RunScript(form->SearchBrowser, "document.characterSet").toString(),
              QStringLiteral("GBK"));
-    QCOMPARE(
-        RunScript(form->WebBrowser1, "document.querySelector('td.tdleft').textContent").toString(),
-        QString::fromUtf8(u8"城市名称："));
-    QCOMPARE(RunScript(form->WebBrowser1,
+    QCOMPARE(RunScript(form->SearchBrowser, "document.querySelector('td.tdleft').textContent")
+                 .toString(),
+             QString::fromUtf8(u8"城市名称："));
+    QCOMPARE(RunScript(form->SearchBrowser,
                        "getComputedStyle(document.getElementById('searchPanel2')).display")
                  .toString(),
              QStringLiteral("none"));
@@ -301,43 +301,44 @@ class TStartupTest : public QObject {
 
   void layout() {
     TReplayServer server({NoSitesDir()});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvanta"));
     QVERIFY(form->windowState() & Qt::WindowMaximized);
-    QCOMPARE(form->Label1->height(), 20);
-    QVERIFY(form->Label1->text().isEmpty());
-    QCOMPARE(form->PageControl1->count(), 3);
-    QCOMPARE(form->PageControl1->tabText(0), QString::fromUtf8(u8"查询"));
-    QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8(u8"浏览器"));
-    QCOMPARE(form->PageControl1->tabText(2), QString::fromUtf8(u8"保存"));
-    QCOMPARE(form->PageControl1->currentIndex(), 0);
+    QCOMPARE(form->StatusLine->height(), 20);
+    QVERIFY(form->StatusLine->text().isEmpty());
+    QCOMPARE(form->Tabs->count(), 3);
+    QCOMPARE(form->Tabs->tabText(0), QString::fromUtf8(u8"查询"));
+    QCOMPARE(form->Tabs->tabText(1), QString::fromUtf8(u8"浏览器"));
+    QCOMPARE(form->Tabs->tabText(2), QString::fromUtf8(u8"保存"));
+    QCOMPARE(form->Tabs->currentIndex(), 0);
     // The quick-view panel is hidden, and when shown lies above both browsers.
-    QVERIFY(!form->Panel1->isVisible());
-    QCOMPARE(form->Panel1->geometry(), QRect(2, 2, 697, 385));
-    form->Panel1->show();
-    QCOMPARE(form->TabSheet1->childAt(10, 60), form->Memo2->viewport());
-    QCOMPARE(form->TabSheet1->childAt(10, 200), form->Memo2->viewport());
-    form->Button1->click();
-    QVERIFY(!form->Panel1->isVisible());
-    QCOMPARE(form->WebBrowser1->geometry().top(), form->BannerArea->geometry().bottom() + 1);
+    QVERIFY(!form->QuickViewPanel->isVisible());
+    QCOMPARE(form->QuickViewPanel->geometry(), QRect(2, 2, 697, 385));
+    form->QuickViewPanel->show();
+    QCOMPARE(form->SearchTab->childAt(10, 60), form->QuickViewPanel->TextBox->viewport());
+    QCOMPARE(form->SearchTab->childAt(10, 200), form->QuickViewPanel->TextBox->viewport());
+    form->QuickViewPanel->CloseButton->click();
+    QVERIFY(!form->QuickViewPanel->isVisible());
+    QCOMPARE(form->SearchBrowser->geometry().top(), form->Banner->geometry().bottom() + 1);
   }
 
   // The job browser is made when its tab is first shown, filling the tab
   // below the address bar as if it had been there from the start.
   void jobBrowserMadeWhenItsTabShows() {
     TReplayServer server({NoSitesDir()});
-    std::unique_ptr<TForm2> form = OpenWindow(server);
+    std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
-    QVERIFY(form->WebBrowser3 == nullptr);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
-    QVERIFY(form->WebBrowser3 != nullptr);
-    QCOMPARE(form->JobBrowser(), form->WebBrowser3);
-    QTRY_VERIFY(form->WebBrowser3->isVisible());
-    const int barHeight = form->Edit1->parentWidget()->height();
+    QVERIFY(form->BrowserTab->JobBrowser == nullptr);
+    form->Tabs->setCurrentWidget(form->BrowserTab);
+    QVERIFY(form->BrowserTab->JobBrowser != nullptr);
+    QCOMPARE(form->BrowserTab->EnsureJobBrowser(), form->BrowserTab->JobBrowser);
+    QTRY_VERIFY(form->BrowserTab->JobBrowser->isVisible());
+    const int barHeight = form->BrowserTab->AddressBar->parentWidget()->height();
     QCOMPARE(barHeight, 30);
-    QTRY_COMPARE(form->WebBrowser3->geometry(), QRect(0, barHeight, form->TabSheet2->width(),
-                                                      form->TabSheet2->height() - barHeight));
+    QTRY_COMPARE(
+        form->BrowserTab->JobBrowser->geometry(),
+        QRect(0, barHeight, form->BrowserTab->width(), form->BrowserTab->height() - barHeight));
   }
 
   // Run from the build tree, where no icon theme knows the program, the
@@ -373,7 +374,7 @@ class TStartupTest : public QObject {
     QFETCH(QByteArray, html);
     QFETCH(QByteArray, bytes);
     QCOMPARE(QByteArray::fromStdString(
-                 TWebBrowserPlus::DocumentBytes(std::string(html.constData(), html.size()))),
+                 TBrowserBridge::DocumentBytes(std::string(html.constData(), html.size()))),
              bytes);
   }
 };

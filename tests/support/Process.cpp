@@ -142,3 +142,26 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const std::vecto
   }
   return result;
 }
+
+std::string ReadFirstLine(int fd, int seconds) {
+  const TClock::time_point deadline = TClock::now() + std::chrono::seconds(seconds);
+  std::string line;
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    pollfd watch = {fd, POLLIN, 0};
+    if (left <= 0 || poll(&watch, 1, static_cast<int>(left)) == 0) return std::string();
+    char c;
+    ssize_t count = read(fd, &c, 1);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::string();
+    if (c == '\n') return line;
+    line += c;
+  }
+}
+
+void StopProcess(pid_t pid) {
+  kill(pid, SIGTERM);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}

@@ -26,3 +26,10 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::vector<std::
 // program that cannot be started gives 127.
 TProcessResult RunProcess(const std::vector<std::string>& argv,
                           const std::vector<std::string>& env = {}, double timeoutSeconds = 60);
+
+// Returns the first line a starting program writes to fd, or an empty text
+// when it ends or stays silent for seconds.
+std::string ReadFirstLine(int fd, int seconds);
+
+// Ends the process pid started by StartProcess (SIGTERM) and waits for it.
+void StopProcess(pid_t pid);

@@ -1,13 +1,8 @@
 #include "ReplayServer.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -19,32 +14,6 @@
 namespace {
 
 constexpr int kStartSeconds = 10;
-
-// Returns the first line the server writes to fd, or an empty text when it
-// ends or stays silent beyond the start limit.
-std::string ReadFirstLine(int fd) {
-  using TClock = std::chrono::steady_clock;
-  const TClock::time_point deadline = TClock::now() + std::chrono::seconds(kStartSeconds);
-  std::string line;
-  for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
-    pollfd watch = {fd, POLLIN, 0};
-    if (left <= 0 || poll(&watch, 1, static_cast<int>(left)) == 0) return std::string();
-    char c;
-    ssize_t count = read(fd, &c, 1);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return std::string();
-    if (c == '\n') return line;
-    line += c;
-  }
-}
-
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
 
 }  // namespace
 
@@ -59,13 +28,13 @@ TReplayServer::TReplayServer(std::vector<std::string> dirs, std::vector<std::str
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("korvanta-replay: no pipe");
   FPid = StartProcess(argv, {}, out[1], -1);
   close(out[1]);
-  const std::string line = FPid < 0 ? std::string() : ReadFirstLine(out[0]);
+  const std::string line = FPid < 0 ? std::string() : ReadFirstLine(out[0], kStartSeconds);
   close(out[0]);
 
   char* end = nullptr;
   const long port = std::strtol(line.c_str(), &end, 10);
   if (line.empty() || *end != '\0' || port <= 0 || port > 65535) {
-    if (FPid >= 0) Stop(FPid);
+    if (FPid >= 0) StopProcess(FPid);
     std::remove(FLogPath.c_str());
     throw std::runtime_error("korvanta-replay did not start (" KORVANTA_REPLAY_BIN ")");
   }
@@ -73,7 +42,7 @@ TReplayServer::TReplayServer(std::vector<std::string> dirs, std::vector<std::str
 }
 
 TReplayServer::~TReplayServer() {
-  Stop(FPid);
+  StopProcess(FPid);
   std::remove(FLogPath.c_str());
 }
 

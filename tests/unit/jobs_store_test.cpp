@@ -334,9 +334,15 @@ TEST(JobsStoreTest, OnlyACorruptStoreIsMovedAsideAtOpening) {
   }
 }
 
-// Overwrites every page of the store at path after the first two (the header
-// and the schema) with garbage, as a failing disk would.
+// Copies what the WAL holds into the store at path, then overwrites every
+// page of it after the first two (the header and the schema) with garbage,
+// as a failing disk would.
 void DamagePages(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
   std::string bytes = ReadFileBytes(path);
   ASSERT_GT(bytes.size(), 3 * 4096u);
   for (std::size_t at = 2 * 4096; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7);

@@ -106,7 +106,7 @@ TEST(PageTemplatesTest, SearchPageIsOneLineOfGbk) {
 }
 
 TEST(PageTemplatesTest, SearchPageHoldsEveryElementOnce) {
-  const char* ids[] = {"sheZhiTbl",  "fucker",  "zhiWeiGJZ", "chk51job",     "chkChinahr",
+  const char* ids[] = {"sheZhiTbl",  "city",    "zhiWeiGJZ", "chk51job",     "chkChinahr",
                        "chkZhaopin", "chk58",   "chkGanji",  "txt51job",     "txtChinahr",
                        "txtZhaopin", "txt58",   "txtGanji",  "searchPanel2", "ctP_1",
                        "span1_1",    "a1_1",    "a2_1",      "a3_1",         "span2_1",
@@ -133,7 +133,7 @@ TEST(PageTemplatesTest, SearchPageHasTwoScriptBlocksAroundTheBody) {
   const std::size_t second = page.find(open, first + 1);
   EXPECT_LT(first, page.find("</head>"));
   EXPECT_LT(page.find("</body>"), second);
-  EXPECT_EQ(page.find("function quick(fuckContent){"), second + open.size() + 1);
+  EXPECT_EQ(page.find("function quick(city){"), second + open.size() + 1);
   EXPECT_EQ(Count(page, "location.href = 'http://command/' + command;"), 2u);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,18 +21,18 @@ using korvanta::Gbk;
 
 namespace {
 
-// The description the quick view shows: that of QuickViewDetail with its
-// spaces removed, an empty text when the page gave none.
+auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
+
+const char kUrl[] = "http://jobs.example.com/job/1.html";
+
+// Returns the description of QuickViewDetail with its spaces removed, as the
+// window shows it; an empty text when the page gave none.
 std::optional<std::string> QuickViewText(TwebSpider& spider, const std::string& jobUrl,
                                          const std::string& siteName) {
   const std::optional<TQuickViewPage> detail = QuickViewDetail(spider, jobUrl, siteName);
   if (!detail) return std::nullopt;
   return RemoveSpaces(detail->FText);
 }
-
-auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
-
-const char kUrl[] = "http://jobs.example.com/job/1.html";
 
 // A job page with the detail div of every site, each naming its site, so that
 // the text shows which marker was used.

@@ -22,7 +22,7 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "Unit2.h"
+#include "UMainWindow.h"
 
 namespace {
 
@@ -42,65 +42,65 @@ bool Shoot(QWidget& window, const QString& path) {
 
 bool MakeScreenshots(const QString& outputDir) {
   TReplayServer sites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
-  std::unique_ptr<TForm2> form = OpenWindow(sites);
+  std::unique_ptr<TMainWindow> form = OpenWindow(sites);
   if (!form) return Fail("the window did not open");
   form->showNormal();
   form->resize(1280, 860);
 
   // The form filled as a user fills it, then the search link clicked.
   RunScript(
-      form->WebBrowser1,
+      form->SearchBrowser,
       QStringLiteral("quick('北京'); quickZhiWei('java');"
                      "%1.forEach(function (id) { document.getElementById(id).checked = true; });")
           .arg(SiteInputIds("chk")));
   if (!ClickElement(
-          form->WebBrowser1,
+          form->SearchBrowser,
           QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")))
     return Fail("no search link");
   // The search is over when the status line has been emptied by "close".
-  if (!QTest::qWaitFor([&] { return form->Label1->text().isEmpty(); }, kSearchMs))
+  if (!QTest::qWaitFor([&] { return form->StatusLine->text().isEmpty(); }, kSearchMs))
     return Fail("the search did not end");
-  RunScript(form->WebBrowser1,
+  RunScript(form->SearchBrowser,
             QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-search.png"))) return false;
 
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a1_1')")))
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a1_1')")))
     return Fail("no card");
-  if (!QTest::qWaitFor([&] { return !form->Memo2->toPlainText().isEmpty(); }, kSearchMs))
+  if (!QTest::qWaitFor([&] { return !form->QuickViewPanel->TextBox->toPlainText().isEmpty(); },
+                       kSearchMs))
     return Fail("the quick view stayed empty");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QTest::mouseClick(form->QuickViewPanel->CloseButton, Qt::LeftButton);
 
   // The job's own page in the browser tab.
-  QSignalSpy jobPageLoaded(form->JobBrowser(), &QWebEngineView::loadFinished);
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a2_1')")))
+  QSignalSpy jobPageLoaded(form->BrowserTab->EnsureJobBrowser(), &QWebEngineView::loadFinished);
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a2_1')")))
     return Fail("no browser link");
   if (!jobPageLoaded.wait(kSearchMs)) return Fail("the job page did not load");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-browser.png"))) return false;
 
   // The card saved, with a note typed under it.
-  form->PageControl1->setCurrentWidget(form->TabSheet1);
-  if (!ClickElement(form->WebBrowser1, QStringLiteral("document.getElementById('a3_1')")))
+  form->Tabs->setCurrentWidget(form->SearchTab);
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a3_1')")))
     return Fail("no save link");
-  if (!QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->TabSheet3; },
-                       kSearchMs))
+  if (!QTest::qWaitFor([&] { return form->Tabs->currentWidget() == form->SavedTab; }, kSearchMs))
     return Fail("the card was not saved");
   // The note goes on the empty line above the closing hyphens (the block
   // ends with a line end, so the last line is empty).
-  QTextCursor noteLine = form->Memo1->textCursor();
+  QTextCursor noteLine = form->SavedTab->ListBox->textCursor();
   noteLine.movePosition(QTextCursor::End);
   noteLine.movePosition(QTextCursor::Up, QTextCursor::MoveAnchor, 2);
-  form->Memo1->setTextCursor(noteLine);
-  form->Memo1->setFocus();
-  QTest::keyClicks(form->Memo1, QStringLiteral("Remote possible; ask about the team."));
+  form->SavedTab->ListBox->setTextCursor(noteLine);
+  form->SavedTab->ListBox->setFocus();
+  QTest::keyClicks(form->SavedTab->ListBox, QStringLiteral("Remote possible; ask about the team."));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-saved.png"))) return false;
 
   // The list exported, and the file opened in a browser.
   TTempDir exportDir;
   const QString exported = QString::fromStdString(exportDir.Path() + "/saved-jobs.html");
-  form->FChooseExportFile = [&] { return exported; };
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
-  if (form->HasUnexportedList()) return Fail("the list was not exported");
+  form->FBoxes.FChooseExportFile = [&] { return exported; };
+  QTest::mouseClick(form->SavedTab->ExportButton, Qt::LeftButton);
+  if (form->SavedTab->HasUnexportedList()) return Fail("the list was not exported");
   QWebEngineView reader;
   reader.resize(1000, 600);
   QSignalSpy exportLoaded(&reader, &QWebEngineView::loadFinished);

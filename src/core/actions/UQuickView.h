@@ -51,5 +51,6 @@ std::string QuickViewFailureText(const std::string& reason);
 std::string JobPageFailureReason(const TFetchOutcome& fetch);
 
 // Returns text without its space bytes (0x20); TAB, CR, LF and the GBK
-// full-width space stay. This is what the window's DoMemoText does to a box.
+// full-width space stay. This is what the window's quick-view panel does to
+// the description it shows.
 std::string RemoveSpaces(const std::string& text);

@@ -8,7 +8,7 @@ namespace page_names {
 
 // The inputs of the search form. Per site the page also has a checkbox and a
 // page-count input whose ids are these prefixes followed by the site's FId.
-inline constexpr char kCityInput[] = "fucker";
+inline constexpr char kCityInput[] = "city";
 inline constexpr char kKeywordInput[] = "zhiWeiGJZ";
 inline constexpr char kSiteCheckPrefix[] = "chk";
 inline constexpr char kSiteCountPrefix[] = "txt";

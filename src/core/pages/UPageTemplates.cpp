@@ -108,9 +108,9 @@ std::string BuildSearchPage() {
       p.FBodyEnd,
       // The page's functions; each link calls one of them from its click handler.
       p.FScriptStart,
-      Tabs(1) + "function quick(fuckContent){",
-      Tabs(2) + "var fucker = document.getElementById('" + kCityInput + "');",
-      Tabs(2) + "fucker.value = fuckContent;",
+      Tabs(1) + "function quick(city){",
+      Tabs(2) + "var cityInput = document.getElementById('" + kCityInput + "');",
+      Tabs(2) + "cityInput.value = city;",
       Tabs(1) + "}",
       Tabs(1) + "function quickZhiWei(pos){",
       Tabs(2) + "var zhiWeiGJZ = document.getElementById('" + kKeywordInput + "');",

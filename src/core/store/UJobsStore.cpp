@@ -57,6 +57,23 @@ const char* const kMigrations[] = {
     "ALTER TABLE searches RENAME COLUMN new_cards TO new_jobs;"
     "ALTER TABLE searches ADD COLUMN ended TEXT NOT NULL DEFAULT 'interrupted';"
     "UPDATE searches SET ended = 'finished' WHERE outcomes <> '';",
+    // 2 -> 3: kept searches and the jobs the watch told about (store/UKeptSearches.cpp)
+    "CREATE TABLE kept_searches ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE,"
+    "  city TEXT NOT NULL,"
+    "  keyword TEXT NOT NULL,"
+    "  last_run TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE kept_search_pages ("
+    "  kept INTEGER NOT NULL REFERENCES kept_searches(id),"
+    "  site TEXT NOT NULL,"
+    "  pages INTEGER NOT NULL,"
+    "  PRIMARY KEY (kept, site)) WITHOUT ROWID;"
+    "CREATE TABLE told_jobs ("
+    "  site TEXT NOT NULL,"
+    "  url TEXT NOT NULL,"
+    "  told TEXT NOT NULL,"
+    "  PRIMARY KEY (site, url)) WITHOUT ROWID;",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -256,6 +273,11 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
     // and cached, its pages cost no read call once a search has touched them.
     FDb->exec("PRAGMA mmap_size = 268435456");
     FDb->exec("PRAGMA cache_size = -32768");
+    // What the WAL holds is copied into the store by SQLite's automatic
+    // checkpoint (at 1000 pages) in a later page's commit, on the writer
+    // thread while a search waits for the sites, not when a program ends,
+    // where korvanta-cli's user would wait for it.
+    sqlite3_db_config(FDb->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (FVersion < kVersion) {
       SQLite::Transaction transaction(*FDb, SQLite::TransactionBehavior::IMMEDIATE);
       // Another program may have brought it up to date meanwhile.
@@ -282,7 +304,8 @@ TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
     } catch (const SQLite::Exception& failure) {
       if ((failure.getErrorCode() & 0xFF) != SQLITE_CANTOPEN) throw;
       // A WAL store on a read-only disk whose shared-memory file is missing:
-      // read as it is, which no writer can change there.
+      // its file is read as it is (what the WAL alone holds is left unread),
+      // which no writer can change there.
       FDb = std::make_unique<SQLite::Database>(
           "file:" + path + "?immutable=1",
           SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX | SQLite::OPEN_URI, kBusyTimeoutMs);

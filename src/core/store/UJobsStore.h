@@ -143,11 +143,16 @@ class TJobsStore {
   // The store's file.
   const std::string& Path() const { return FPath; }
 
+  // Returns the store's connection, for the store modules whose tables live
+  // in the same file (store/UKeptSearches.h).
+  SQLite::Database& Database() { return *FDb; }
+  // Returns failure (of SQLite result code code) as a TStoreError,
+  // confirming corruption first.
+  TStoreError Failure(const std::exception& failure, int code);
+
  private:
   struct TReading {};
   TJobsStore(const std::string& path, TReading);
-  // Returns failure as a TStoreError, confirming corruption first.
-  TStoreError Failure(const std::exception& failure, int code);
 
   std::string FPath;
   int FVersion = 0;  // the file's schema version

@@ -1,4 +1,4 @@
-#include "UWebBrowserPlus.h"
+#include "UBrowserBridge.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -64,15 +64,15 @@ TPageSnapshot SnapshotOf(const QVariant& result) {
 
 }  // namespace
 
-TWebBrowserPlus::TWebBrowserPlus(QWebEngineView* browser) : FBrowser(browser) {}
+TBrowserBridge::TBrowserBridge(QWebEngineView* browser) : FBrowser(browser) {}
 
-void TWebBrowserPlus::LoadHtml(const std::string& html) {
+void TBrowserBridge::LoadHtml(const std::string& html) {
   const std::string bytes = DocumentBytes(html);
   FBrowser->page()->setContent(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
                                QStringLiteral("text/html;charset=GBK"), QUrl(kBaseUrl));
 }
 
-std::string TWebBrowserPlus::DocumentBytes(const std::string& html) {
+std::string TBrowserBridge::DocumentBytes(const std::string& html) {
   std::string bytes;
   bytes.reserve(html.size() + 2);
   std::size_t pos = 0;
@@ -89,7 +89,7 @@ std::string TWebBrowserPlus::DocumentBytes(const std::string& html) {
   return bytes;
 }
 
-void TWebBrowserPlus::ReadElements(const TElementQuery& query, TSnapshotHandler then) const {
+void TBrowserBridge::ReadElements(const TElementQuery& query, TSnapshotHandler then) const {
   const QString script =
       QString::fromLatin1(kReadScript)
           .arg(ScriptArray(Texts(query.FIds)), ScriptString(FromGbk(query.FIndexId)),
@@ -102,25 +102,25 @@ void TWebBrowserPlus::ReadElements(const TElementQuery& query, TSnapshotHandler 
                                   });
 }
 
-const TElementState* TWebBrowserPlus::GetElement(const TPageSnapshot& page,
-                                                 const std::string& id) const {
+const TElementState* TBrowserBridge::GetElement(const TPageSnapshot& page,
+                                                const std::string& id) const {
   const auto found = page.FElements.find(id);
   return found == page.FElements.end() ? nullptr : &found->second;
 }
 
-void TWebBrowserPlus::SetInnerHtml(const std::string& id, const std::string& html) {
+void TBrowserBridge::SetInnerHtml(const std::string& id, const std::string& html) {
   RunScript(QStringLiteral("(function (e) { if (e) e.innerHTML = %2; })"
                            "(document.getElementById(%1));")
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
 }
 
-void TWebBrowserPlus::AppendHtml(const std::string& id, const std::string& html) {
+void TBrowserBridge::AppendHtml(const std::string& id, const std::string& html) {
   RunScript(QStringLiteral("(function (e) { if (e) e.insertAdjacentHTML('beforeend', %2); })"
                            "(document.getElementById(%1));")
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
 }
 
-void TWebBrowserPlus::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
+void TBrowserBridge::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
   QStringList pairs;
   for (const auto& [id, text] : marks) pairs << FromGbk(id) << FromGbk(text);
   RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
@@ -132,18 +132,18 @@ void TWebBrowserPlus::AppendMarks(const std::vector<std::pair<std::string, std::
                 .arg(ScriptArray(pairs)));
 }
 
-void TWebBrowserPlus::RemoveMarks(const std::string& text) {
+void TBrowserBridge::RemoveMarks(const std::string& text) {
   RunScript(QStringLiteral("(function (t) { document.querySelectorAll('.jobMark').forEach("
                            "function (e) { if (e.textContent === t) e.remove(); }); })(%1);")
                 .arg(ScriptString(FromGbk(text))));
 }
 
-void TWebBrowserPlus::SetDisplay(const std::string& id, const std::string& display) {
+void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {
   RunScript(QStringLiteral("(function (e) { if (e) e.style.display = %2; })"
                            "(document.getElementById(%1));")
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(display))));
 }
 
-void TWebBrowserPlus::RunScript(const QString& script) {
+void TBrowserBridge::RunScript(const QString& script) {
   FBrowser->page()->runJavaScript(script, kBridgeWorld);
 }

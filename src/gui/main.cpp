@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   if (const auto status = AnswerInfoOption(argc, argv, std::cout, std::cerr)) return *status;
-  RunKorvanta(argc, argv);
+  return RunKorvanta(argc, argv);
 }

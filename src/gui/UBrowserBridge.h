@@ -1,4 +1,4 @@
-// TWebBrowserPlus: the bridge between the program and the page shown in one
+// TBrowserBridge: the bridge between the program and the page shown in one
 // embedded browser. The browser answers scripts asynchronously, so elements
 // are read as a snapshot: one script call reads every element a step needs,
 // and the step goes on in its callback, working on that snapshot. Writes are
@@ -35,14 +35,14 @@ struct TElementQuery {
   std::vector<std::string> FIndexedPrefixes;
 };
 
-class TWebBrowserPlus {
+class TBrowserBridge {
  public:
   using TSnapshotHandler = std::function<void(const TPageSnapshot& page)>;
 
   // The browser is not owned; it belongs to the window that holds it.
-  explicit TWebBrowserPlus(QWebEngineView* browser);
-  TWebBrowserPlus(const TWebBrowserPlus&) = delete;
-  TWebBrowserPlus& operator=(const TWebBrowserPlus&) = delete;
+  explicit TBrowserBridge(QWebEngineView* browser);
+  TBrowserBridge(const TBrowserBridge&) = delete;
+  TBrowserBridge& operator=(const TBrowserBridge&) = delete;
 
   // Shows html (GBK bytes, declared GBK by its meta tag) as the browser's
   // document. Returns at once; the browser's loadFinished tells when it shows.

@@ -1,0 +1,148 @@
+#include "CliKept.h"
+
+#include <vector>
+
+#include "CliStore.h"
+#include "CliText.h"
+#include "search/USites.h"
+#include "store/UKeptSearches.h"
+#include "web/UCodePage.h"
+
+using korvanta::GbkToUtf8;
+
+namespace {
+
+// Returns the sites a kept search reads and their page counts, "58同城 2, 智联招聘 1".
+std::string SitePages(const TSearchRequest& request) {
+  std::string text;
+  for (const TJobSite& site : Sites()) {
+    if (request.FPages[SiteNo(site)] == 0) continue;
+    text += (text.empty() ? "" : ", ") + GbkToUtf8(site.FSiteName) + " " +
+            std::to_string(request.FPages[SiteNo(site)]);
+  }
+  return text;
+}
+
+std::string JsonPages(const TSearchRequest& request) {
+  std::string json;
+  for (const TJobSite& site : Sites()) {
+    json += (json.empty() ? "{" : ", ") + JsonString(SiteKey(site)) + ": " +
+            std::to_string(request.FPages[SiteNo(site)]);
+  }
+  return json + "}";
+}
+
+std::string Quoted(const std::string& gbkName) {
+  return "'" + GbkToUtf8(gbkName) + "'";
+}
+
+}  // namespace
+
+int KeepCliSearch(const std::string& folder, const std::string& name, const TSearchRequest& request,
+                  std::ostream& err) {
+  TKeptSearch search;
+  search.FName = name.empty() ? DefaultKeptName(request) : name;
+  search.FRequest = request;
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  try {
+    if (store) {
+      KeepSearch(*store, search);
+      err << "korvanta-cli: kept the search as " << Quoted(search.FName) << '\n';
+      return 0;
+    }
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store could not keep the search (" << failure.what() << ")\n";
+  }
+  return 1;
+}
+
+int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err) {
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  if (!store) return 1;
+  std::vector<TKeptSearch> kept;
+  try {
+    kept = KeptSearches(*store);
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    return 1;
+  }
+  if (format == TCliFormat::Json) {
+    out << "[\n";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const TKeptSearch& search = kept[i];
+      out << "{\"name\": " << JsonString(GbkToUtf8(search.FName))
+          << ", \"city\": " << JsonString(GbkToUtf8(search.FRequest.FCity))
+          << ", \"keyword\": " << JsonString(GbkToUtf8(search.FRequest.FKeyword))
+          << ", \"pages\": " << JsonPages(search.FRequest) << ", \"unseen\": " << search.FUnseen
+          << ", \"last_run\": " << (search.FLastRun.empty() ? "null" : JsonString(search.FLastRun))
+          << "}" << (i + 1 < kept.size() ? ",\n" : "\n");
+    }
+    out << "]\n";
+  } else if (kept.empty()) {
+    err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
+  } else {
+    std::vector<std::vector<std::string>> lines = {
+        {"Name", "City", "Keyword", "Sites", "Unseen", "Last run"}};
+    for (const TKeptSearch& search : kept) {
+      std::string lastRun = search.FLastRun;
+      if (lastRun.size() > 10) lastRun[10] = ' ';
+      lines.push_back({OneLine(GbkToUtf8(search.FName)), OneLine(GbkToUtf8(search.FRequest.FCity)),
+                       OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitePages(search.FRequest),
+                       std::to_string(search.FUnseen), lastRun});
+    }
+    out << AlignedColumns(lines);
+  }
+  out.flush();
+  return out ? 0 : 1;
+}
+
+int ForgetCliSearch(const std::string& folder, const std::string& name, std::ostream& err) {
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  if (!store) return 1;
+  try {
+    if (!ForgetSearch(*store, name)) {
+      err << "korvanta-cli: no search is kept as " << Quoted(name) << '\n';
+      return 2;
+    }
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store could not forget the search (" << failure.what() << ")\n";
+    return 1;
+  }
+  err << "korvanta-cli: forgot the search " << Quoted(name) << '\n';
+  return 0;
+}
+
+int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm& form,
+                 std::ostream& err) {
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  if (!store) return 1;
+  std::optional<TKeptSearch> search;
+  try {
+    search = FindKeptSearch(*store, name);
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    return 1;
+  }
+  if (!search) {
+    err << "korvanta-cli: no search is kept as " << Quoted(name) << '\n';
+    return 2;
+  }
+  form = TSearchForm();
+  form.FCity = search->FRequest.FCity;
+  form.FKeyword = search->FRequest.FKeyword;
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    const std::int32_t pages = search->FRequest.FPages[i];
+    form.FChecked[i] = pages != 0;
+    form.FCounts[i] = std::to_string(pages);
+  }
+  return 0;
+}
+
+void NoteCliKeptRun(const std::string& folder, const std::string& name, std::ostream& err) {
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  try {
+    if (store) NoteKeptRun(*store, name, LocalTimeNow());
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store could not note the run (" << failure.what() << ")\n";
+  }
+}

@@ -1,0 +1,14 @@
+// The jobs store as korvanta-cli's commands that read or change it open it
+// (--history and the kept searches), with what went wrong told on standard
+// error.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "store/UJobsStore.h"
+
+// Opens the jobs store of folder. A store that had to be moved aside or could
+// not be opened is told on err; the result is then the fresh store or null.
+std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err);

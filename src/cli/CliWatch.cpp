@@ -1,0 +1,250 @@
+#include "CliWatch.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <iomanip>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "CliHost.h"
+#include "CliOutcome.h"
+#include "CliStore.h"
+#include "notify/UDesktopNotifier.h"
+#include "search/UJobSearch.h"
+#include "store/UDataFolder.h"
+#include "store/UJobText.h"
+#include "store/UKeptSearches.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
+
+extern char** environ;
+
+namespace {
+
+// A kept search that ran this recently is left out: the sites would give the
+// same pages again.
+constexpr int kRestSeconds = 30 * 60;
+// The most jobs a notification names; the count names them all.
+constexpr std::size_t kNamedJobs = 5;
+// How long the watch waits, after its last notification, for a click on one.
+constexpr std::chrono::minutes kClickWait{10};
+
+// Collects a search's cards and shows nothing, so that the jobs it finds
+// stay new (not shown) for the window and the next search.
+class TWatchOutput : public TCliOutput {
+ public:
+  void Progress(const std::string&) override {}
+  void Results(const std::string&, const std::vector<TCard>& cards,
+               const std::vector<std::int32_t>&) override {
+    FCards.insert(FCards.end(), cards.begin(), cards.end());
+  }
+  // Writes nothing: no card is shown to the user.
+  std::vector<std::int32_t> Finish(const TCliMarks&) override { return {}; }
+
+  std::vector<TCard> FCards;
+};
+
+// Holds the data folder's watch lock while it lives.
+class TWatchLock {
+ public:
+  explicit TWatchLock(const std::string& folder) {
+    std::string error;
+    if (!MakePrivateFolder(folder, error)) {
+      FProblem = error;
+      return;
+    }
+    FFd = ::open((folder + "/watch.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (FFd < 0) {
+      FProblem = std::strerror(errno);
+    } else if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+      FBusy = errno == EWOULDBLOCK;
+      FProblem = std::strerror(errno);
+    }
+  }
+  ~TWatchLock() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TWatchLock(const TWatchLock&) = delete;
+  TWatchLock& operator=(const TWatchLock&) = delete;
+
+  bool Busy() const { return FBusy; }
+  const std::string& Problem() const { return FProblem; }
+
+ private:
+  int FFd = -1;
+  bool FBusy = false;
+  std::string FProblem;
+};
+
+// Returns the seconds since when (local time, YYYY-MM-DDTHH:MM:SS); a very
+// large number for an empty or unreadable time.
+double SecondsSince(const std::string& when) {
+  std::tm local{};
+  std::istringstream in(when);
+  in >> std::get_time(&local, "%Y-%m-%dT%H:%M:%S");
+  if (in.fail()) return 1e18;
+  local.tm_isdst = -1;
+  return std::difftime(std::time(nullptr), std::mktime(&local));
+}
+
+// What one kept search's run found.
+struct TWatchRun {
+  std::vector<TCard> FUntold;         // new jobs not yet told about, one card each
+  std::vector<std::string> FNotRead;  // the sites that could not be read (GBK)
+  int FCards = 0;
+  int FExitStatus = 0;
+  std::string FProblem;  // why its new jobs could not be told (UTF-8); empty when they can
+};
+
+TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore& store) {
+  TWatchRun run;
+  TWatchOutput output;
+  TCliHost host(kept.FRequest, output, folder);
+  TJobSearch(host).Execute();
+  const TCliMarks marks = host.Marks();
+  run.FCards = static_cast<int>(output.FCards.size());
+  run.FExitStatus = OutcomeExitStatus(host.Outcomes());
+  for (const TSiteOutcome& outcome : host.Outcomes()) {
+    if (outcome.Failed()) run.FNotRead.push_back(outcome.FSite);
+  }
+  if (!marks) {
+    run.FProblem = "the jobs store could not tell which jobs are new";
+    return run;
+  }
+  std::vector<TCard> fresh;
+  std::vector<TJobKey> keys;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const TCard& card : output.FCards) {
+    const auto mark = marks->find(card.FNo);
+    if (mark == marks->end() || !mark->second.FNew) continue;
+    if (!seen.insert({card.FSite, card.FUrl}).second) continue;
+    fresh.push_back(card);
+    keys.push_back({card.FSite, card.FUrl});
+  }
+  const std::vector<bool> untold = NotYetTold(store, keys);
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    if (untold[i]) run.FUntold.push_back(fresh[i]);
+  }
+  return run;
+}
+
+// Returns names joined by "、" (GBK).
+std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : Gbk("、")) + name;
+  return list;
+}
+
+TDesktopNotice NoticeOf(const TKeptSearch& kept, const TWatchRun& run) {
+  TDesktopNotice notice;
+  notice.FSummary = kept.FName + Gbk("：") + std::to_string(run.FUntold.size()) + Gbk("个新职位");
+  for (std::size_t i = 0; i < run.FUntold.size() && i < kNamedJobs; ++i) {
+    const TJobValues job = JobValuesOf(run.FUntold[i]);
+    notice.FBody += (i == 0 ? "" : "\n") + Utf8ToGbk(job.FTitle + " · " + job.FCompany);
+  }
+  if (run.FUntold.size() > kNamedJobs) notice.FBody += Gbk("\n……");
+  if (!run.FNotRead.empty()) notice.FBody += Gbk("\n未能读取：") + Listed(run.FNotRead);
+  notice.FActionLabel = Gbk("在Korvanta中查看");
+  return notice;
+}
+
+// Starts the window in a session of its own, so that it outlives the watch.
+void StartWindow(std::ostream& err) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  char program[] = "korvanta";
+  char* argv[] = {program, nullptr};
+  pid_t pid = 0;
+  const int result = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (result != 0) {
+    err << "korvanta-cli: could not start the window (korvanta): " << std::strerror(result) << '\n';
+  }
+}
+
+}  // namespace
+
+int RunWatch(const std::string& folder, bool force, std::ostream& err) {
+  TWatchLock lock(folder);
+  if (lock.Busy()) {
+    err << "korvanta-cli: another --watch is running; this one leaves\n";
+    return 0;
+  }
+  if (!lock.Problem().empty()) {
+    err << "korvanta-cli: cannot lock " << folder << "/watch.lock (" << lock.Problem() << ")\n";
+    return 1;
+  }
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  if (!store) return 1;
+  std::vector<TKeptSearch> kept;
+  try {
+    kept = KeptSearches(*store);
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    return 1;
+  }
+  if (kept.empty()) {
+    err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
+    return 0;
+  }
+
+  TDesktopNotifier notifier;
+  int status = 0;
+  std::size_t sent = 0;
+  for (const TKeptSearch& search : kept) {
+    const std::string name = GbkToUtf8(search.FName);
+    if (!force && SecondsSince(search.FLastRun) < kRestSeconds) {
+      err << name << ": left out, it ran at " << search.FLastRun.substr(11, 5)
+          << ", less than 30 minutes ago (--force runs it)\n";
+      continue;
+    }
+    TWatchRun run;
+    try {
+      NoteKeptRun(*store, search.FName, LocalTimeNow());
+      run = RunKept(search, folder, *store);
+    } catch (const TStoreError& failure) {
+      run.FProblem = std::string("the jobs store failed: ") + failure.what();
+    }
+    if (run.FExitStatus != 0) status = run.FExitStatus;
+    std::string line = name + ": " + std::to_string(run.FCards) + " cards, ";
+    if (!run.FProblem.empty()) {
+      line += "new jobs not told: " + run.FProblem;
+    } else if (run.FUntold.empty()) {
+      line += "no new job";
+    } else {
+      std::string error;
+      if (notifier.Send(NoticeOf(search, run), error) == 0) {
+        line += std::to_string(run.FUntold.size()) + " new jobs not told: " + error;
+      } else {
+        ++sent;
+        std::vector<TJobKey> told;
+        for (const TCard& card : run.FUntold) told.push_back({card.FSite, card.FUrl});
+        try {
+          NoteTold(*store, told, LocalTimeNow());
+          line += std::to_string(run.FUntold.size()) + " new jobs told";
+        } catch (const TStoreError& failure) {
+          line += std::to_string(run.FUntold.size()) + " new jobs told, but the jobs store " +
+                  "could not note it (" + failure.what() + ")";
+        }
+      }
+    }
+    if (!run.FNotRead.empty()) line += "; not read: " + GbkToUtf8(Listed(run.FNotRead));
+    err << line << std::endl;
+  }
+  if (sent > 0 && notifier.WaitForClick(kClickWait) != 0) StartWindow(err);
+  return status;
+}

@@ -1,0 +1,173 @@
+#include "store/UKeptSearches.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
+
+#include "search/USites.h"
+#include "web/UCodePage.h"
+
+// The store keeps texts in UTF-8, as it keeps the searches and jobs.
+using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Reads the kept searches the query selects (id, name, city, keyword,
+// last_run, unseen), with their page counts.
+std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
+  std::vector<TKeptSearch> found;
+  SQLite::Statement pages(db, "SELECT site, pages FROM kept_search_pages WHERE kept = ?");
+  while (query.executeStep()) {
+    TKeptSearch search;
+    search.FName = Utf8ToGbk(query.getColumn(1).getString());
+    search.FRequest.FCity = Utf8ToGbk(query.getColumn(2).getString());
+    search.FRequest.FKeyword = Utf8ToGbk(query.getColumn(3).getString());
+    search.FLastRun = query.getColumn(4).getString();
+    search.FUnseen = query.getColumn(5).getInt64();
+    pages.reset();
+    pages.bind(1, query.getColumn(0).getInt64());
+    while (pages.executeStep()) {
+      const std::string key = pages.getColumn(0).getString();
+      for (const TJobSite& site : Sites()) {
+        if (SiteKey(site) == key)
+          search.FRequest.FPages[SiteNo(site)] = pages.getColumn(1).getInt();
+      }
+    }
+    found.push_back(std::move(search));
+  }
+  return found;
+}
+
+// A kept search's unseen jobs are those its city and keyword found, in any
+// search, that no front end has shown.
+constexpr const char* kSelect =
+    "SELECT k.id, k.name, k.city, k.keyword, k.last_run,"
+    " (SELECT count(DISTINCT j.id) FROM searches r"
+    "  JOIN sightings s ON s.search = r.id JOIN jobs j ON j.id = s.job"
+    "  WHERE r.city = k.city AND r.keyword = k.keyword AND j.first_shown IS NULL)"
+    " FROM kept_searches k ";
+
+}  // namespace
+
+std::string DefaultKeptName(const TSearchRequest& request) {
+  return Trimmed(request.FCity) + korvanta::Gbk(" · ") + Trimmed(request.FKeyword);
+}
+
+void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
+  SQLite::Database& db = store.Database();
+  try {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement remove(db,
+                             "DELETE FROM kept_search_pages WHERE kept IN "
+                             "(SELECT id FROM kept_searches WHERE name = ?)");
+    remove.bind(1, GbkToUtf8(search.FName));
+    remove.exec();
+    SQLite::Statement replace(
+        db,
+        "INSERT OR REPLACE INTO kept_searches (name, city, keyword, last_run) "
+        "VALUES (?, ?, ?, ?)");
+    SQLite::bind(replace, GbkToUtf8(search.FName), GbkToUtf8(search.FRequest.FCity),
+                 GbkToUtf8(search.FRequest.FKeyword), search.FLastRun);
+    replace.exec();
+    const std::int64_t id = db.getLastInsertRowid();
+    SQLite::Statement page(db,
+                           "INSERT INTO kept_search_pages (kept, site, pages) VALUES (?, ?, ?)");
+    for (const TJobSite& site : Sites()) {
+      page.reset();
+      SQLite::bind(page, id, SiteKey(site), search.FRequest.FPages[SiteNo(site)]);
+      page.exec();
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}
+
+std::vector<TKeptSearch> KeptSearches(TJobsStore& store) {
+  try {
+    SQLite::Statement query(store.Database(), std::string(kSelect) + "ORDER BY k.name");
+    return Read(store.Database(), query);
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}
+
+std::optional<TKeptSearch> FindKeptSearch(TJobsStore& store, const std::string& name) {
+  try {
+    SQLite::Statement query(store.Database(), std::string(kSelect) + "WHERE k.name = ?");
+    query.bind(1, GbkToUtf8(name));
+    std::vector<TKeptSearch> found = Read(store.Database(), query);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}
+
+bool ForgetSearch(TJobsStore& store, const std::string& name) {
+  SQLite::Database& db = store.Database();
+  try {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement pages(db,
+                            "DELETE FROM kept_search_pages WHERE kept IN "
+                            "(SELECT id FROM kept_searches WHERE name = ?)");
+    pages.bind(1, GbkToUtf8(name));
+    pages.exec();
+    SQLite::Statement search(db, "DELETE FROM kept_searches WHERE name = ?");
+    search.bind(1, GbkToUtf8(name));
+    const bool removed = search.exec() > 0;
+    transaction.commit();
+    return removed;
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}
+
+void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& when) {
+  try {
+    SQLite::Statement update(store.Database(),
+                             "UPDATE kept_searches SET last_run = ? WHERE name = ?");
+    SQLite::bind(update, when, GbkToUtf8(name));
+    update.exec();
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}
+
+std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs) {
+  std::vector<bool> untold;
+  try {
+    SQLite::Statement told(store.Database(), "SELECT 1 FROM told_jobs WHERE site = ? AND url = ?");
+    for (const TJobKey& job : jobs) {
+      told.reset();
+      SQLite::bind(told, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl));
+      untold.push_back(!told.executeStep());
+    }
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+  return untold;
+}
+
+void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::string& when) {
+  SQLite::Database& db = store.Database();
+  try {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement note(db,
+                           "INSERT OR IGNORE INTO told_jobs (site, url, told) VALUES (?, ?, ?)");
+    for (const TJobKey& job : jobs) {
+      note.reset();
+      SQLite::bind(note, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl), when);
+      note.exec();
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    throw store.Failure(failure, failure.getErrorCode());
+  }
+}

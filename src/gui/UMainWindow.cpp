@@ -1,0 +1,234 @@
+#include "UMainWindow.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <utility>
+
+#include "KorvantaSettings.h"
+#include "UBrowserBridge.h"
+#include "UGbkText.h"
+#include "UJobBrowserTab.h"
+#include "UNoticeBanner.h"
+#include "UQuickViewPanel.h"
+#include "USavedListTab.h"
+#include "USearchPage.h"
+#include "USearchSession.h"
+#include "UStatusLine.h"
+#include "UWebPage.h"
+#include "UWindowLook.h"
+#include "pages/UPageNames.h"
+#include "pages/UPageTemplates.h"
+#include "web/UCodePage.h"
+#include "web/USystem.h"
+
+using korvanta::Gbk;
+
+namespace {
+
+using namespace page_names;
+
+// What a card command reads: the number its card's link wrote into
+// "hdIndex". The card's values are the ones kept for that number.
+TElementQuery CardQuery() {
+  TElementQuery query;
+  query.FIds = {kCardIndex};
+  return query;
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
+  FBoxes.FChooseExportFile = [this] {
+    if (SavedTab->EnsureExportDialog()->exec() != QDialog::Accepted) return QString();
+    return SavedTab->ExportDialog->selectedFiles().value(0);
+  };
+  FBoxes.FShowError = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvanta"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  };
+  FBoxes.FAskYesNo = [this](const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(u8"提示"), question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
+
+  setWindowTitle(QStringLiteral("Korvanta"));
+  setFont(SansFont(11));
+  resize(890, 610);
+  setWindowState(windowState() | Qt::WindowMaximized);
+  QVBoxLayout* window = NewColumn(this);
+
+  StatusLine = new TStatusLine(this);
+  connect(StatusLine, &TStatusLine::Shown, this, &TMainWindow::StatusShown);
+  window->addWidget(StatusLine);
+
+  Tabs = new QTabWidget(this);
+  NameWidget(Tabs, "tabs", u8"标签页");
+  Tabs->setFont(SansFont(16));
+  window->addWidget(Tabs, 1);
+
+  // First tab: the banner over the search page, and the quick-view panel
+  // floating above both.
+  SearchTab = new QWidget;
+  NameWidget(SearchTab, "searchTab", u8"查询");
+  Tabs->addTab(SearchTab, QString::fromUtf8(u8"查询"));
+  QVBoxLayout* search = NewColumn(SearchTab);
+  Banner =
+      new TNoticeBanner(*StatusLine, FBoxes,
+                        {[this](const std::string& html) {
+                           // The upgrade page has no result panel for a search to fill.
+                           FSession->StopSearches();
+                           FSearchPage->Show(html);
+                         },
+                         [this](const std::string& footer) { SavedTab->FFooterText = footer; }});
+  search->addWidget(Banner);
+  SearchBrowser = new QWebEngineView(SearchTab);
+  NameWidget(SearchBrowser, "searchBrowser", u8"搜索页面");
+  FSearchWebPage = new TWebPage(SearchBrowser);
+  FSearchWebPage->SetNavigationHandler([this](const QUrl& url, bool& cancel) {
+    const QByteArray address = url.toEncoded();
+    SearchPageNavigating(std::string(address.constData(), address.size()), cancel);
+  });
+  // The generated pages have no icon; asking their made-up host for one
+  // would only send a request that cannot succeed.
+  FSearchWebPage->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  SearchBrowser->setPage(FSearchWebPage);
+  connect(SearchBrowser, &QWebEngineView::loadFinished, Banner,
+          [this] { Banner->SearchPageLoaded(); });
+  search->addWidget(SearchBrowser, 1);
+  QuickViewPanel = new TQuickViewPanel(SearchTab);
+
+  // Second tab: the address bar over the job page browser, which is added
+  // when the tab is first shown or a page is first opened there.
+  BrowserTab = new TJobBrowserTab;
+  Tabs->addTab(BrowserTab, QString::fromUtf8(u8"浏览器"));
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    if (Tabs->widget(index) == BrowserTab) BrowserTab->EnsureJobBrowser();
+  });
+
+  // Third tab: the export bar over the saved list.
+  SavedTab = new TSavedListTab(FBoxes);
+  Tabs->addTab(SavedTab, QString::fromUtf8(u8"保存"));
+  Tabs->setCurrentIndex(0);
+
+  FBridge = std::make_unique<TBrowserBridge>(SearchBrowser);
+  FSession = std::make_unique<TSearchSession>(*FBridge, *StatusLine);
+  FSearchPage =
+      new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
+  FBoxes.RunHandler([this] {
+    FSearchPage->Show(TPageTemplates().SearchPageHtml());
+    Banner->Start();
+  });
+}
+
+TMainWindow::~TMainWindow() = default;
+
+void TMainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Banner->FitTo(height());
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (!SavedTab->ConfirmClose()) {
+    event->ignore();
+    return;
+  }
+  FSession->EndSearches();
+  event->accept();
+}
+
+void TMainWindow::SearchPageNavigating(const std::string& url, bool& cancel) {
+  // The command URLs in the order they are tested.
+  static const std::pair<std::string, TCommand> kCommands[] = {
+      {std::string(kCommandUrl) + kSearchCommand, TCommand::Search},
+      {std::string(kCommandUrl) + kHelpCommand, TCommand::Help},
+      {std::string(kCommandUrl) + kExploreCommand, TCommand::Explore},
+      {std::string(kCommandUrl) + kQuickViewCommand, TCommand::QuickView},
+      {std::string(kCommandUrl) + kSaveCommand, TCommand::Save},
+  };
+  for (const auto& [commandUrl, command] : kCommands) {
+    if (url != commandUrl) continue;
+    cancel = true;
+    // The command runs once the browser has its answer: it may open a modal
+    // box, whose event loop must not run inside the browser's callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this, command = command] { FBoxes.RunHandler([this, command] { RunCommand(command); }); },
+        Qt::QueuedConnection);
+    return;
+  }
+}
+
+void TMainWindow::RunCommand(TCommand command) {
+  switch (command) {
+    case TCommand::Search:
+      FBridge->ReadElements(FormQuery(), [this](const TPageSnapshot& page) {
+        FBoxes.RunHandler([this, &page] { Search(page); });
+      });
+      break;
+    case TCommand::Help:
+      Help();
+      break;
+    case TCommand::Explore:
+    case TCommand::QuickView:
+    case TCommand::Save:
+      FBridge->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
+        FBoxes.RunHandler([this, command, &page] { CardCommand(command, page); });
+      });
+      break;
+  }
+}
+
+void TMainWindow::Search(const TPageSnapshot& page) {
+  if (!FSession->TakeRequest(page)) return;
+  QuickViewPanel->Stop();
+  FSession->Start();
+}
+
+void TMainWindow::Help() {
+  static const std::string kHelp =
+      Gbk(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
+      korvanta_settings::kContactAddress;
+  TSystem().ShowHint(kHelp);
+}
+
+void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
+  const TElementState* index = FBridge->GetElement(page, kCardIndex);
+  if (index == nullptr) return;
+  const TCard* card = FSession->FindCard(index->FValue);
+  if (card == nullptr) return;
+  switch (command) {
+    case TCommand::QuickView:
+      QuickViewPanel->ShowCard(*card);
+      break;
+    case TCommand::Explore:
+      Explore(*card);
+      break;
+    case TCommand::Save:
+      SaveCard(*card);
+      break;
+    case TCommand::Search:
+    case TCommand::Help:
+      break;
+  }
+}
+
+void TMainWindow::Explore(const TCard& card) {
+  Tabs->setCurrentWidget(BrowserTab);
+  BrowserTab->Open(FromGbk(card.FUrl));
+}
+
+void TMainWindow::SaveCard(const TCard& card) {
+  Tabs->setCurrentWidget(SavedTab);
+  SavedTab->AddCard(card);
+}

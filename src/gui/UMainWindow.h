@@ -1,0 +1,97 @@
+// TMainWindow: the main window, thin. It lays out its parts (the status line
+// over three tabs: the search page with the notice's banner and the
+// quick-view panel, the job browser, the saved list), wires them, and
+// carries out the commands the search page sends as command URLs by handing
+// each to the part whose job it is. Everything here runs on the main thread;
+// what waits on the network or the disk runs on threads the parts own and
+// join when the window goes.
+//
+// A new part is a class of its own that takes, in its constructor, what it
+// talks through (the status line, the browser bridge, the modal boxes, hooks
+// for what it asks of other parts) and owns its widgets and threads; the
+// window makes it, places it, and hands it the commands that are its job.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "UWindowBoxes.h"
+
+class QCloseEvent;
+class QResizeEvent;
+class QTabWidget;
+class QWebEngineView;
+class TBrowserBridge;
+class TJobBrowserTab;
+class TNoticeBanner;
+class TQuickViewPanel;
+class TSavedListTab;
+class TSearchPage;
+class TSearchSession;
+class TStatusLine;
+class TWebPage;
+struct TCard;
+struct TPageSnapshot;
+
+class TMainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window and its parts: the search page is loading when this
+  // returns, and the notice page is applied when it arrives.
+  explicit TMainWindow(QWidget* parent = nullptr);
+  // Ends the searches and every read in progress and joins their threads.
+  ~TMainWindow() override;
+
+  // The search browser's before-navigate handler: a navigation to one of
+  // the five command URLs (the whole URL, byte for byte) is cancelled and its
+  // command carried out; every other navigation goes on.
+  void SearchPageNavigating(const std::string& url, bool& cancel);
+
+  // The window's modal boxes, which tests replace.
+  TWindowBoxes FBoxes;
+
+  // The parts and the widgets that hold them, by their place on the screen.
+  TStatusLine* StatusLine;
+  QTabWidget* Tabs;
+  QWidget* SearchTab;
+  TNoticeBanner* Banner;
+  QWebEngineView* SearchBrowser;
+  TQuickViewPanel* QuickViewPanel;
+  TJobBrowserTab* BrowserTab;
+  TSavedListTab* SavedTab;
+
+  // The bridge to the search browser, which tests reach.
+  std::unique_ptr<TBrowserBridge> FBridge;
+  // The searches, their request, cards and jobs store.
+  std::unique_ptr<TSearchSession> FSession;
+
+ signals:
+  // Emitted each time the status line has been set, with what it shows.
+  void StatusShown(const QString& text);
+
+ protected:
+  // Closes the window, after asking, when the saved list has not been
+  // exported since it last changed; the list lives nowhere else.
+  void closeEvent(QCloseEvent* event) override;
+
+  // Keeps the banner's height within what the window's new height allows.
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The command URLs of the search page.
+  enum class TCommand { Search, Help, Explore, QuickView, Save };
+
+  // Carries out a command whose navigation has been cancelled.
+  void RunCommand(TCommand command);
+  void Search(const TPageSnapshot& page);
+  void Help();
+  // Carries out a card command for the kept card whose number "hdIndex" held.
+  void CardCommand(TCommand command, const TPageSnapshot& page);
+  void Explore(const TCard& card);
+  void SaveCard(const TCard& card);
+
+  TWebPage* FSearchWebPage;
+  TSearchPage* FSearchPage;
+};

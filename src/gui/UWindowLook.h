@@ -1,0 +1,27 @@
+// The look the window's parts share: fonts, panels, columns and text boxes,
+// and the names a widget is found and read out by.
+#pragma once
+
+#include <QFont>
+
+class QFrame;
+class QPlainTextEdit;
+class QVBoxLayout;
+class QWidget;
+
+// Returns the platform's sans-serif at pixelSize, with Chinese fonts named
+// for the characters it lacks.
+QFont SansFont(int pixelSize);
+
+// Returns a raised panel that hides what lies beneath it.
+QFrame* NewPanel(QWidget* parent);
+
+// Returns a vertical layout of parent without margins or spacing.
+QVBoxLayout* NewColumn(QWidget* parent);
+
+// Returns a text box that wraps at its width, with a scroll bar always shown.
+QPlainTextEdit* NewMemo(QWidget* parent);
+
+// Gives widget the object name tests and tools find it by, and the name a
+// screen reader says (UTF-8).
+void NameWidget(QWidget* widget, const char* objectName, const char* accessibleNameUtf8);

@@ -1,5 +1,0 @@
-#include "Unit1.h"
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Form1"));
-}
