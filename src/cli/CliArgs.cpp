@@ -39,6 +39,14 @@ bool ParseFormat(const std::string& name, TCliFormat& format) {
   return true;
 }
 
+std::string UnknownStatus(const std::string& name) {
+  std::string names;
+  for (TJobStatusKind kind : JobStatusKinds()) {
+    names += (names.empty() ? "" : ", ") + JobStatusName(kind) + " (" + JobStatusKey(kind) + ")";
+  }
+  return "unknown status '" + name + "': it is one of " + names;
+}
+
 }  // namespace
 
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error) {
@@ -61,6 +69,7 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                  : option == "--no-history" ? &args.FNoHistory
                  : option == "--new-only"   ? &args.FNewOnly
                  : option == "--unique"     ? &args.FUnique
+                 : option == "--tracked"    ? &args.FTracked
                  : option == "--kept"       ? &args.FKept
                  : option == "--watch"      ? &args.FWatch
                  : option == "--force"      ? &args.FForce
@@ -74,8 +83,9 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                                        : option == "--run"    ? &args.FRun
                                                               : nullptr;
     const int site = SiteIndex(option);
-    if (site < 0 && name == nullptr && option != "--city" && option != "--keyword" &&
-        option != "--format") {
+    const bool searchOption = site >= 0 || option == "--city" || option == "--keyword";
+    if (!searchOption && name == nullptr && option != "--format" && option != "--status" &&
+        option != "--set-status" && option != "--note") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -84,9 +94,29 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
     const std::string value = argv[++i];
-    searchOptions = searchOptions || (name == nullptr && option != "--format");
+    searchOptions = searchOptions || searchOption;
     if (name != nullptr) {
       *name = Utf8ToGbk(value);
+    } else if (option == "--set-status") {
+      if (i + 1 >= argc) {
+        error = "option --set-status needs a URL and a status";
+        return false;
+      }
+      const std::string status = argv[++i];
+      const std::optional<TJobStatusKind> kind = ParseJobStatus(status);
+      if (!kind) {
+        error = UnknownStatus(status);
+        return false;
+      }
+      args.FSetStatus.emplace(value, *kind);
+    } else if (option == "--status") {
+      args.FStatus = ParseJobStatus(value);
+      if (!args.FStatus) {
+        error = UnknownStatus(value);
+        return false;
+      }
+    } else if (option == "--note") {
+      args.FNote = value;
     } else if (site >= 0) {
       args.FForm.FChecked[site] = true;
       args.FForm.FCounts[site] = Utf8ToGbk(value);
@@ -107,6 +137,18 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     error = "--new-only and --unique do not go with --format events, which shows every hand-over";
     return false;
   }
+  if (args.FTracked && args.FFormat == TCliFormat::Events) {
+    error = "--tracked lists jobs as table, json or csv; events is a search's format";
+    return false;
+  }
+  if (args.FStatus && !args.FTracked) {
+    error = "--status picks the jobs --tracked lists; it goes with --tracked only";
+    return false;
+  }
+  if (args.FNote && !args.FSetStatus) {
+    error = "--note goes with --set-status only";
+    return false;
+  }
   if (args.FRun && searchOptions) {
     error = "--run takes the city, the keyword and the sites from the kept search; give none";
     return false;
@@ -117,6 +159,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
   }
   if (args.FNoHistory && (args.FKeep || args.FForget || args.FRun || args.FKept || args.FWatch)) {
     error = "the kept searches are in the jobs store, which --no-history leaves out";
+    return false;
+  }
+  if (args.FNoHistory && (args.FTracked || args.FSetStatus)) {
+    error = "the jobs' statuses are in the jobs store, which --no-history leaves out";
     return false;
   }
   return true;
@@ -138,6 +184,8 @@ const std::string& CliHelpText() {
            "[--unique]\n"
            "       korvanta-cli --keep NAME --city CITY --keyword KW [site options]\n"
            "       korvanta-cli --watch [--force]\n"
+           "       korvanta-cli --tracked [--status STATUS] [--format table|json|csv]\n"
+           "       korvanta-cli --set-status URL STATUS [--note TEXT]\n"
            "       korvanta-cli --history | --kept | --forget NAME | --help | --version | "
            "--list-sites\n"
            "\n" +
@@ -177,6 +225,16 @@ const std::string& CliHelpText() {
            "  --no-history  neither read nor write the store; every card counts as new\n"
            "  --history     list the last searches (when, city, keyword, cards, new jobs, how\n"
            "                it ended, sites and pages, sites not read; table or json) and exit\n"
+           "\n"
+           "A job in the store may have a status, with the time of each change and a note:\n"
+           "已保存 (saved), 已投递 (applied), 面试 (interview), 录用 (offer), 不合适 (rejected),\n"
+           "不感兴趣 (not-interested); either name is taken. json and csv give each card its\n"
+           "status and the day it was set (status, status_changed; null or empty when the job\n"
+           "has none); a card of another site with the same company and title has its status.\n"
+           "  --tracked     list the jobs with a status, the latest change first, and exit;\n"
+           "                --status STATUS lists only those of one status\n"
+           "  --set-status  set the status (and with --note, the note) of the job shown at URL\n"
+           "                and exit; an unknown URL or status exits 2\n"
            "A corrupt store is moved aside and a fresh one started; one that cannot be used for\n"
            "any other reason (locked, disk full, made by a newer version) is left as it is and\n"
            "the search not remembered. Standard error says so either way; the search, its output\n"

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "search/USearchForm.h"
+#include "store/UJobStatus.h"
 
 enum class TCliFormat { Table, Json, Csv, Events };
 
@@ -17,9 +19,14 @@ struct TCliArgs {
   bool FNoHistory = false;  // neither read nor write the jobs store
   bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
   bool FUnique = false;     // leave out the cards that show a job of an earlier card
-  bool FKept = false;       // list the kept searches instead of searching
-  bool FWatch = false;      // run every kept search and notify the desktop of new jobs
-  bool FForce = false;      // --watch: also the kept searches that ran a short while ago
+  bool FTracked = false;    // list the jobs with a status instead of searching
+  std::optional<TJobStatusKind> FStatus;  // --tracked lists only the jobs of this status
+  // --set-status URL STATUS [--note TEXT]: sets a job's status instead of searching.
+  std::optional<std::pair<std::string, TJobStatusKind>> FSetStatus;
+  std::optional<std::string> FNote;  // UTF-8
+  bool FKept = false;                // list the kept searches instead of searching
+  bool FWatch = false;               // run every kept search and notify the desktop of new jobs
+  bool FForce = false;               // --watch: also the kept searches that ran a short while ago
   // The name (GBK) of a kept search: keep the form's search under it (empty:
   // the default name), forget it, or run it instead of a search of options.
   std::optional<std::string> FKeep, FForget, FRun;
@@ -31,10 +38,11 @@ struct TCliArgs {
 // --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value, an unknown format,
-// --new-only or --unique with the events format, which shows every hand-over,
-// --run with search options (the kept search gives them), a kept-search
-// option with --no-history, which leaves the store out, and --force without
+// (UTF-8) for an unknown option, a missing value, an unknown format or
+// status, --new-only or --unique with the events format, which shows every
+// hand-over, --status without --tracked, --note without --set-status, --run
+// with search options (the kept search gives them), a kept-search option
+// with --no-history, which leaves the store out, and --force without
 // --watch.
 // The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);

@@ -41,7 +41,7 @@ void TCliHost::ShowResults(const std::vector<TCard>& cards) {
   const std::vector<std::int32_t> sameAs =
       FSearch->Page(cards, [this](const std::vector<TCardMark>& marks) {
         std::lock_guard<std::mutex> lock(FMutex);
-        for (const TCardMark& mark : marks) FMarks[mark.FNo] = mark.FMark;
+        for (const TCardMark& mark : marks) FMarks[mark.FNo] = mark;
       });
   FOutput.Results(CardsHtml(cards), cards, sameAs);
 }
@@ -58,9 +58,9 @@ void TCliHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
 TCliMarks TCliHost::Marks() {
   if (FNoHistory) {
     // Without the store every card counts as new, seen first today.
-    std::map<std::int32_t, TJobMark> marks;
+    std::map<std::int32_t, TCardMark> marks;
     const std::string today = LocalTimeNow().substr(0, 10);
-    for (std::int32_t no : FCardNos) marks[no] = TJobMark{true, today};
+    for (std::int32_t no : FCardNos) marks[no] = TCardMark{no, TJobMark{true, today}, {}};
     return marks;
   }
   FWriter->Drain();

@@ -54,7 +54,7 @@ class TCliHost : public TSearchHost {
   std::mutex FMutex;
   TStoreOpening FOpening;    // without its store
   bool FFreshStore = false;  // a damaged store was replaced by a fresh one
-  std::map<std::int32_t, TJobMark> FMarks;
+  std::map<std::int32_t, TCardMark> FMarks;
   std::string FFailure;
 
   std::unique_ptr<TJobsWriter> FWriter;

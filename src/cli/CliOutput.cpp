@@ -8,6 +8,7 @@
 #include "CliText.h"
 #include "search/USiteOutcome.h"
 #include "store/UJobText.h"
+#include "text/UCsvField.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -20,6 +21,7 @@ struct TCardRow {
   TJobValues FJob;
   std::optional<TJobMark> FMark;  // none when the store could not tell
   std::int32_t FSameAs = 0;
+  std::optional<TJobStatus> FStatus;  // none when untracked
 };
 
 // The formats that collect the cards and write them when the search has
@@ -36,7 +38,8 @@ class TCollectingOutput : public TCliOutput {
   void Results(const std::string&, const std::vector<TCard>& cards,
                const std::vector<std::int32_t>& sameAs) override {
     for (std::size_t i = 0; i < cards.size(); ++i) {
-      FRows.push_back(TCardRow{cards[i].FNo, JobValuesOf(cards[i]), std::nullopt, sameAs[i]});
+      FRows.push_back(
+          TCardRow{cards[i].FNo, JobValuesOf(cards[i]), std::nullopt, sameAs[i], std::nullopt});
     }
   }
 
@@ -47,7 +50,10 @@ class TCollectingOutput : public TCliOutput {
     for (TCardRow& row : FRows) {
       if (marks) {
         const auto mark = marks->find(row.FNo);
-        if (mark != marks->end()) row.FMark = mark->second;
+        if (mark != marks->end()) {
+          row.FMark = mark->second.FMark;
+          row.FStatus = mark->second.FStatus;
+        }
       }
       // A card the store could not tell about may be new: it is shown.
       if (FNewOnly && row.FMark && !row.FMark->FNew) continue;
@@ -79,6 +85,12 @@ std::string JsonMark(const TCardRow& row) {
   if (!row.FMark) return "\"new\": null, \"first_seen\": null";
   return std::string("\"new\": ") + (row.FMark->FNew ? "true" : "false") +
          ", \"first_seen\": " + JsonString(row.FMark->FFirstSeen);
+}
+
+std::string JsonStatus(const TCardRow& row) {
+  if (!row.FStatus) return "\"status\": null, \"status_changed\": null";
+  return "\"status\": " + JsonString(JobStatusName(row.FStatus->FKind)) +
+         ", \"status_changed\": " + JsonString(row.FStatus->FChanged.substr(0, 10));
 }
 
 // Aligned columns for a terminal; each value is put on one line.
@@ -121,7 +133,8 @@ class TJsonOutput : public TCollectingOutput {
            << ", \"company\": " << JsonString(row.FJob.FCompany)
            << ", \"date\": " << JsonString(row.FJob.FDate)
            << ", \"url\": " << JsonString(row.FJob.FUrl) << ", " << JsonMark(row)
-           << ", \"same_as\": " << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "null") << '}';
+           << ", \"same_as\": " << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "null") << ", "
+           << JsonStatus(row) << '}';
     }
     FOut << (rows.empty() ? "]\n" : "\n]\n");
   }
@@ -133,14 +146,16 @@ class TCsvOutput : public TCollectingOutput {
   using TCollectingOutput::TCollectingOutput;
 
   void Write(const std::vector<TCardRow>& rows) override {
-    FOut << "no,site,title,company,date,url,new,first_seen,same_as\r\n";
+    FOut << "no,site,title,company,date,url,new,first_seen,same_as,status,status_changed\r\n";
     for (const TCardRow& row : rows) {
       FOut << row.FNo << ',' << CsvField(row.FJob.FSite) << ',' << CsvField(row.FJob.FTitle) << ','
            << CsvField(row.FJob.FCompany) << ',' << CsvField(row.FJob.FDate) << ','
            << CsvField(row.FJob.FUrl) << ','
            << (row.FMark ? (row.FMark->FNew ? "true" : "false") : "") << ','
            << (row.FMark ? row.FMark->FFirstSeen : "") << ','
-           << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "") << "\r\n";
+           << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "") << ','
+           << (row.FStatus ? JobStatusName(row.FStatus->FKind) : "") << ','
+           << (row.FStatus ? row.FStatus->FChanged.substr(0, 10) : "") << "\r\n";
     }
   }
 };

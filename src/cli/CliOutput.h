@@ -12,11 +12,11 @@
 
 #include "CliArgs.h"
 #include "search/USearchHost.h"
-#include "store/UJobsStore.h"
+#include "store/URememberedSearch.h"
 
-// How the jobs store found the cards, by card number; none when it could not
-// tell (the cards are then shown unmarked).
-using TCliMarks = std::optional<std::map<std::int32_t, TJobMark>>;
+// How the jobs store found the cards, and their jobs' statuses, by card
+// number; none when it could not tell (the cards are then shown unmarked).
+using TCliMarks = std::optional<std::map<std::int32_t, TCardMark>>;
 
 class TCliOutput {
  public:

@@ -129,7 +129,7 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
   std::set<std::pair<std::string, std::string>> seen;
   for (const TCard& card : output.FCards) {
     const auto mark = marks->find(card.FNo);
-    if (mark == marks->end() || !mark->second.FNew) continue;
+    if (mark == marks->end() || !mark->second.FMark.FNew) continue;
     if (!seen.insert({card.FSite, card.FUrl}).second) continue;
     fresh.push_back(card);
     keys.push_back({card.FSite, card.FUrl});

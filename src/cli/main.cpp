@@ -1,5 +1,5 @@
-// korvanta-cli: one search in the terminal over the search core, and the
-// searches kept to run again.
+// korvanta-cli: one search in the terminal over the search core, the
+// searches kept to run again, and the jobs' statuses.
 //
 // The search runs on the main thread. SIGINT and SIGTERM keep their default
 // action, which ends the process at once, also in the middle of a fetch: the
@@ -18,6 +18,7 @@
 #include "CliKept.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "CliTracked.h"
 #include "CliWatch.h"
 #include "search/UJobSearch.h"
 #include "search/USearchForm.h"
@@ -38,6 +39,13 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (args.FTracked) {
+    return PrintTracked(DataFolder(), args.FStatus, args.FFormat, std::cout, std::cerr);
+  }
+  if (args.FSetStatus) {
+    return SetTrackedStatus(DataFolder(), args.FSetStatus->first, args.FSetStatus->second,
+                            args.FNote, std::cout, std::cerr);
+  }
   if (args.FKept) return PrintKept(DataFolder(), args.FFormat, std::cout, std::cerr);
   if (args.FForget) return ForgetCliSearch(DataFolder(), *args.FForget, std::cerr);
   if (args.FWatch) {

@@ -76,6 +76,10 @@ class TBrowserBridge {
   // Removes from the page every mark whose text is text (GBK).
   void RemoveMarks(const std::string& text);
 
+  // Inserts after the element of each id its html (GBK), as its next
+  // sibling; an id without an element is passed over. One script for all.
+  void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);
+
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);
 

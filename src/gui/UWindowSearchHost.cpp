@@ -42,6 +42,7 @@ void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
     session.AppendResults(batch);
     session.KeepCards(cards);
     if (session.FJobMarks) session.FJobMarks->Page(this, cards);
+    emit session.CardsAppended(cards);
   });
 }
 

@@ -472,4 +472,131 @@ TEST(CliHistoryTest, ConcurrentRunsLoseNoRow) {
   sqlite3_close(db);
 }
 
+const std::vector<std::string> kAllSitesJava = {
+    "--city", "北京",      "--keyword", "java", "--51job", "1",       "--chinahr",
+    "1",      "--zhaopin", "1",         "--58", "1",       "--ganji", "1"};
+
+// Returns the status of every card, "" when it has none.
+std::vector<std::string> Statuses(const TJson& cards) {
+  std::vector<std::string> statuses;
+  for (const TJson& card : cards.Items()) {
+    statuses.push_back(card["status"].IsNull() ? "" : card["status"].AsString());
+  }
+  return statuses;
+}
+
+TEST(CliStatusTest, StatusSetOnAJobShowsOnItsCardsAndItsCopiesInLaterSearches) {
+  TStoreSite site;
+  const TJson first = site.Json(kAllSitesJava);
+  EXPECT_EQ(Statuses(first), std::vector<std::string>(first.Items().size()));
+  // A job another site shows too, and a job of its own.
+  std::size_t copy = 0;
+  while (copy < first.Items().size() && first.Items()[copy]["same_as"].IsNull()) ++copy;
+  ASSERT_LT(copy, first.Items().size()) << "the recorded sites share some jobs";
+  const std::size_t shared = static_cast<std::size_t>(first.Items()[copy]["same_as"].AsInt() - 1);
+  const std::size_t alone = shared == 0 ? 1 : 0;
+  const std::string sharedUrl = first.Items()[shared]["url"].AsString();
+  const std::string aloneUrl = first.Items()[alone]["url"].AsString();
+  for (const auto& change : std::vector<std::vector<std::string>>{
+           {"--set-status", sharedUrl, "已投递", "--note", "=HYPERLINK(\"x\")"},
+           {"--set-status", aloneUrl, "saved"},
+           {"--set-status", aloneUrl, "不感兴趣"}}) {
+    const TProcessResult result = site.Run(change);
+    EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+    EXPECT_EQ(result.FStderr, "");
+  }
+
+  const TJson second = site.Json(kAllSitesJava);
+  ASSERT_EQ(second.Items().size(), first.Items().size());
+  const std::string today = second.Items()[0]["first_seen"].AsString();
+  // Each card has its job's own status, else that of the job's copy on
+  // another site, the latest change first.
+  const std::vector<std::pair<std::size_t, std::string>> statuses = {{alone, "不感兴趣"},
+                                                                     {shared, "已投递"}};
+  std::vector<std::string> expected(first.Items().size());
+  for (std::size_t i = 0; i < first.Items().size(); ++i) {
+    const TJson& card = first.Items()[i];
+    for (const auto& [job, status] : statuses) {
+      if (i == job) expected[i] = status;
+    }
+    for (const auto& [job, status] : statuses) {
+      const TJson& other = first.Items()[job];
+      if (expected[i].empty() && card["company"].AsString() == other["company"].AsString() &&
+          card["title"].AsString() == other["title"].AsString() &&
+          card["site"].AsString() != other["site"].AsString()) {
+        expected[i] = status;
+      }
+    }
+  }
+  EXPECT_EQ(Statuses(second), expected);
+  EXPECT_EQ(Statuses(second)[copy], "已投递");
+  EXPECT_EQ(second.Items()[shared]["status_changed"].AsString(), today);
+  EXPECT_EQ(second.Items()[alone]["status_changed"].AsString(), today);
+
+  // csv gives the same status, and --tracked lists the two jobs, the note
+  // kept and safe for a spreadsheet.
+  const TProcessResult csv =
+      site.Run({"--city", "北京", "--keyword", "java", "--51job", "1", "--chinahr", "1",
+                "--zhaopin", "1", "--58", "1", "--ganji", "1", "--format", "csv"});
+  ASSERT_EQ(csv.FStatus, 0) << csv.FStderr;
+  EXPECT_EQ(csv.FStdout.substr(0, csv.FStdout.find('\r')),
+            "no,site,title,company,date,url,new,first_seen,same_as,status,status_changed");
+  EXPECT_NE(csv.FStdout.find("," + sharedUrl + ",false," + today + ",,已投递," + today + "\r\n"),
+            std::string::npos)
+      << csv.FStdout;
+  const TProcessResult tracked = site.Run({"--tracked", "--format", "json"});
+  ASSERT_EQ(tracked.FStatus, 0) << tracked.FStderr;
+  const TJson jobs = TJson::Parse(tracked.FStdout);
+  ASSERT_EQ(jobs.Items().size(), 2u);
+  EXPECT_EQ(jobs.Items()[0]["url"].AsString(), aloneUrl);  // the latest change first
+  EXPECT_EQ(jobs.Items()[0]["status"].AsString(), "不感兴趣");
+  EXPECT_EQ(jobs.Items()[1]["note"].AsString(), "=HYPERLINK(\"x\")");
+  const TProcessResult applied = site.Run({"--tracked", "--status", "applied", "--format", "csv"});
+  ASSERT_EQ(applied.FStatus, 0) << applied.FStderr;
+  EXPECT_NE(applied.FStdout.find(",已投递,"), std::string::npos) << applied.FStdout;
+  EXPECT_NE(applied.FStdout.find(",\"'=HYPERLINK(\"\"x\"\")\"\r\n"), std::string::npos)
+      << applied.FStdout;
+  EXPECT_EQ(applied.FStdout.find(aloneUrl), std::string::npos);
+}
+
+TEST(CliStatusTest, UnknownJobOrStatusIsRefusedAndChangesNothing) {
+  TStoreSite site;
+  const TJson cards = site.Json({"--city", "上海", "--keyword", "销售", "--58", "1"});
+  ASSERT_FALSE(cards.Items().empty());
+  const std::string url = cards.Items()[0]["url"].AsString();
+  ASSERT_EQ(site.Run({"--set-status", url, "面试", "--note", "周三"}).FStatus, 0);
+  const struct {
+    std::vector<std::string> FArgs;
+    const char* FSays;
+  } cases[] = {
+      {{"--set-status", "http://sh.58.com/yewu/0x.shtml", "录用"}, "no search has shown a job at"},
+      {{"--set-status", url + "#", "录用"}, "no search has shown a job at"},
+      {{"--set-status", url, "offered"}, "unknown status 'offered'"},
+      {{"--set-status", url, ""}, "unknown status ''"},
+      {{"--set-status", url}, "needs a URL and a status"},
+      {{"--tracked", "--status", "投递"}, "unknown status '投递'"},
+      {{"--status", "面试"}, "goes with --tracked only"},
+      {{"--note", "x", "--tracked"}, "--note goes with --set-status only"},
+      {{"--set-status", url, "录用", "--no-history"}, "which --no-history leaves out"},
+      {{"--tracked", "--no-history"}, "which --no-history leaves out"},
+  };
+  for (const auto& c : cases) {
+    const TProcessResult result = site.Run(c.FArgs);
+    EXPECT_EQ(result.FStatus, 2) << c.FArgs[0] << " " << c.FSays;
+    EXPECT_NE(result.FStderr.find(c.FSays), std::string::npos) << result.FStderr;
+    EXPECT_EQ(result.FStdout, "");
+  }
+  const TProcessResult tracked = site.Run({"--tracked", "--format", "json"});
+  const TJson jobs = TJson::Parse(tracked.FStdout);
+  ASSERT_EQ(jobs.Items().size(), 1u);
+  EXPECT_EQ(jobs.Items()[0]["status"].AsString(), "面试");
+  EXPECT_EQ(jobs.Items()[0]["note"].AsString(), "周三");
+
+  // Before any search there is no job to set.
+  TStoreSite fresh;
+  const TProcessResult none = fresh.Run({"--set-status", url, "已投递"});
+  EXPECT_EQ(none.FStatus, 2);
+  EXPECT_NE(none.FStderr.find("no job is remembered yet"), std::string::npos) << none.FStderr;
+}
+
 }  // namespace

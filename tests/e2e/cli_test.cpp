@@ -242,8 +242,9 @@ TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {
   ASSERT_EQ(cards.Items().size(), Rows().size());
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     const TJson& card = cards.Items()[i];
-    EXPECT_EQ(card.Keys(), (std::vector<std::string>{"no", "site", "title", "company", "date",
-                                                     "url", "new", "first_seen", "same_as"}));
+    EXPECT_EQ(card.Keys(),
+              (std::vector<std::string>{"no", "site", "title", "company", "date", "url", "new",
+                                        "first_seen", "same_as", "status", "status_changed"}));
     EXPECT_EQ(card["no"].AsInt(), static_cast<int>(i + 1));
     EXPECT_EQ(card["site"].AsString(), "前程无忧");
     EXPECT_EQ(card["title"].AsString(), Shown(Rows()[i].FTitle));
@@ -253,6 +254,7 @@ TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {
     EXPECT_TRUE(card["new"].AsBool());
     EXPECT_EQ(card["first_seen"].AsString().size(), 10u);
     EXPECT_TRUE(card["same_as"].IsNull());
+    EXPECT_TRUE(card["status"].IsNull());
   }
 }
 
@@ -310,15 +312,16 @@ TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
   ASSERT_EQ(result.FStatus, 0) << result.FStderr;
   const auto records = ReadCsv(result.FStdout);
   ASSERT_EQ(records.size(), Rows().size() + 1);
-  EXPECT_EQ(records[0], (std::vector<std::string>{"no", "site", "title", "company", "date", "url",
-                                                  "new", "first_seen", "same_as"}));
+  EXPECT_EQ(records[0],
+            (std::vector<std::string>{"no", "site", "title", "company", "date", "url", "new",
+                                      "first_seen", "same_as", "status", "status_changed"}));
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     const TRow& row = Rows()[i];
-    ASSERT_EQ(records[i + 1].size(), 9u);
+    ASSERT_EQ(records[i + 1].size(), 11u);
     EXPECT_EQ(records[i + 1],
               (std::vector<std::string>{std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
                                         Shown(row.FCompany), WithoutControlBytes(row.FDate),
-                                        row.FUrl, "true", records[i + 1][7], ""}));
+                                        row.FUrl, "true", records[i + 1][7], "", "", ""}));
     EXPECT_EQ(records[i + 1][7].size(), 10u);
   }
 }
@@ -363,11 +366,13 @@ TEST(CliFormatTest, SearchWithoutResultsExitsWith0) {
     const TProcessResult result =
         site.Run({"--city", "拉萨", "--keyword", "java", "--51job", "3", "--format", format});
     EXPECT_EQ(result.FStatus, 0) << format;
-    const std::string expected = std::string(format) == "json" ? "[]\n"
-                                 : std::string(format) == "csv"
-                                     ? "no,site,title,company,date,url,new,first_seen,same_as\r\n"
-                                 : std::string(format) == "events" ? "{\"progress\": \"close\"}\n"
-                                                                   : "";
+    const std::string expected =
+        std::string(format) == "json" ? "[]\n"
+        : std::string(format) == "csv"
+            ? "no,site,title,company,date,url,new,first_seen,same_as,status,"
+              "status_changed\r\n"
+        : std::string(format) == "events" ? "{\"progress\": \"close\"}\n"
+                                          : "";
     EXPECT_EQ(result.FStdout, expected) << format;
   }
 }

@@ -39,11 +39,12 @@ QStringList Marks(QWebEngineView* view) {
       .toStringList();
 }
 
-// Returns the panel's HTML without the marks.
+// Returns the panel's HTML without the marks and the commands the window
+// adds to the cards.
 QString PanelWithoutMarks(QWebEngineView* view) {
   return RunScript(view,
                    "(function () { var p = document.getElementById('searchPanel2')"
-                   ".cloneNode(true); p.querySelectorAll('.jobMark').forEach("
+                   ".cloneNode(true); p.querySelectorAll('.jobMark, .cardCommand').forEach("
                    "function (e) { e.remove(); }); return p.innerHTML; })()")
       .toString();
 }

@@ -1,6 +1,7 @@
 #include "URememberedSearch.h"
 
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -52,6 +53,9 @@ struct TRememberedSearch::TState {
   int FCards = 0;
   std::unordered_set<std::int64_t> FJobs, FNewJobs;
   std::map<std::int32_t, std::int64_t> FJobOfCard;
+  // The jobs' statuses as the search's first page found them: read once a
+  // search, for their cost grows with the jobs tracked.
+  std::optional<TStatusLookup> FStatuses;
   TFailed FOnFailure;
 
   // Runs step against store; a failure leaves the store out of the rest of
@@ -107,10 +111,12 @@ std::vector<std::int32_t> TRememberedSearch::Page(const std::vector<TCard>& card
                  shown = FShowing == TShowing::AsHandedOver](TJobsStore* store) {
     state->Run(store, [&](TJobsStore& s) {
       const std::vector<TJobMark> marks = s.RememberPage(state->FSearch, jobs, state->FDay);
+      if (!state->FStatuses) state->FStatuses.emplace(TrackedJobs(s));
+      const TStatusLookup& statuses = *state->FStatuses;
       std::vector<TCardMark> cardMarks;
       std::vector<std::int64_t> ids;
       for (std::size_t i = 0; i < marks.size(); ++i) {
-        cardMarks.push_back(TCardMark{numbers[i], marks[i]});
+        cardMarks.push_back(TCardMark{numbers[i], marks[i], statuses.StatusOf(jobs[i])});
         state->FJobs.insert(marks[i].FJob);
         if (marks[i].FNew) state->FNewJobs.insert(marks[i].FJob);
         state->FJobOfCard[numbers[i]] = marks[i].FJob;
