@@ -363,6 +363,10 @@ const char* SearchEndText(TSearchEnd end) {
 
 TJobsStore::~TJobsStore() = default;
 
+int TJobsStore::SchemaVersion() {
+  return kVersion;
+}
+
 std::int64_t TJobsStore::BeginSearch(const TSearchValues& search) {
   try {
     SQLite::Statement insert(*FDb,

@@ -135,6 +135,9 @@ class TJobsStore {
   // Returns the number of jobs kept. Throws TStoreError.
   std::int64_t JobCount();
 
+  // The schema version this program writes (PRAGMA user_version).
+  static int SchemaVersion();
+
   // True once an operation has met corruption confirmed by PRAGMA
   // quick_check: the store is of no more use and its file should be moved
   // aside (ReplaceDamagedStore).
