@@ -1,4 +1,5 @@
 #include "CliHost.h"
+#include "pages/UCardHtml.h"
 
 #include "store/USiftSettings.h"
 
@@ -50,14 +51,14 @@ void TCliHost::ShowProgress(const std::string& message) {
   FOutput.Progress(message);
 }
 
-void TCliHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+void TCliHost::ShowResults(const std::vector<TCard>& cards) {
   for (const TCard& card : cards) FCardNos.push_back(card.FNo);
   const std::vector<std::int32_t> sameAs =
       FSearch->Page(cards, [this](const std::vector<TCardMark>& marks) {
         std::lock_guard<std::mutex> lock(FMutex);
         for (const TCardMark& mark : marks) FMarks[mark.FNo] = mark;
       });
-  FOutput.Results(batch, cards, sameAs);
+  FOutput.Results(CardsHtml(cards), cards, sameAs);
 }
 
 void TCliHost::SiteStarting(const std::string& site) {

@@ -44,7 +44,7 @@ class TCollectingOutput : public TCliOutput {
   }
 
   void Progress(const std::string& text) override {
-    if (text != "close") FProgressStream << GbkToUtf8(text) << std::endl;
+    if (text != kSearchEnded) FProgressStream << GbkToUtf8(text) << std::endl;
   }
 
   void Results(const std::string&, const std::vector<TCard>& cards,

@@ -22,7 +22,7 @@ class TCliOutput {
  public:
   virtual ~TCliOutput() = default;
 
-  // Receives a status text; the last one of a search is "close".
+  // Receives a status text; the last one of a search is kSearchEnded.
   virtual void Progress(const std::string& text) = 0;
 
   // Receives one page batch, as HTML and as the values of its cards, with

@@ -20,7 +20,7 @@
 #include "CliOutcome.h"
 #include "CliStore.h"
 #include "notify/UDesktopNotifier.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UKeptSearches.h"
@@ -115,7 +115,7 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
   TWatchRun run;
   TWatchOutput output;
   TCliHost host(kept.FRequest, output, folder);
-  TWebGetThread(host).Execute();
+  TJobSearch(host).Execute();
   const TCliMarks marks = host.Marks();
   run.FCards = static_cast<int>(output.FCards.size());
   run.FExitStatus = OutcomeExitStatus(host.Outcomes());

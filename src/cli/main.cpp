@@ -21,8 +21,8 @@
 #include "CliOutput.h"
 #include "CliTracked.h"
 #include "CliWatch.h"
+#include "search/UJobSearch.h"
 #include "search/USearchForm.h"
-#include "search/UWebGetThread.h"
 #include "store/UDataFolder.h"
 #include "web/UCodePage.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
                 args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
   std::vector<std::int32_t> written;
   try {
-    TWebGetThread(host).Execute();
+    TJobSearch(host).Execute();
     const TCliMarks marks = host.Marks();  // the kept block words are read once it returns
     written = output->Finish(marks, host.KeptBlockWords());
   } catch (const std::exception& failure) {

@@ -27,7 +27,7 @@
 #include "UWindowLook.h"
 #include "UWindowTracker.h"
 #include "pages/UPageNames.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -135,7 +135,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   FSearchPage =
       new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
   FBoxes.RunHandler([this] {
-    FSearchPage->Show(TProjConst().SearchPageHtml());
+    FSearchPage->Show(TPageTemplates().SearchPageHtml());
     Banner->Start();
   });
 }

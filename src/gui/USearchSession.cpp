@@ -7,9 +7,9 @@
 #include "UStatusLine.h"
 #include "UWindowJobMarks.h"
 #include "pages/UPageNames.h"
+#include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
-#include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -85,7 +85,7 @@ void TSearchSession::Start() {
   // A new search supersedes the earlier ones.
   StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);
-  FSearches.push_back({host, TWebGetThread::Start(host)});
+  FSearches.push_back({host, TJobSearch::Start(host)});
 }
 
 void TSearchSession::AppendResults(const std::string& html) {

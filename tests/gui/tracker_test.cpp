@@ -24,7 +24,7 @@
 #include "UWindowJobMarks.h"
 #include "UWindowTracker.h"
 #include "actions/USavedList.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "store/UJobText.h"
 #include "store/UJobsStore.h"
 #include "web/UCodePage.h"
@@ -46,8 +46,9 @@ TSearchRequest Request() {
   TSearchRequest request;
   request.FCity = G(u8"北京");
   request.FKeyword = "java";
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = 1;
-  request.FPages58 = request.FPagesGanji = 1;
+  request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
+      request.FPages[SiteNo("zhaopin")] = 1;
+  request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] = 1;
   return request;
 }
 
@@ -68,7 +69,7 @@ class TTrackerTest : public TWindowTest {
     QVERIFY(FForm);
     FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     TRecordingHost expected(Request());
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     FCards = expected.FCards;
     // A job two sites show: the earlier card is the one acted on.
     for (const TCard& later : FCards) {

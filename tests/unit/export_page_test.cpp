@@ -6,7 +6,7 @@
 
 #include "actions/UNotice.h"
 #include "pages/UPagePieces.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -141,7 +141,7 @@ TEST(ExportPageTest, FooterIsKeptOnlyAsSimpleMarkup) {
 }
 
 TEST(ExportPageTest, SharesItsPiecesWithTheSearchPage) {
-  std::string search = TProjConst().SearchPageHtml();
+  std::string search = TPageTemplates().SearchPageHtml();
   const std::string page = ExportPageHtml("FOOTER", "LIST");
   const std::string bodyStart = "<body style=\"background-color:#FFFFFF;font-size:20px;\">";
 

@@ -214,7 +214,7 @@ TEST(JobStatusTest, SearchMarksCarryTheStatusOfTheJobAndOfItsCopy) {
   TTempDir dir;
   TJobsWriter writer(dir.Path(), nullptr, 200);
   TSearchRequest request;
-  request.FPages58 = 1;
+  request.FPages[SiteNo("58")] = 1;
   const auto search = [&](const std::vector<TCard>& cards) {
     std::vector<TCardMark> got;
     {

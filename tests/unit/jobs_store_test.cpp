@@ -562,7 +562,7 @@ TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>&
   TRemembered result;
   TSearchRequest request;
   request.FCity = Gbk("北京");
-  request.FPages58 = 2;
+  request.FPages[SiteNo("58")] = 2;
   {
     TRememberedSearch search(
         writer, request,

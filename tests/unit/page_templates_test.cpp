@@ -1,4 +1,4 @@
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using korvanta::GbkToUtf16;
 namespace {
 
 const std::string& SearchPage() {
-  static const std::string page = TProjConst().SearchPageHtml();
+  static const std::string page = TPageTemplates().SearchPageHtml();
   return page;
 }
 
@@ -145,8 +145,8 @@ TEST(PageTemplatesTest, SearchPageHasTwoScriptBlocksAroundTheBody) {
 }
 
 TEST(PageTemplatesTest, PagesAreTheSameOnEveryCall) {
-  TProjConst a;
-  TProjConst b;
+  TPageTemplates a;
+  TPageTemplates b;
   EXPECT_EQ(a.SearchPageHtml(), a.SearchPageHtml());
   EXPECT_EQ(a.SearchPageHtml(), b.SearchPageHtml());
   EXPECT_EQ(a.UpgradePageHtml(), b.UpgradePageHtml());
@@ -164,7 +164,7 @@ TEST(PageTemplatesTest, UpgradePageIsExact) {
       "</head>"
       "<body style=\"background-color:#FFFFFF;font-size:20px;\" oncontextmenu=\"return false\">" +
       Gbk(u8"<b>系统提示：请升级。</b>") + "</html>";
-  EXPECT_EQ(TProjConst().UpgradePageHtml(), expected);
+  EXPECT_EQ(TPageTemplates().UpgradePageHtml(), expected);
 }
 
 }  // namespace

@@ -93,3 +93,9 @@ std::string CardHtml(const TCard& card) {
   html += pieces.back();
   return html;
 }
+
+std::string CardsHtml(const std::vector<TCard>& cards) {
+  std::string html;
+  for (const TCard& card : cards) html += CardHtml(card);
+  return html;
+}

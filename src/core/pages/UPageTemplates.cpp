@@ -1,11 +1,11 @@
-// The two pages TProjConst generates. Each is one line: pieces joined with
+// The two pages TPageTemplates generates. Each is one line: pieces joined with
 // nothing between them, each piece with its own leading whitespace (which the
 // browser ignores).
 #include <initializer_list>
 
 #include "pages/UPageNames.h"
 #include "pages/UPagePieces.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "search/USites.h"
 #include "web/UCodePage.h"
 
@@ -165,12 +165,12 @@ std::string BuildUpgradePage() {
 
 }  // namespace
 
-std::string TProjConst::SearchPageHtml() const {
+std::string TPageTemplates::SearchPageHtml() const {
   static const std::string page = BuildSearchPage();
   return page;
 }
 
-std::string TProjConst::UpgradePageHtml() const {
+std::string TPageTemplates::UpgradePageHtml() const {
   static const std::string page = BuildUpgradePage();
   return page;
 }

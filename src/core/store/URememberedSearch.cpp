@@ -77,7 +77,7 @@ struct TRememberedSearch::TState {
 std::string SitesText(const TSearchRequest& request) {
   std::vector<std::string> sites;
   for (const TJobSite& site : Sites()) {
-    const std::int32_t pages = request.*site.FPages;
+    const std::int32_t pages = request.FPages[SiteNo(site)];
     if (pages > 0) sites.push_back(GbkToUtf8(site.FSiteName) + " " + std::to_string(pages));
   }
   return Joined(sites, ", ");
