@@ -23,15 +23,20 @@ set(KORVANTA_RELEASE_DATE "${_year}-${_month}-${_day}")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# korvanta_install_gzipped(SOURCE DESTINATION): fills SOURCE (a .in file) in
-# with CMake's variables, compresses it as Debian wants (gzip -9n: no name, no
-# time, so the bytes do not depend on when it was built) and installs the .gz
-# into DESTINATION.
+# korvanta_install_gzipped(SOURCE DESTINATION [SITE_LISTS]): fills SOURCE (a
+# .in file) in with CMake's variables, and with SITE_LISTS its site lists too
+# (korvanta_fill_site_lists), compresses it as Debian wants (gzip -9n: no name,
+# no time, so the bytes do not depend on when it was built) and installs the
+# .gz into DESTINATION.
 function(korvanta_install_gzipped source destination)
   get_filename_component(name "${source}" NAME)
   string(REGEX REPLACE "\\.in$" "" name "${name}")
   set(plain "${CMAKE_CURRENT_BINARY_DIR}/${name}")
-  configure_file("${source}" "${plain}" @ONLY)
+  if("SITE_LISTS" IN_LIST ARGN)
+    korvanta_fill_site_lists("${source}" "${plain}")
+  else()
+    configure_file("${source}" "${plain}" @ONLY)
+  endif()
   add_custom_command(OUTPUT "${plain}.gz" COMMAND gzip -9nkf "${plain}" DEPENDS "${plain}"
                      VERBATIM)
   string(MAKE_C_IDENTIFIER "gzip_${destination}_${name}" target)
