@@ -152,8 +152,18 @@ TEST(CliArgsTest, HelpExplainsTheOptions) {
     pieces.push_back("[" + site.FCliOption + " N]");
     pieces.push_back(site.FEnglishName);
   }
+  // The help wraps its lines: a name of two words may stand on two.
+  std::string flowing;
+  for (std::size_t i = 0; i < result.FStdout.size(); ++i) {
+    if (result.FStdout[i] != '\n') {
+      flowing += result.FStdout[i];
+      continue;
+    }
+    flowing += ' ';
+    while (i + 1 < result.FStdout.size() && result.FStdout[i + 1] == ' ') ++i;
+  }
   for (const std::string& piece : pieces) {
-    EXPECT_NE(result.FStdout.find(piece), std::string::npos) << piece;
+    EXPECT_NE(flowing.find(piece), std::string::npos) << piece;
   }
 }
 

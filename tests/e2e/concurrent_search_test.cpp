@@ -228,8 +228,8 @@ TEST_F(ConcurrentSearchTest, TwoSearchesAtOnceHandOverWhatEachDoesAlone) {
     TSearch search(main, i == 0 ? first : second);
     search.Start();
     alone[i] = search.Finish();
-    // 5 sites x 2 pages, a status text and a batch each, and kSearchEnded.
-    ASSERT_EQ(alone[i].size(), 21u);
+    // Every site x 2 pages, a status text and a batch each, and kSearchEnded.
+    ASSERT_EQ(alone[i].size(), kSiteCount * 2 * 2 + 1);
   }
 
   TSearch firstSearch(main, first), secondSearch(main, second);
