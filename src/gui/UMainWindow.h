@@ -1,6 +1,6 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
 // over three tabs: the search page with the notice's banner and the
-// quick-view panel, the job browser, the saved list), wires them, and
+// quick-view panel beside 我的搜索, the job browser, the saved list), wires them, and
 // carries out the commands the search page sends as command URLs by handing
 // each to the part whose job it is. Everything here runs on the main thread;
 // what waits on the network or the disk runs on threads the parts own and
@@ -24,6 +24,7 @@ class QTabWidget;
 class QWebEngineView;
 class TBrowserBridge;
 class TJobBrowserTab;
+class TKeptSearchesPart;
 class TNoticeBanner;
 class TQuickViewPanel;
 class TSavedListTab;
@@ -58,6 +59,7 @@ class TMainWindow : public QWidget {
   QWidget* SearchTab;
   TNoticeBanner* Banner;
   QWebEngineView* SearchBrowser;
+  TKeptSearchesPart* MySearches;
   TQuickViewPanel* QuickViewPanel;
   TJobBrowserTab* BrowserTab;
   TSavedListTab* SavedTab;

@@ -57,6 +57,7 @@ void TWindowJobMarks::Open(const std::string& folder) {
 }
 
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
+  emit SearchBegun();
   if (!FWriter) return;
   const int serial = ++FNewest;
   FStoreTrouble.clear();
@@ -92,7 +93,10 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
           if (card.FMark.FNew) marks.emplace_back(card.FNo, Gbk(u8"新"));
         }
         if (marks.empty()) return;
-        Later([serial, marks](TWindowJobMarks& window) { window.AddMarks(serial, marks); });
+        Later([serial, marks](TWindowJobMarks& window) {
+          window.AddMarks(serial, marks);
+          if (serial == window.FNewest) emit window.CardsMarked();
+        });
       });
   std::vector<std::pair<std::int32_t, std::string>> marks;
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -101,6 +105,7 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
     }
   }
   AddMarks(serial, marks);
+  if (serial == FNewest) emit CardsMarked();
 }
 
 void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,

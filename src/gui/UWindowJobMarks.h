@@ -65,6 +65,17 @@ class TWindowJobMarks : public QObject {
   // ended by that.
   void WindowClosing();
 
+  // The writer thread of the jobs store, on which the window's other store
+  // work runs in order with the searches'; nullptr until Open.
+  TJobsWriter* Writer() const { return FWriter.get(); }
+
+ signals:
+  // Emitted on the main thread when a search begins, and each time marks
+  // have been added to the newest search's cards (a page's, or the "新" the
+  // store gave them later).
+  void SearchBegun();
+  void CardsMarked();
+
  private:
   struct TSearch {
     int FSerial;

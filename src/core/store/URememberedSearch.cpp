@@ -1,6 +1,8 @@
 #include "URememberedSearch.h"
 
+#include <charconv>
 #include <map>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -77,6 +80,28 @@ std::string SitesText(const TSearchRequest& request) {
     if (pages > 0) sites.push_back(GbkToUtf8(site.FSiteName) + " " + std::to_string(pages));
   }
   return Joined(sites, ", ");
+}
+
+TSearchRequest RequestOf(const TSearchSummary& search) {
+  TSearchRequest request;
+  request.FCity = Utf8ToGbk(search.FCity);
+  request.FKeyword = Utf8ToGbk(search.FKeyword);
+  std::size_t start = 0;
+  while (start < search.FSites.size()) {
+    std::size_t end = search.FSites.find(", ", start);
+    if (end == std::string::npos) end = search.FSites.size();
+    const std::string named = search.FSites.substr(start, end - start);
+    start = end + 2;
+    const std::size_t space = named.rfind(' ');
+    if (space == std::string::npos) continue;
+    std::int32_t pages = 0;
+    const char* digits = named.data() + space + 1;
+    if (std::from_chars(digits, named.data() + named.size(), pages).ec != std::errc()) continue;
+    for (const TJobSite& site : Sites()) {
+      if (GbkToUtf8(site.FSiteName) == named.substr(0, space)) request.*site.FPages = pages;
+    }
+  }
+  return request;
 }
 
 TRememberedSearch::TRememberedSearch(TJobsWriter* writer, const TSearchRequest& request,

@@ -82,3 +82,7 @@ class TRememberedSearch {
 // Returns the sites a search reads, each with its page count, in search
 // order ("前程无忧 2, 58同城 1"; UTF-8).
 std::string SitesText(const TSearchRequest& request);
+
+// Returns the request a remembered search was made with: its city and keyword
+// (GBK) and each site's page count as its SitesText names it (0 when unnamed).
+TSearchRequest RequestOf(const TSearchSummary& search);
