@@ -81,7 +81,7 @@ TSearchRequest OnePageRequest(const std::string& site) {
   request.FCity = Gbk(u8"北京");
   request.FKeyword = "java";
   for (const TJobSite& each : Sites()) {
-    if (SiteKey(each) == site) request.*each.FPages = 1;
+    if (SiteKey(each) == site) request.FPages[SiteNo(each)] = 1;
   }
   return request;
 }
@@ -116,6 +116,6 @@ void TPageSearch::Run(TSearchHost& host) const {
   std::vector<const std::string*> answers;
   for (const std::string& lookup : FLookupPages) answers.push_back(&lookup);
   answers.push_back(FPage);
-  TWebGetThread worker(host, [&answers] { return std::make_unique<TOrderedSpider>(answers); });
+  TJobSearch worker(host, [&answers] { return std::make_unique<TOrderedSpider>(answers); });
   worker.Execute();
 }

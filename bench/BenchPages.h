@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
 #include "web/UWebSpider.h"
 
 struct TBenchPage {
@@ -48,9 +48,7 @@ class TDiscardHost : public TSearchHost {
 
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string&) override {}
-  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
-    FCards += cards.size();
-  }
+  void ShowResults(const std::vector<TCard>& cards) override { FCards += cards.size(); }
 
   std::size_t FCards = 0;
 
@@ -68,7 +66,7 @@ class TPageSearch {
   // Returns the request of this search: count 1 for the page's site.
   const TSearchRequest& Request() const { return FRequest; }
 
-  // Runs the search through TWebGetThread::Execute with host, which hands
+  // Runs the search through TJobSearch::Execute with host, which hands
   // out Request() or a copy of it (with another first card number, say).
   void Run(TSearchHost& host) const;
 

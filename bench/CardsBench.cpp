@@ -1,5 +1,5 @@
 // One result page of each site turned into cards by the real site run (a
-// one-page search through TWebGetThread::Execute whose lookup pages are tiny),
+// one-page search through TJobSearch::Execute whose lookup pages are tiny),
 // and beside it the limit: one memmem and one memchr scan of the same page.
 #include <benchmark/benchmark.h>
 

@@ -31,19 +31,19 @@ void RegisterFor(const TBenchPage& page) {
   // The list as one span: the end marker is found after every row.
   RegisterBench("toolkit/CutBetween" + scale, [&bytes](benchmark::State& state) {
     RunOnPage(state, bytes, [](TStringPlus& plus, std::string& text) {
-      return plus.CutBetween(text, kList, kPager, 3, 0);
+      return plus.CutBetween(text, kList, kPager, TMarkers::kNeither, TSource::kKeep);
     });
   });
   // The list as a balanced block, as the 51job run cuts it.
   RegisterBench("toolkit/CutBlock" + scale, [&bytes](benchmark::State& state) {
     RunOnPage(state, bytes, [](TStringPlus& plus, std::string& text) {
-      return plus.CutBlock(text, kList, "<div", "</div>", 0);
+      return plus.CutBlock(text, kList, "<div", "</div>", TSource::kKeep);
     });
   });
   // The next-page link: the anchor is found after every row.
   RegisterBench("toolkit/CutBackward" + scale, [&bytes](benchmark::State& state) {
     RunOnPage(state, bytes, [](TStringPlus& plus, std::string& text) {
-      return plus.CutBackward(text, "pageron.gif", ">", "<a", 0, 0);
+      return plus.CutBackward(text, "pageron.gif", ">", "<a", TMarkers::kBoth, TSource::kKeep);
     });
   });
   RegisterBench("toolkit/StripTags" + scale, [&bytes](benchmark::State& state) {
@@ -55,10 +55,11 @@ void RegisterFor(const TBenchPage& page) {
   RegisterBench("toolkit/CutBlockRows" + scale, [&bytes](benchmark::State& state) {
     TStringPlus plus;
     std::string page = bytes;
-    const std::string list = plus.CutBlock(page, kList, "<div", "</div>", 0);
+    const std::string list = plus.CutBlock(page, kList, "<div", "</div>", TSource::kKeep);
     for (auto _ : state) {
       std::string work = list;
-      while (!plus.CutBlock(work, "<tr class=\"tr0\"", "<tr", "</tr>", 1).empty()) {
+      while (
+          !plus.CutBlock(work, "<tr class=\"tr0\"", "<tr", "</tr>", TSource::kRemoveSpan).empty()) {
       }
       benchmark::DoNotOptimize(work);
     }
@@ -68,7 +69,7 @@ void RegisterFor(const TBenchPage& page) {
   RegisterBench("toolkit/BlockReaderRows" + scale, [&bytes](benchmark::State& state) {
     TStringPlus plus;
     std::string page = bytes;
-    const std::string list = plus.CutBlock(page, kList, "<div", "</div>", 0);
+    const std::string list = plus.CutBlock(page, kList, "<div", "</div>", TSource::kKeep);
     for (auto _ : state) {
       TBlockReader rows(list, "<tr class=\"tr0\"", "<tr", "</tr>");
       while (!rows.Next().empty()) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "BenchPages.h"
+#include "pages/UCardHtml.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ class TBatchHost : public TSearchHost {
   explicit TBatchHost(TSearchRequest request) : FRequest(std::move(request)) {}
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string&) override {}
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FBatches.push_back(batch);
+  void ShowResults(const std::vector<TCard>& cards) override {
+    FBatches.push_back(CardsHtml(cards));
     FCards += static_cast<int>(cards.size());
   }
 

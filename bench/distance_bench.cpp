@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
 namespace {
@@ -30,9 +30,7 @@ class TCountingHost : public TSearchHost {
   explicit TCountingHost(TSearchRequest request) : FRequest(std::move(request)) {}
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string& message) override { FLast = message; }
-  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
-    FCards += cards.size();
-  }
+  void ShowResults(const std::vector<TCard>& cards) override { FCards += cards.size(); }
 
   std::size_t FCards = 0;
   std::string FLast;
@@ -52,8 +50,8 @@ class TFreshSpider : public TwebSpider {
 // One way to run the search.
 struct TWay {
   const char* FName;
-  TWebGetThread::TSiteOrder FOrder;
-  TWebGetThread::TSpiderFactory FFactory;  // null: the program's own fetcher
+  TJobSearch::TSiteOrder FOrder;
+  TJobSearch::TSpiderFactory FFactory;  // null: the program's own fetcher
 };
 
 // Runs the search once; returns its seconds and sets cards, or returns a
@@ -61,7 +59,7 @@ struct TWay {
 double RunOnce(const TSearchRequest& request, const TWay& way, std::size_t& cards) {
   TCountingHost host(request);
   const auto start = std::chrono::steady_clock::now();
-  TWebGetThread(host, way.FFactory, way.FOrder).Execute();
+  TJobSearch(host, way.FFactory, way.FOrder).Execute();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   cards = host.FCards;
@@ -88,10 +86,10 @@ int main(int argc, char** argv) {
   TSearchRequest request;
   request.FCity = korvanta::Utf8ToGbk(argv[1]);
   request.FKeyword = korvanta::Utf8ToGbk(argv[2]);
-  for (const TJobSite& site : Sites()) request.*site.FPages = std::atoi(argv[3]);
+  for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = std::atoi(argv[3]);
   const int runs = std::atoi(argv[4]);
 
-  using TOrder = TWebGetThread::TSiteOrder;
+  using TOrder = TJobSearch::TSiteOrder;
   const TWay ways[] = {
       {"one_after_another_new_connections", TOrder::kOneAfterAnother,
        [] { return std::make_unique<TFreshSpider>(); }},

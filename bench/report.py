@@ -120,7 +120,7 @@ def cards_section(g):
             rows.append([site, f"x{scale}", f"{size / 1024:,.0f} KiB", fmt_time(t),
                          fmt_num(rate / 1e6), fmt_num(memmem / 1e6), fmt_num(ratio(memmem, rate)),
                          fmt_num(ratio(memchr, rate)), f"{growth:.3g} (ideal {scale})"])
-    return ("2. One result page to cards (the site run through TWebGetThread::Execute, fetches\n"
+    return ("2. One result page to cards (the site run through TJobSearch::Execute, fetches\n"
             "   answered from memory, lookup pages of a few bytes; UTF-8 sites include the\n"
             "   conversion to GBK). Scaled pages repeat the page's rows 10x and 100x.\n" +
             table(["site", "scale", "page", "time", "MB/s", "memmem MB/s", "x memmem", "x memchr",

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
 #include "store/URememberedSearch.h"
@@ -51,9 +51,9 @@ class TBenchHost : public TSearchHost {
   }
   void ShowProgress(const std::string& message) override {
     FLast = message;
-    if (message == "close") FClosed = std::chrono::steady_clock::now();
+    if (message == kSearchEnded) FClosed = std::chrono::steady_clock::now();
   }
-  void ShowResults(const std::string&, const std::vector<TCard>& cards) override {
+  void ShowResults(const std::vector<TCard>& cards) override {
     FCards += cards.size();
     FSearch->Page(cards, nullptr);
   }
@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
   TSearchRequest request;
   request.FCity = Utf8ToGbk(argv[1]);
   request.FKeyword = Utf8ToGbk(argv[2]);
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = std::atoi(argv[3]);
-  request.FPages58 = request.FPagesGanji = request.FPagesZhaopin;
+  request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
+      request.FPages[SiteNo("zhaopin")] = std::atoi(argv[3]);
+  request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] =
+      request.FPages[SiteNo("zhaopin")];
   const int runs = std::atoi(argv[4]);
   const long jobs = std::atol(argv[5]);
 
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
         const double writerStart = store != nullptr ? WriterCpuSeconds(*store) : 0;
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
-        TWebGetThread(host).Execute();
+        TJobSearch(host).Execute();
         if (store != nullptr) store->Drain();
         const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         const double writerSeconds = store != nullptr ? WriterCpuSeconds(*store) - writerStart : 0;

@@ -9,7 +9,7 @@
 #include <QWebEngineView>
 
 #include "WindowProbe.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWebEngineView view;
   view.resize(890, 610);
-  const std::string page = TProjConst().SearchPageHtml() + "\r\n";
+  const std::string page = TPageTemplates().SearchPageHtml() + "\r\n";
   QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&view](bool ok) {
     PrintEvent("shown", QStringLiteral("\"ok\": %1").arg(ok ? "true" : "false"));
     const int cards = CardsWanted();

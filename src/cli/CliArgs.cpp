@@ -39,10 +39,26 @@ bool ParseFormat(const std::string& name, TCliFormat& format) {
   return true;
 }
 
+std::string UnknownStatus(const std::string& name) {
+  std::string names;
+  for (TJobStatusKind kind : JobStatusKinds()) {
+    names += (names.empty() ? "" : ", ") + JobStatusName(kind) + " (" + JobStatusKey(kind) + ")";
+  }
+  return "unknown status '" + name + "': it is one of " + names;
+}
+
+// The options that take a value other than a search's.
+bool IsValueOption(const std::string& option) {
+  for (const char* name : {"--format", "--exclude", "--block", "--unblock", "--sort", "--status",
+                           "--set-status", "--note"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error) {
-  bool searchOptions = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -61,6 +77,7 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
                  : option == "--no-history" ? &args.FNoHistory
                  : option == "--new-only"   ? &args.FNewOnly
                  : option == "--unique"     ? &args.FUnique
+                 : option == "--tracked"    ? &args.FTracked
                  : option == "--kept"       ? &args.FKept
                  : option == "--watch"      ? &args.FWatch
                  : option == "--force"      ? &args.FForce
@@ -69,13 +86,17 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       *flag = true;
       continue;
     }
+    if (option == "--blocked") {
+      args.FBlocked = true;
+      continue;
+    }
     std::optional<std::string>* name = option == "--keep"     ? &args.FKeep
                                        : option == "--forget" ? &args.FForget
                                        : option == "--run"    ? &args.FRun
                                                               : nullptr;
     const int site = SiteIndex(option);
-    if (site < 0 && name == nullptr && option != "--city" && option != "--keyword" &&
-        option != "--format") {
+    const bool searchOption = site >= 0 || option == "--city" || option == "--keyword";
+    if (!searchOption && name == nullptr && !IsValueOption(option)) {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -84,12 +105,44 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       return false;
     }
     const std::string value = argv[++i];
-    searchOptions = searchOptions || (name == nullptr && option != "--format");
+    args.FSearchGiven = args.FSearchGiven || searchOption;
     if (name != nullptr) {
       *name = Utf8ToGbk(value);
+    } else if (option == "--set-status") {
+      if (i + 1 >= argc) {
+        error = "option --set-status needs a URL and a status";
+        return false;
+      }
+      const std::string status = argv[++i];
+      const std::optional<TJobStatusKind> kind = ParseJobStatus(status);
+      if (!kind) {
+        error = UnknownStatus(status);
+        return false;
+      }
+      args.FSetStatus.emplace(value, *kind);
+    } else if (option == "--status") {
+      args.FStatus = ParseJobStatus(value);
+      if (!args.FStatus) {
+        error = UnknownStatus(value);
+        return false;
+      }
+    } else if (option == "--note") {
+      args.FNote = value;
     } else if (site >= 0) {
       args.FForm.FChecked[site] = true;
       args.FForm.FCounts[site] = Utf8ToGbk(value);
+    } else if (option == "--exclude") {
+      args.FExclude.push_back(value);
+    } else if (option == "--block") {
+      args.FBlock.push_back(value);
+    } else if (option == "--unblock") {
+      args.FUnblock.push_back(value);
+    } else if (option == "--sort") {
+      if (value != "date") {
+        error = "unknown sort '" + value + "' (date)";
+        return false;
+      }
+      args.FSortByDate = true;
     } else if (option == "--city") {
       args.FForm.FCity = Utf8ToGbk(value);
     } else if (option == "--keyword") {
@@ -103,11 +156,35 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     error = "--history is listed as table or json";
     return false;
   }
-  if (args.FFormat == TCliFormat::Events && (args.FNewOnly || args.FUnique)) {
-    error = "--new-only and --unique do not go with --format events, which shows every hand-over";
+  const bool filtered = args.FNewOnly || args.FUnique || args.FSortByDate || !args.FExclude.empty();
+  if (args.FFormat == TCliFormat::Events && filtered) {
+    error =
+        "--new-only, --unique, --exclude and --sort do not go with --format events, which shows "
+        "every hand-over";
     return false;
   }
-  if (args.FRun && searchOptions) {
+  if (args.FTracked && args.FFormat == TCliFormat::Events) {
+    error = "--tracked lists jobs as table, json or csv; events is a search's format";
+    return false;
+  }
+  if (args.FStatus && !args.FTracked) {
+    error = "--status picks the jobs --tracked lists; it goes with --tracked only";
+    return false;
+  }
+  if (args.FNote && !args.FSetStatus) {
+    error = "--note goes with --set-status only";
+    return false;
+  }
+  const bool otherRun = args.FKeep || args.FForget || args.FRun || args.FKept || args.FWatch ||
+                        args.FTracked || args.FSetStatus;
+  if (IsBlockListRun(args) &&
+      (args.FSearchGiven || filtered || args.FNoHistory || args.FHistory || otherRun)) {
+    error =
+        "--block, --unblock and --blocked change the kept block list and search nothing: they go "
+        "with no other option";
+    return false;
+  }
+  if (args.FRun && args.FSearchGiven) {
     error = "--run takes the city, the keyword and the sites from the kept search; give none";
     return false;
   }
@@ -119,7 +196,15 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
     error = "the kept searches are in the jobs store, which --no-history leaves out";
     return false;
   }
+  if (args.FNoHistory && (args.FTracked || args.FSetStatus)) {
+    error = "the jobs' statuses are in the jobs store, which --no-history leaves out";
+    return false;
+  }
   return true;
+}
+
+bool IsBlockListRun(const TCliArgs& args) {
+  return args.FBlocked || !args.FBlock.empty() || !args.FUnblock.empty();
 }
 
 const std::string& CliHelpText() {
@@ -129,15 +214,19 @@ const std::string& CliHelpText() {
     std::vector<std::string> usage = {"Usage:", "korvanta-cli", "--city",
                                       "CITY",   "--keyword",    "KW"};
     for (const TJobSite& site : Sites()) usage.push_back("[" + site.FCliOption + " N]");
-    for (const char* option :
-         {"[--format table|json|csv|events]", "[--new-only]", "[--unique]", "[--no-history]"}) {
+    for (const char* option : {"[--format table|json|csv|events]", "[--new-only]", "[--unique]",
+                               "[--exclude WORD]...", "[--sort date]", "[--no-history]"}) {
       usage.push_back(option);
     }
     return WrapWords(usage, kWidth, std::string(20, ' ')) +
            "       korvanta-cli --run NAME [--format table|json|csv|events] [--new-only] "
            "[--unique]\n"
+           "                    [--exclude WORD]... [--sort date]\n"
            "       korvanta-cli --keep NAME --city CITY --keyword KW [site options]\n"
            "       korvanta-cli --watch [--force]\n"
+           "       korvanta-cli --tracked [--status STATUS] [--format table|json|csv]\n"
+           "       korvanta-cli --set-status URL STATUS [--note TEXT]\n"
+           "       korvanta-cli --block WORD... | --unblock WORD... | --blocked\n"
            "       korvanta-cli --history | --kept | --forget NAME | --help | --version | "
            "--list-sites\n"
            "\n" +
@@ -152,10 +241,14 @@ const std::string& CliHelpText() {
            "Formats (standard output, UTF-8):\n"
            "  table   one aligned line per card: number, site, title, company, date, URL "
            "(default);\n"
-           "          a new card has \"*\" after its number\n"
-           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"url\","
-           "\"new\",\n"
-           "          \"first_seen\",\"same_as\"}\n"
+           "          a new card has \"*\" after its number; a field past 60 columns is cut "
+           "with \"…\"\n"
+           "  json    an array of {\"no\",\"site\",\"title\",\"company\",\"date\",\"posted\","
+           "\"url\",\n"
+           "          \"new\",\"first_seen\",\"same_as\"}; posted is the date as YYYY-MM-DD "
+           "(a MM-DD\n"
+           "          date in the year that puts it on or before the search), null when "
+           "none\n"
            "  csv     the same fields with a header row (RFC 4180)\n"
            "  events  every hand-over of the search, one JSON object a line:\n"
            "          {\"progress\": text} (the last is \"close\") or {\"results\": html}\n"
@@ -172,11 +265,31 @@ const std::string& CliHelpText() {
            "number of an earlier card of another site with the same company and title.\n"
            "Deleting the file forgets everything.\n"
            "  --new-only    print only the new cards\n"
-           "  --unique      leave out the cards that have a same_as and repeats of a site and\n"
-           "                URL printed before\n"
-           "  --no-history  neither read nor write the store; every card counts as new\n"
+           "  --unique      show each job once, at its first card: leave out the cards that\n"
+           "                repeat an earlier card's site and URL or have a same_as\n"
+           "  --exclude WORD  leave out the cards whose title or company holds WORD (ASCII\n"
+           "                case and full-width forms folded); for this run, besides the kept\n"
+           "                block list; may be given again\n"
+           "  --sort date   newest posted first; cards of one date, and those without (last),\n"
+           "                in search order\n"
+           "  --no-history  neither read nor write the store; every card counts as new and no\n"
+           "                block list is kept\n"
+           "  --block WORD  keep WORD in the block list, which the window shares; may be\n"
+           "                given again; then exit\n"
+           "  --unblock WORD  forget WORD from the block list; then exit\n"
+           "  --blocked     print the kept block list, one word a line, and exit\n"
            "  --history     list the last searches (when, city, keyword, cards, new jobs, how\n"
            "                it ended, sites and pages, sites not read; table or json) and exit\n"
+           "\n"
+           "A job in the store may have a status, with the time of each change and a note:\n"
+           "已保存 (saved), 已投递 (applied), 面试 (interview), 录用 (offer), 不合适 (rejected),\n"
+           "不感兴趣 (not-interested); either name is taken. json and csv give each card its\n"
+           "status and the day it was set (status, status_changed; null or empty when the job\n"
+           "has none); a card of another site with the same company and title has its status.\n"
+           "  --tracked     list the jobs with a status, the latest change first, and exit;\n"
+           "                --status STATUS lists only those of one status\n"
+           "  --set-status  set the status (and with --note, the note) of the job shown at URL\n"
+           "                and exit; an unknown URL or status exits 2\n"
            "A corrupt store is moved aside and a fresh one started; one that cannot be used for\n"
            "any other reason (locked, disk full, made by a newer version) is left as it is and\n"
            "the search not remembered. Standard error says so either way; the search, its output\n"

@@ -4,8 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "search/USearchForm.h"
+#include "store/UJobStatus.h"
 
 enum class TCliFormat { Table, Json, Csv, Events };
 
@@ -13,17 +16,28 @@ struct TCliArgs {
   bool FHelp = false;
   bool FVersion = false;
   bool FListSites = false;
-  bool FHistory = false;    // list the last searches of the jobs store instead of searching
-  bool FNoHistory = false;  // neither read nor write the jobs store
-  bool FNewOnly = false;    // print only the cards of jobs no earlier search showed
-  bool FUnique = false;     // leave out the cards that show a job of an earlier card
-  bool FKept = false;       // list the kept searches instead of searching
-  bool FWatch = false;      // run every kept search and notify the desktop of new jobs
-  bool FForce = false;      // --watch: also the kept searches that ran a short while ago
+  bool FHistory = false;     // list the last searches of the jobs store instead of searching
+  bool FNoHistory = false;   // neither read nor write the jobs store
+  bool FNewOnly = false;     // print only the cards of jobs no earlier search showed
+  bool FUnique = false;      // show each job once, at its first card
+  bool FSortByDate = false;  // newest posting date first
+  std::vector<std::string> FExclude;  // block words for this run, besides the kept ones (UTF-8)
+  // Changes to the kept block list, or showing it, instead of a search (UTF-8).
+  std::vector<std::string> FBlock, FUnblock;
+  bool FBlocked = false;
+  bool FTracked = false;                  // list the jobs with a status instead of searching
+  std::optional<TJobStatusKind> FStatus;  // --tracked lists only the jobs of this status
+  // --set-status URL STATUS [--note TEXT]: sets a job's status instead of searching.
+  std::optional<std::pair<std::string, TJobStatusKind>> FSetStatus;
+  std::optional<std::string> FNote;  // UTF-8
+  bool FKept = false;                // list the kept searches instead of searching
+  bool FWatch = false;               // run every kept search and notify the desktop of new jobs
+  bool FForce = false;               // --watch: also the kept searches that ran a short while ago
   // The name (GBK) of a kept search: keep the form's search under it (empty:
   // the default name), forget it, or run it instead of a search of options.
   std::optional<std::string> FKeep, FForget, FRun;
-  TSearchForm FForm;  // GBK texts; a site option given ticks its site
+  TSearchForm FForm;          // GBK texts; a site option given ticks its site
+  bool FSearchGiven = false;  // a city, keyword or site option was given
   TCliFormat FFormat = TCliFormat::Table;
 };
 
@@ -31,13 +45,19 @@ struct TCliArgs {
 // --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
 // ("?" for a character GBK lacks). The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value, an unknown format,
-// --new-only or --unique with the events format, which shows every hand-over,
-// --run with search options (the kept search gives them), a kept-search
-// option with --no-history, which leaves the store out, and --force without
-// --watch.
+// (UTF-8) for an unknown option, a missing value, an unknown format, sort or
+// status, a card filter (--new-only, --unique, --exclude, --sort) with the
+// events format, which shows every hand-over, a block list change (--block,
+// --unblock, --blocked) with any other option, --status without --tracked,
+// --note without --set-status, --run with search options (the kept search
+// gives them), a kept-search option with --no-history, which leaves the store
+// out, and --force without --watch.
 // The form itself is not checked here.
 bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::string& error);
+
+// Returns true when args change or show the kept block list instead of
+// searching.
+bool IsBlockListRun(const TCliArgs& args);
 
 // Returns the text that --help prints (UTF-8).
 const std::string& CliHelpText();

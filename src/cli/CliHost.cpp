@@ -1,4 +1,7 @@
 #include "CliHost.h"
+#include "pages/UCardHtml.h"
+
+#include "store/USiftSettings.h"
 
 TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
                    const std::optional<std::string>& storeFolder)
@@ -11,6 +14,19 @@ TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
     FOpening.FProblem = opening.FProblem;
     FOpening.FFault = opening.FFault;
     FFreshStore = opening.FStore != nullptr;
+  });
+  FWriter->Post([this](TJobsStore* store) {
+    std::vector<std::string> words;
+    std::string failure = "the store is left out";
+    try {
+      if (store != nullptr) words = BlockWords(*store);
+      if (store != nullptr) failure.clear();
+    } catch (const TStoreError& error) {
+      failure = error.what();
+    }
+    std::lock_guard<std::mutex> lock(FMutex);
+    FBlockWords = words;
+    FBlockWordsFailure = failure;
   });
 }
 
@@ -35,14 +51,14 @@ void TCliHost::ShowProgress(const std::string& message) {
   FOutput.Progress(message);
 }
 
-void TCliHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+void TCliHost::ShowResults(const std::vector<TCard>& cards) {
   for (const TCard& card : cards) FCardNos.push_back(card.FNo);
   const std::vector<std::int32_t> sameAs =
       FSearch->Page(cards, [this](const std::vector<TCardMark>& marks) {
         std::lock_guard<std::mutex> lock(FMutex);
-        for (const TCardMark& mark : marks) FMarks[mark.FNo] = mark.FMark;
+        for (const TCardMark& mark : marks) FMarks[mark.FNo] = mark;
       });
-  FOutput.Results(batch, cards, sameAs);
+  FOutput.Results(CardsHtml(cards), cards, sameAs);
 }
 
 void TCliHost::SiteStarting(const std::string& site) {
@@ -57,15 +73,20 @@ void TCliHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
 TCliMarks TCliHost::Marks() {
   if (FNoHistory) {
     // Without the store every card counts as new, seen first today.
-    std::map<std::int32_t, TJobMark> marks;
+    std::map<std::int32_t, TCardMark> marks;
     const std::string today = LocalTimeNow().substr(0, 10);
-    for (std::int32_t no : FCardNos) marks[no] = TJobMark{true, today};
+    for (std::int32_t no : FCardNos) marks[no] = TCardMark{no, TJobMark{true, today}, {}};
     return marks;
   }
   FWriter->Drain();
   std::lock_guard<std::mutex> lock(FMutex);
   if (!FFailure.empty()) return std::nullopt;
   return FMarks;
+}
+
+std::vector<std::string> TCliHost::KeptBlockWords() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FBlockWords;
 }
 
 void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
@@ -76,6 +97,14 @@ void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
 
 std::string TCliHost::StoreNotes() const {
   if (FNoHistory) return std::string();
+  const std::string blockWords = FBlockWordsFailure.empty()
+                                     ? std::string()
+                                     : "korvanta-cli: the kept block list could not be read (" +
+                                           FBlockWordsFailure + "): no card is left out by it\n";
+  return StoreOpeningNotes() + blockWords;
+}
+
+std::string TCliHost::StoreOpeningNotes() const {
   const std::string store =
       "korvanta-cli: the jobs store " + (FOpening.FPath.empty() ? "" : FOpening.FPath + " ");
   std::string notes;

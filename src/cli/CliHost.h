@@ -24,7 +24,7 @@ class TCliHost : public TSearchHost {
 
   TSearchRequest ReadParams() override;
   void ShowProgress(const std::string& message) override;
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
+  void ShowResults(const std::vector<TCard>& cards) override;
   void SiteStarting(const std::string& site) override;
   void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override;
 
@@ -35,6 +35,10 @@ class TCliHost : public TSearchHost {
   // marks: none when the store could not tell.
   TCliMarks Marks();
 
+  // Returns the block words kept in the store (UTF-8), once Marks() has
+  // returned; none without the store or when it could not be read.
+  std::vector<std::string> KeptBlockWords();
+
   // Marks the jobs of the cards numbered cardNos as shown to the user (their
   // output was written whole) and waits until the store has it.
   void Shown(const std::vector<std::int32_t>& cardNos);
@@ -44,6 +48,9 @@ class TCliHost : public TSearchHost {
   std::string StoreNotes() const;
 
  private:
+  // Returns what standard error says of opening and using the store.
+  std::string StoreOpeningNotes() const;
+
   TSearchRequest FRequest;
   TCliOutput& FOutput;
   std::vector<TSiteOutcome> FOutcomes;
@@ -54,8 +61,10 @@ class TCliHost : public TSearchHost {
   std::mutex FMutex;
   TStoreOpening FOpening;    // without its store
   bool FFreshStore = false;  // a damaged store was replaced by a fresh one
-  std::map<std::int32_t, TJobMark> FMarks;
+  std::map<std::int32_t, TCardMark> FMarks;
   std::string FFailure;
+  std::vector<std::string> FBlockWords;
+  std::string FBlockWordsFailure;  // why the kept block words could not be read
 
   std::unique_ptr<TJobsWriter> FWriter;
   std::unique_ptr<TRememberedSearch> FSearch;

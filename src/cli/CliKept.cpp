@@ -16,9 +16,9 @@ namespace {
 std::string SitePages(const TSearchRequest& request) {
   std::string text;
   for (const TJobSite& site : Sites()) {
-    if (request.*site.FPages == 0) continue;
+    if (request.FPages[SiteNo(site)] == 0) continue;
     text += (text.empty() ? "" : ", ") + GbkToUtf8(site.FSiteName) + " " +
-            std::to_string(request.*site.FPages);
+            std::to_string(request.FPages[SiteNo(site)]);
   }
   return text;
 }
@@ -27,7 +27,7 @@ std::string JsonPages(const TSearchRequest& request) {
   std::string json;
   for (const TJobSite& site : Sites()) {
     json += (json.empty() ? "{" : ", ") + JsonString(SiteKey(site)) + ": " +
-            std::to_string(request.*site.FPages);
+            std::to_string(request.FPages[SiteNo(site)]);
   }
   return json + "}";
 }
@@ -59,13 +59,9 @@ int KeepCliSearch(const std::string& folder, const std::string& name, const TSea
 int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err) {
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) return 1;
-  std::vector<TKeptSearch> kept;
-  try {
-    kept = KeptSearches(*store);
-  } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
-    return 1;
-  }
+  const std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*store, err);
+  if (!read) return 1;
+  const std::vector<TKeptSearch>& kept = *read;
   if (format == TCliFormat::Json) {
     out << "[\n";
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -131,7 +127,7 @@ int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm
   form.FCity = search->FRequest.FCity;
   form.FKeyword = search->FRequest.FKeyword;
   for (std::size_t i = 0; i < kSiteCount; ++i) {
-    const std::int32_t pages = search->FRequest.*Sites()[i].FPages;
+    const std::int32_t pages = search->FRequest.FPages[i];
     form.FChecked[i] = pages != 0;
     form.FCounts[i] = std::to_string(pages);
   }

@@ -2,24 +2,33 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "CliText.h"
 #include "search/USiteOutcome.h"
+#include "sift/UPostedDate.h"
+#include "sift/USift.h"
 #include "store/UJobText.h"
+#include "text/UCsvField.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
 
 namespace {
+
+// The widest field the table shows whole, in terminal columns.
+constexpr std::size_t kTableFieldWidth = 60;
 
 // One card in UTF-8, its texts normalised, with what the store said of it.
 struct TCardRow {
   std::int32_t FNo = 0;
   TJobValues FJob;
+  std::string FPosted;            // YYYY-MM-DD, or empty when the site's date is none
   std::optional<TJobMark> FMark;  // none when the store could not tell
   std::int32_t FSameAs = 0;
+  std::optional<TJobStatus> FStatus;  // none when untracked
 };
 
 // The formats that collect the cards and write them when the search has
@@ -27,35 +36,52 @@ struct TCardRow {
 class TCollectingOutput : public TCliOutput {
  public:
   TCollectingOutput(const TCliArgs& args, std::ostream& out, std::ostream& progress)
-      : FOut(out), FProgressStream(progress), FNewOnly(args.FNewOnly), FUnique(args.FUnique) {}
+      : FOut(out), FProgressStream(progress), FSearchDay(LocalTimeNow().substr(0, 10)) {
+    FFilter.FNewOnly = args.FNewOnly;
+    FFilter.FOncePerJob = args.FUnique;
+    FFilter.FByDate = args.FSortByDate;
+    for (const std::string& word : args.FExclude) FFilter.FBlockWords.push_back(Utf8ToGbk(word));
+  }
 
   void Progress(const std::string& text) override {
-    if (text != "close") FProgressStream << GbkToUtf8(text) << std::endl;
+    if (text != kSearchEnded) FProgressStream << GbkToUtf8(text) << std::endl;
   }
 
   void Results(const std::string&, const std::vector<TCard>& cards,
                const std::vector<std::int32_t>& sameAs) override {
     for (std::size_t i = 0; i < cards.size(); ++i) {
-      FRows.push_back(TCardRow{cards[i].FNo, JobValuesOf(cards[i]), std::nullopt, sameAs[i]});
+      FCards.push_back(cards[i]);
+      TJobValues job = JobValuesOf(cards[i]);
+      const std::string posted = PostedDate(job.FDate, FSearchDay);
+      FRows.push_back(
+          TCardRow{cards[i].FNo, std::move(job), posted, std::nullopt, sameAs[i], std::nullopt});
     }
   }
 
-  std::vector<std::int32_t> Finish(const TCliMarks& marks) override {
-    std::vector<TCardRow> shown;
-    std::vector<std::int32_t> numbers;
-    std::set<std::pair<std::string, std::string>> written;
-    for (TCardRow& row : FRows) {
+  std::vector<std::int32_t> Finish(const TCliMarks& marks,
+                                   const std::vector<std::string>& keptBlockWords) override {
+    std::vector<TSiftMark> siftMarks;
+    std::map<std::int32_t, std::size_t> rowOf;
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
+      TCardRow& row = FRows[i];
       if (marks) {
         const auto mark = marks->find(row.FNo);
-        if (mark != marks->end()) row.FMark = mark->second;
+        if (mark != marks->end()) {
+          row.FMark = mark->second.FMark;
+          row.FStatus = mark->second.FStatus;
+        }
       }
       // A card the store could not tell about may be new: it is shown.
-      if (FNewOnly && row.FMark && !row.FMark->FNew) continue;
-      if (FUnique && (row.FSameAs != 0 || !written.emplace(row.FJob.FSite, row.FJob.FUrl).second)) {
-        continue;
-      }
-      shown.push_back(row);
-      numbers.push_back(row.FNo);
+      siftMarks.push_back(TSiftMark{!row.FMark || row.FMark->FNew, row.FSameAs});
+      rowOf[row.FNo] = i;
+    }
+    TSiftFilter filter = FFilter;
+    for (const std::string& word : keptBlockWords) filter.FBlockWords.push_back(Utf8ToGbk(word));
+    std::vector<TCardRow> shown;
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t no : Sift(FCards, siftMarks, filter, FSearchDay).FVisible) {
+      shown.push_back(FRows[rowOf[no]]);
+      numbers.push_back(no);
     }
     Write(shown);
     FOut.flush();
@@ -70,15 +96,26 @@ class TCollectingOutput : public TCliOutput {
   std::ostream& FProgressStream;
 
  private:
-  std::vector<TCardRow> FRows;
-  bool FNewOnly;
-  bool FUnique;
+  std::string FSearchDay;
+  TSiftFilter FFilter;
+  std::vector<TCard> FCards;
+  std::vector<TCardRow> FRows;  // the cards' rows, in the same order
 };
+
+std::string JsonPosted(const TCardRow& row) {
+  return row.FPosted.empty() ? "null" : JsonString(row.FPosted);
+}
 
 std::string JsonMark(const TCardRow& row) {
   if (!row.FMark) return "\"new\": null, \"first_seen\": null";
   return std::string("\"new\": ") + (row.FMark->FNew ? "true" : "false") +
          ", \"first_seen\": " + JsonString(row.FMark->FFirstSeen);
+}
+
+std::string JsonStatus(const TCardRow& row) {
+  if (!row.FStatus) return "\"status\": null, \"status_changed\": null";
+  return "\"status\": " + JsonString(JobStatusName(row.FStatus->FKind)) +
+         ", \"status_changed\": " + JsonString(row.FStatus->FChanged.substr(0, 10));
 }
 
 // Aligned columns for a terminal; each value is put on one line.
@@ -99,9 +136,12 @@ class TTableOutput : public TCollectingOutput {
     lines.push_back({"No", "Site", "Title", "Company", "Date", "URL"});
     for (const TCardRow& row : rows) {
       const bool isNew = row.FMark && row.FMark->FNew;
-      lines.push_back({std::to_string(row.FNo) + (isNew ? "*" : " "), OneLine(row.FJob.FSite),
-                       OneLine(row.FJob.FTitle), OneLine(row.FJob.FCompany),
-                       OneLine(row.FJob.FDate), OneLine(row.FJob.FUrl)});
+      const auto field = [](const std::string& text) {
+        return CutToWidth(OneLine(text), kTableFieldWidth);
+      };
+      lines.push_back({std::to_string(row.FNo) + (isNew ? "*" : " "), field(row.FJob.FSite),
+                       field(row.FJob.FTitle), field(row.FJob.FCompany), field(row.FJob.FDate),
+                       OneLine(row.FJob.FUrl)});
     }
     FOut << AlignedColumns(lines);
   }
@@ -119,9 +159,10 @@ class TJsonOutput : public TCollectingOutput {
            << ", \"site\": " << JsonString(row.FJob.FSite)
            << ", \"title\": " << JsonString(row.FJob.FTitle)
            << ", \"company\": " << JsonString(row.FJob.FCompany)
-           << ", \"date\": " << JsonString(row.FJob.FDate)
+           << ", \"date\": " << JsonString(row.FJob.FDate) << ", \"posted\": " << JsonPosted(row)
            << ", \"url\": " << JsonString(row.FJob.FUrl) << ", " << JsonMark(row)
-           << ", \"same_as\": " << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "null") << '}';
+           << ", \"same_as\": " << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "null") << ", "
+           << JsonStatus(row) << '}';
     }
     FOut << (rows.empty() ? "]\n" : "\n]\n");
   }
@@ -133,14 +174,17 @@ class TCsvOutput : public TCollectingOutput {
   using TCollectingOutput::TCollectingOutput;
 
   void Write(const std::vector<TCardRow>& rows) override {
-    FOut << "no,site,title,company,date,url,new,first_seen,same_as\r\n";
+    FOut
+        << "no,site,title,company,date,posted,url,new,first_seen,same_as,status,status_changed\r\n";
     for (const TCardRow& row : rows) {
       FOut << row.FNo << ',' << CsvField(row.FJob.FSite) << ',' << CsvField(row.FJob.FTitle) << ','
-           << CsvField(row.FJob.FCompany) << ',' << CsvField(row.FJob.FDate) << ','
-           << CsvField(row.FJob.FUrl) << ','
+           << CsvField(row.FJob.FCompany) << ',' << CsvField(row.FJob.FDate) << ',' << row.FPosted
+           << ',' << CsvField(row.FJob.FUrl) << ','
            << (row.FMark ? (row.FMark->FNew ? "true" : "false") : "") << ','
            << (row.FMark ? row.FMark->FFirstSeen : "") << ','
-           << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "") << "\r\n";
+           << (row.FSameAs != 0 ? std::to_string(row.FSameAs) : "") << ','
+           << (row.FStatus ? JobStatusName(row.FStatus->FKind) : "") << ','
+           << (row.FStatus ? row.FStatus->FChanged.substr(0, 10) : "") << "\r\n";
     }
   }
 };
@@ -161,7 +205,9 @@ class TEventsOutput : public TCliOutput {
     for (const TCard& card : cards) FNumbers.push_back(card.FNo);
   }
 
-  std::vector<std::int32_t> Finish(const TCliMarks&) override { return FNumbers; }
+  std::vector<std::int32_t> Finish(const TCliMarks&, const std::vector<std::string>&) override {
+    return FNumbers;
+  }
 
  private:
   std::ostream& FOut;

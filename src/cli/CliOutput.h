@@ -12,17 +12,17 @@
 
 #include "CliArgs.h"
 #include "search/USearchHost.h"
-#include "store/UJobsStore.h"
+#include "store/URememberedSearch.h"
 
-// How the jobs store found the cards, by card number; none when it could not
-// tell (the cards are then shown unmarked).
-using TCliMarks = std::optional<std::map<std::int32_t, TJobMark>>;
+// How the jobs store found the cards, and their jobs' statuses, by card
+// number; none when it could not tell (the cards are then shown unmarked).
+using TCliMarks = std::optional<std::map<std::int32_t, TCardMark>>;
 
 class TCliOutput {
  public:
   virtual ~TCliOutput() = default;
 
-  // Receives a status text; the last one of a search is "close".
+  // Receives a status text; the last one of a search is kSearchEnded.
   virtual void Progress(const std::string& text) = 0;
 
   // Receives one page batch, as HTML and as the values of its cards, with
@@ -34,14 +34,15 @@ class TCliOutput {
   // Receives the name of a site whose city list is fetched next.
   virtual void SiteStarting(const std::string& /*site*/) {}
 
-  // Writes what is left once the search has ended, with the cards' marks,
-  // and returns the numbers of the cards it wrote.
-  virtual std::vector<std::int32_t> Finish(const TCliMarks& marks) = 0;
+  // Writes what is left once the search has ended, with the cards' marks and
+  // the block words kept in the store (UTF-8), and returns the numbers of the
+  // cards it wrote.
+  virtual std::vector<std::int32_t> Finish(const TCliMarks& marks,
+                                           const std::vector<std::string>& keptBlockWords) = 0;
 };
 
-// Returns the output of args' format and card filters (--new-only: the cards
-// not known to be old; --unique: neither a card with a same_as nor a repeat
-// of a site and URL written before), writing results to out and, for the
+// Returns the output of args' format and card filters (--new-only,
+// --unique, --exclude, --sort; see Sift), writing results to out and, for the
 // formats other than events, the status texts to progress.
 std::unique_ptr<TCliOutput> MakeCliOutput(const TCliArgs& args, std::ostream& out,
                                           std::ostream& progress);

@@ -11,3 +11,12 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
   }
   return std::move(opening.FStore);
 }
+
+std::optional<std::vector<TKeptSearch>> ReadCliKept(TJobsStore& store, std::ostream& err) {
+  try {
+    return KeptSearches(store);
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    return std::nullopt;
+  }
+}

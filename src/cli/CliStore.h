@@ -4,11 +4,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "store/UJobsStore.h"
+#include "store/UKeptSearches.h"
 
 // Opens the jobs store of folder. A store that had to be moved aside or could
 // not be opened is told on err; the result is then the fresh store or null.
 std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err);
+
+// Returns the kept searches of store; none when the store cannot be read,
+// which is told on err.
+std::optional<std::vector<TKeptSearch>> ReadCliKept(TJobsStore& store, std::ostream& err);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/UCsvField.h"
+
 namespace {
 
 // Decodes the UTF-8 character at text[i] and moves i past it. A broken
@@ -42,14 +44,6 @@ bool IsWide(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
          (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-// True for the byte at text[i] that starts a C1 control character (U+0080 to
-// U+009F, two bytes in UTF-8).
-bool IsC1At(const std::string& text, std::size_t i) {
-  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
-         static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-         static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
 bool IsZeroWidth(char32_t c) {
@@ -98,43 +92,13 @@ std::string JsonString(const std::string& text) {
   return result;
 }
 
-std::string WithoutControls(const std::string& text) {
-  std::string result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (IsC1At(text, i)) {
-      ++i;
-    } else if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
-      continue;
-    } else {
-      result += text[i];
-    }
-  }
-  return result;
-}
-
-std::string CsvField(const std::string& text) {
-  std::string field = WithoutControls(text);
-  if (!field.empty() && std::string("=+-@\t\r").find(field[0]) != std::string::npos) {
-    field.insert(0, 1, '\'');
-  }
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string result = "\"";
-  for (char c : field) {
-    if (c == '"') result += '"';
-    result += c;
-  }
-  result += '"';
-  return result;
-}
-
 std::string OneLine(const std::string& text) {
   std::string result;
   bool pendingSpace = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || IsC1At(text, i)) {
-      if (IsC1At(text, i)) ++i;
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || IsC1ControlAt(text, i)) {
+      if (IsC1ControlAt(text, i)) ++i;
       pendingSpace = !result.empty();
     } else {
       if (pendingSpace) result += ' ';
@@ -154,6 +118,19 @@ std::size_t DisplayWidth(const std::string& text) {
     width += IsWide(c) ? 2 : 1;
   }
   return width;
+}
+
+std::string CutToWidth(const std::string& text, std::size_t width) {
+  if (DisplayWidth(text) <= width) return text;
+  std::size_t used = 0;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    used += IsZeroWidth(c) ? 0 : IsWide(c) ? 2 : 1;
+    if (used > width - 1) break;
+    end = i;
+  }
+  return text.substr(0, end) + "…";
 }
 
 std::string AlignedColumns(const std::vector<std::vector<std::string>>& lines) {

@@ -9,16 +9,6 @@
 // escaped and every control character below 0x20 gets an escape.
 std::string JsonString(const std::string& text);
 
-// Returns text without its control characters (C0, DEL and C1) other than
-// tab, CR and LF.
-std::string WithoutControls(const std::string& text);
-
-// Returns text as one CSV field (RFC 4180) that a spreadsheet takes as text:
-// without the control characters WithoutControls drops; with a leading "'"
-// when it would begin with '=', '+', '-', '@', a tab or CR (a formula); then
-// quoted, with quotes doubled, when it holds a comma, a quote, CR or LF.
-std::string CsvField(const std::string& text);
-
 // Returns text on one line: every run of spaces and control characters (C0,
 // DEL, C1) becomes one space, and none is left at either end.
 std::string OneLine(const std::string& text);
@@ -26,6 +16,10 @@ std::string OneLine(const std::string& text);
 // Returns the number of terminal columns text takes: East Asian wide and
 // full-width characters take two, combining marks none, others one.
 std::size_t DisplayWidth(const std::string& text);
+
+// Returns text whole when it takes at most width terminal columns; otherwise
+// its first characters that fit in width - 1 columns, followed by "…".
+std::string CutToWidth(const std::string& text, std::size_t width);
 
 // Returns lines as aligned columns, each line ended by '\n': columns two
 // spaces apart, the first aligned to the right, no spaces at a line's end.

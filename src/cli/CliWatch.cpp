@@ -23,7 +23,7 @@
 #include "CliOutcome.h"
 #include "CliStore.h"
 #include "notify/UDesktopNotifier.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UKeptSearches.h"
@@ -55,7 +55,9 @@ class TWatchOutput : public TCliOutput {
     FCards.insert(FCards.end(), cards.begin(), cards.end());
   }
   // Writes nothing: no card is shown to the user.
-  std::vector<std::int32_t> Finish(const TCliMarks&) override { return {}; }
+  std::vector<std::int32_t> Finish(const TCliMarks&, const std::vector<std::string>&) override {
+    return {};
+  }
 
   std::vector<TCard> FCards;
 };
@@ -116,7 +118,7 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
   TWatchRun run;
   TWatchOutput output;
   TCliHost host(kept.FRequest, output, folder);
-  TWebGetThread(host).Execute();
+  TJobSearch(host).Execute();
   const TCliMarks marks = host.Marks();
   run.FCards = static_cast<int>(output.FCards.size());
   run.FExitStatus = OutcomeExitStatus(host.Outcomes());
@@ -132,7 +134,7 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
   std::set<std::pair<std::string, std::string>> seen;
   for (const TCard& card : output.FCards) {
     const auto mark = marks->find(card.FNo);
-    if (mark == marks->end() || !mark->second.FNew) continue;
+    if (mark == marks->end() || !mark->second.FMark.FNew) continue;
     if (!seen.insert({card.FSite, card.FUrl}).second) continue;
     fresh.push_back(card);
     keys.push_back({card.FSite, card.FUrl});
@@ -196,13 +198,9 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
   }
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) return 1;
-  std::vector<TKeptSearch> kept;
-  try {
-    kept = KeptSearches(*store);
-  } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
-    return 1;
-  }
+  const std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*store, err);
+  if (!read) return 1;
+  const std::vector<TKeptSearch>& kept = *read;
   if (kept.empty()) {
     err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
     return 0;

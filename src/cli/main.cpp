@@ -1,5 +1,5 @@
-// korvanta-cli: one search in the terminal over the search core, and the
-// searches kept to run again.
+// korvanta-cli: one search in the terminal over the search core, the
+// searches kept to run again, and the jobs' statuses.
 //
 // The search runs on the main thread. SIGINT and SIGTERM keep their default
 // action, which ends the process at once, also in the middle of a fetch: the
@@ -13,14 +13,16 @@
 #include <iostream>
 
 #include "CliArgs.h"
+#include "CliBlockList.h"
 #include "CliHistory.h"
 #include "CliHost.h"
 #include "CliKept.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
+#include "CliTracked.h"
 #include "CliWatch.h"
+#include "search/UJobSearch.h"
 #include "search/USearchForm.h"
-#include "search/UWebGetThread.h"
 #include "store/UDataFolder.h"
 #include "web/UCodePage.h"
 
@@ -38,6 +40,14 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (args.FHistory) return PrintHistory(DataFolder(), args.FFormat, std::cout, std::cerr);
+  if (IsBlockListRun(args)) return ChangeBlockList(args, DataFolder(), std::cout, std::cerr);
+  if (args.FTracked) {
+    return PrintTracked(DataFolder(), args.FStatus, args.FFormat, std::cout, std::cerr);
+  }
+  if (args.FSetStatus) {
+    return SetTrackedStatus(DataFolder(), args.FSetStatus->first, args.FSetStatus->second,
+                            args.FNote, std::cout, std::cerr);
+  }
   if (args.FKept) return PrintKept(DataFolder(), args.FFormat, std::cout, std::cerr);
   if (args.FForget) return ForgetCliSearch(DataFolder(), *args.FForget, std::cerr);
   if (args.FWatch) {
@@ -62,8 +72,9 @@ int main(int argc, char* argv[]) {
                 args.FNoHistory ? std::nullopt : std::optional<std::string>(DataFolder()));
   std::vector<std::int32_t> written;
   try {
-    TWebGetThread(host).Execute();
-    written = output->Finish(host.Marks());
+    TJobSearch(host).Execute();
+    const TCliMarks marks = host.Marks();  // the kept block words are read once it returns
+    written = output->Finish(marks, host.KeptBlockWords());
   } catch (const std::exception& failure) {
     std::cerr << "korvanta-cli: " << failure.what() << '\n';
     return 1;

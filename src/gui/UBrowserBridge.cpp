@@ -163,6 +163,16 @@ void TBrowserBridge::ShowOnlyMarked(const std::string& id, const std::string& te
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(text))));
 }
 
+void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById) {
+  if (htmlById.empty()) return;
+  QStringList pairs;
+  for (const auto& [id, html] : htmlById) pairs << FromGbk(id) << FromGbk(html);
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
+                           "  var e = document.getElementById(m[i]);"
+                           "  if (e) e.insertAdjacentHTML('afterend', m[i + 1]); } })(%1);")
+                .arg(ScriptArray(pairs)));
+}
+
 void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {
   RunScript(QStringLiteral("(function (e) { if (e) e.style.display = %2; })"
                            "(document.getElementById(%1));")

@@ -86,6 +86,10 @@ class TBrowserBridge {
   // is text (GBK), and shows again each that holds one. Ids and contents stay.
   void ShowOnlyMarked(const std::string& id, const std::string& text);
 
+  // Inserts after the element of each id its html (GBK), as its next
+  // sibling; an id without an element is passed over. One script for all.
+  void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);
+
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);
 

@@ -24,10 +24,12 @@
 #include "USearchPage.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
+#include "UTrackerTab.h"
 #include "UWebPage.h"
 #include "UWindowLook.h"
+#include "UWindowTracker.h"
 #include "pages/UPageNames.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -123,10 +125,17 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   // Third tab: the export bar over the saved list.
   SavedTab = new TSavedListTab(FBoxes);
   Tabs->addTab(SavedTab, QString::fromUtf8(u8"保存"));
+
+  // Fourth tab: the jobs with a status.
+  TrackerTab = new TTrackerTab;
+  Tabs->addTab(TrackerTab, QString::fromUtf8(u8"跟踪"));
   Tabs->setCurrentIndex(0);
 
   FBridge = std::make_unique<TBrowserBridge>(SearchBrowser);
   FSession = std::make_unique<TSearchSession>(*FBridge, *StatusLine);
+  FTracker = std::make_unique<TWindowTracker>(*TrackerTab, *FSession, *StatusLine, *FBridge,
+                                              [this](const QString& address) { OpenJob(address); });
+  connect(FSession.get(), &TSearchSession::CardsAppended, FTracker.get(), &TWindowTracker::Page);
   MySearches = new TKeptSearchesPart(*FBridge, *StatusLine, *FSession, [this] {
     FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
   });
@@ -136,7 +145,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   FSearchPage =
       new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
   FBoxes.RunHandler([this] {
-    FSearchPage->Show(TProjConst().SearchPageHtml());
+    FSearchPage->Show(TPageTemplates().SearchPageHtml());
     Banner->Start();
   });
 }
@@ -165,6 +174,7 @@ void TMainWindow::SearchPageNavigating(const std::string& url, bool& cancel) {
       {std::string(kCommandUrl) + kExploreCommand, TCommand::Explore},
       {std::string(kCommandUrl) + kQuickViewCommand, TCommand::QuickView},
       {std::string(kCommandUrl) + kSaveCommand, TCommand::Save},
+      {std::string(kCommandUrl) + kDismissCommand, TCommand::Dismiss},
   };
   for (const auto& [commandUrl, command] : kCommands) {
     if (url != commandUrl) continue;
@@ -192,6 +202,7 @@ void TMainWindow::RunCommand(TCommand command) {
     case TCommand::Explore:
     case TCommand::QuickView:
     case TCommand::Save:
+    case TCommand::Dismiss:
       FBridge->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
         FBoxes.RunHandler([this, command, &page] { CardCommand(command, page); });
       });
@@ -227,6 +238,9 @@ void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
     case TCommand::Save:
       SaveCard(*card);
       break;
+    case TCommand::Dismiss:
+      FTracker->Dismiss(*card);
+      break;
     case TCommand::Search:
     case TCommand::Help:
       break;
@@ -234,11 +248,16 @@ void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
 }
 
 void TMainWindow::Explore(const TCard& card) {
+  OpenJob(FromGbk(card.FUrl));
+}
+
+void TMainWindow::OpenJob(const QString& address) {
   Tabs->setCurrentWidget(BrowserTab);
-  BrowserTab->Open(FromGbk(card.FUrl));
+  BrowserTab->Open(address);
 }
 
 void TMainWindow::SaveCard(const TCard& card) {
   Tabs->setCurrentWidget(SavedTab);
   SavedTab->AddCard(card);
+  FTracker->Saved(card);
 }

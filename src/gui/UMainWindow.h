@@ -1,10 +1,10 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
-// over three tabs: the search page with the notice's banner and the
-// quick-view panel beside 我的搜索, the job browser, the saved list), wires them, and
-// carries out the commands the search page sends as command URLs by handing
-// each to the part whose job it is. Everything here runs on the main thread;
-// what waits on the network or the disk runs on threads the parts own and
-// join when the window goes.
+// over four tabs: the search page with the notice's banner and the
+// quick-view panel beside 我的搜索, the job browser, the saved list, the
+// tracked jobs), wires them, and carries out the commands the search page
+// sends as command URLs by handing each to the part whose job it is.
+// Everything here runs on the main thread; what waits on the network or the
+// disk runs on threads the parts own and join when the window goes.
 //
 // A new part is a class of its own that takes, in its constructor, what it
 // talks through (the status line, the browser bridge, the modal boxes, hooks
@@ -31,7 +31,9 @@ class TSavedListTab;
 class TSearchPage;
 class TSearchSession;
 class TStatusLine;
+class TTrackerTab;
 class TWebPage;
+class TWindowTracker;
 struct TCard;
 struct TPageSnapshot;
 
@@ -46,7 +48,7 @@ class TMainWindow : public QWidget {
   ~TMainWindow() override;
 
   // The search browser's before-navigate handler: a navigation to one of
-  // the five command URLs (the whole URL, byte for byte) is cancelled and its
+  // the six command URLs (the whole URL, byte for byte) is cancelled and its
   // command carried out; every other navigation goes on.
   void SearchPageNavigating(const std::string& url, bool& cancel);
 
@@ -63,9 +65,14 @@ class TMainWindow : public QWidget {
   TQuickViewPanel* QuickViewPanel;
   TJobBrowserTab* BrowserTab;
   TSavedListTab* SavedTab;
+  TTrackerTab* TrackerTab;
 
   // The bridge to the search browser, which tests reach.
   std::unique_ptr<TBrowserBridge> FBridge;
+  // The job statuses behind the tracker tab and the cards. Declared before
+  // FSession, so that it outlives the jobs store's writer thread, which
+  // answers it.
+  std::unique_ptr<TWindowTracker> FTracker;
   // The searches, their request, cards and jobs store.
   std::unique_ptr<TSearchSession> FSession;
 
@@ -83,7 +90,7 @@ class TMainWindow : public QWidget {
 
  private:
   // The command URLs of the search page.
-  enum class TCommand { Search, Help, Explore, QuickView, Save };
+  enum class TCommand { Search, Help, Explore, QuickView, Save, Dismiss };
 
   // Carries out a command whose navigation has been cancelled.
   void RunCommand(TCommand command);
@@ -93,6 +100,9 @@ class TMainWindow : public QWidget {
   void CardCommand(TCommand command, const TPageSnapshot& page);
   void Explore(const TCard& card);
   void SaveCard(const TCard& card);
+  // Shows address in the browser tab, and opens it there when it is a web
+  // address.
+  void OpenJob(const QString& address);
 
   TWebPage* FSearchWebPage;
   TSearchPage* FSearchPage;

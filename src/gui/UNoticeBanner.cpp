@@ -10,7 +10,7 @@
 #include "UWindowBoxes.h"
 #include "UWindowLook.h"
 #include "actions/UNotice.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -60,7 +60,7 @@ void TNoticeBanner::ApplyNotice(const std::string& noticeText) {
   if (!notice.FMessage.empty()) TSystem().ShowHint(notice.FMessage);
   FHooks.FSetFooter(notice.FFooterText);
   if (notice.FForce) {
-    FHooks.FShowUpgrade(TProjConst().UpgradePageHtml());
+    FHooks.FShowUpgrade(TPageTemplates().UpgradePageHtml());
     return;
   }
   if (notice.FBannerHeight && notice.FBannerAddress) {

@@ -10,9 +10,9 @@
 #include "UStatusLine.h"
 #include "UWindowJobMarks.h"
 #include "pages/UPageNames.h"
+#include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
-#include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -61,7 +61,7 @@ void FillSearchForm(TBrowserBridge& bridge, const TSearchRequest& request) {
                                                              {kKeywordInput, request.FKeyword}};
   std::vector<std::pair<std::string, bool>> checks;
   for (const TJobSite& site : Sites()) {
-    const std::int32_t pages = request.*site.FPages;
+    const std::int32_t pages = request.FPages[SiteNo(site)];
     checks.emplace_back(CheckId(site), pages > 0);
     if (pages > 0) values.emplace_back(CountId(site), std::to_string(pages));
   }
@@ -105,7 +105,7 @@ void TSearchSession::Start() {
   // A new search supersedes the earlier ones.
   StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);
-  FSearches.push_back({host, TWebGetThread::Start(host)});
+  FSearches.push_back({host, TJobSearch::Start(host)});
 }
 
 void TSearchSession::AppendResults(const std::string& html) {

@@ -72,6 +72,11 @@ class TSearchSession : public QObject {
   // opens it (RunKorvanta does).
   std::unique_ptr<TWindowJobMarks> FJobMarks;
 
+ signals:
+  // Emitted when a page of cards has been appended to the result panel, its
+  // cards kept and handed to the jobs store.
+  void CardsAppended(const std::vector<TCard>& cards);
+
  private:
   TBrowserBridge& FBridge;
   TStatusLine& FStatus;

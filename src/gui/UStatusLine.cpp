@@ -2,6 +2,7 @@
 
 #include "UGbkText.h"
 #include "UWindowLook.h"
+#include "search/USearchHost.h"
 
 TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
   NameWidget(this, "statusLine", u8"状态栏");
@@ -16,7 +17,7 @@ TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
 }
 
 void TStatusLine::ShowStatus(const std::string& text) {
-  const QString shown = text == "close" ? QString() : FromGbk(text);
+  const QString shown = text == kSearchEnded ? QString() : FromGbk(text);
   setText(shown);
   emit Shown(shown);
 }

@@ -12,7 +12,7 @@ class TStatusLine : public QLabel {
  public:
   explicit TStatusLine(QWidget* parent = nullptr);
 
-  // Shows text (GBK) and tells Shown; the end-of-search text "close"
+  // Shows text (GBK) and tells Shown; the end-of-search text kSearchEnded
   // empties the line.
   void ShowStatus(const std::string& text);
 

@@ -91,6 +91,9 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
         std::vector<std::pair<std::int32_t, std::string>> marks;
         for (const TCardMark& card : marked) {
           if (card.FMark.FNew) marks.emplace_back(card.FNo, Gbk(u8"新"));
+          if (card.FStatus) {
+            marks.emplace_back(card.FNo, korvanta::Utf8ToGbk(JobStatusMark(*card.FStatus)));
+          }
         }
         if (marks.empty()) return;
         Later([serial, marks](TWindowJobMarks& window) {

@@ -4,10 +4,11 @@
 // search ends or is stopped, remembers the cards on a writer thread of its
 // own and marks the newest search's cards in the result panel: "新" for a job
 // no earlier search showed, "同 #N" for a job card N of another site showed in
-// the same search. A page handed over is in the panel, so its jobs count as
-// shown. When the store fails a search, no card of it keeps "新" and the
-// status line says why once the search has ended, beside any site failures,
-// until the next search.
+// the same search, and its status and the day it was set for a job with a
+// status, or whose copy on another site has one ("已投递 12-10"). A page
+// handed over is in the panel, so its jobs count as shown. When the store
+// fails a search, no card of it keeps "新" and the status line says why once
+// the search has ended, beside any site failures, until the next search.
 // Each mark is an element of its own after the card's content. Until Open is
 // called there is no store and no mark.
 #pragma once

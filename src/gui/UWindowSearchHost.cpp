@@ -9,7 +9,8 @@
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UWindowJobMarks.h"
-#include "search/UWebGetThread.h"
+#include "pages/UCardHtml.h"
+#include "search/UJobSearch.h"
 
 TWindowSearchHost::TWindowSearchHost(TSearchSession* session) : FSession(session) {}
 
@@ -35,11 +36,13 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
   OnMainThread([&message](TSearchSession& session) { session.Status().ShowStatus(message); });
 }
 
-void TWindowSearchHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
+  const std::string batch = CardsHtml(cards);
   OnMainThread([this, &batch, &cards](TSearchSession& session) {
     session.AppendResults(batch);
     session.KeepCards(cards);
     if (session.FJobMarks) session.FJobMarks->Page(this, cards);
+    emit session.CardsAppended(cards);
   });
 }
 

@@ -15,7 +15,7 @@
 #include "search/USearchHost.h"
 
 class TSearchSession;
-class TWebGetThread;
+class TJobSearch;
 
 class TWindowSearchHost : public TSearchHost {
  public:
@@ -32,9 +32,9 @@ class TWindowSearchHost : public TSearchHost {
   // Shows message in the status line.
   void ShowProgress(const std::string& message) override;
 
-  // Passes the batch to the session's AppendResults, and its cards to
+  // Passes the cards' HTML to the session's AppendResults, and the cards to
   // KeepCards and to the session's jobs store.
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
+  void ShowResults(const std::vector<TCard>& cards) override;
 
   // Shows in the status line that site is being contacted.
   void SiteStarting(const std::string& site) override;
@@ -65,7 +65,7 @@ class TWindowSearchHost : public TSearchHost {
 // until the search has ended and been let go.
 struct TWindowSearch {
   std::shared_ptr<TWindowSearchHost> FHost;
-  std::shared_ptr<TWebGetThread> FWorker;
+  std::shared_ptr<TJobSearch> FWorker;
 
   // Main thread: nothing more of the search reaches the window, and its
   // fetches end at once.

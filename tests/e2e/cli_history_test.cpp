@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -349,6 +351,97 @@ TEST(CliHistoryTest, NoHistoryLeavesNoFileAndCountsEveryCardNew) {
   EXPECT_FALSE(std::filesystem::exists(site.Folder()));
 }
 
+// Returns the numbers of cards, in order.
+std::vector<int> Numbers(const TJson& cards) {
+  std::vector<int> numbers;
+  for (const TJson& card : cards.Items()) numbers.push_back(card["no"].AsInt());
+  return numbers;
+}
+
+// Returns the numbers of cards whose title or company holds none of words
+// (lower-case ASCII, matched without case: the values are normalised already).
+std::vector<int> NumbersWithout(const TJson& cards, const std::vector<std::string>& words) {
+  std::vector<int> numbers;
+  for (const TJson& card : cards.Items()) {
+    std::string text = card["title"].AsString() + "\n" + card["company"].AsString();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    bool held = false;
+    for (const std::string& word : words) held = held || text.find(word) != std::string::npos;
+    if (!held) numbers.push_back(card["no"].AsInt());
+  }
+  return numbers;
+}
+
+TEST(CliHistoryTest, KeptBlockListAndExcludeHideCardsInLaterSearches) {
+  TStoreSite site;
+  const TJson all = site.Json(kBeijingJava);
+  const std::vector<int> withoutJava = NumbersWithout(all, {"java开发"});
+  ASSERT_FALSE(withoutJava.empty());
+  ASSERT_LT(withoutJava.size(), all.Items().size());
+
+  // Full-width and upper case: it matches "Java开发".
+  TProcessResult result = site.Run({"--block", "ＪＡＶＡ开发", "--block", "外包"});
+  EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+  result = site.Run({"--blocked"});
+  EXPECT_EQ(result.FStdout, "ＪＡＶＡ开发\n外包\n");
+  const std::vector<int> withoutBoth = NumbersWithout(all, {"java开发", "外包"});
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava)), withoutBoth);
+
+  // --exclude adds to the kept list for one run; the list stays as it was.
+  const std::vector<int> withoutThree = NumbersWithout(all, {"java开发", "外包", "软件"});
+  ASSERT_LT(withoutThree.size(), withoutBoth.size());
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava, {"--exclude", "软件"})), withoutThree);
+  EXPECT_EQ(site.Run({"--blocked"}).FStdout, "ＪＡＶＡ开发\n外包\n");
+
+  // --no-history uses no kept list, only its own words.
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava, {"--no-history"})), Numbers(all));
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava, {"--no-history", "--exclude", "java开发"})),
+            withoutJava);
+
+  result = site.Run({"--unblock", "ＪＡＶＡ开发", "--unblock", "c++"});
+  EXPECT_EQ(result.FStatus, 2);
+  EXPECT_NE(result.FStderr.find("'c++' was not blocked"), std::string::npos) << result.FStderr;
+  EXPECT_EQ(Numbers(site.Json(kBeijingJava)), NumbersWithout(all, {"外包"}));
+
+  // A block list change is no search.
+  result = site.Run({"--block", "x", "--city", "北京"});
+  EXPECT_EQ(result.FStatus, 2);
+  EXPECT_EQ(site.Run({"--blocked"}).FStdout, "外包\n");
+}
+
+TEST(CliHistoryTest, SortByDatePutsTheNewestPostedFirst) {
+  TStoreSite site;
+  const std::vector<std::string> allSites = {"--city",    "上海", "--keyword",   "销售",
+                                             "--58",      "1",    "--chinahr",   "1",
+                                             "--zhaopin", "1",    "--no-history"};
+  const TJson cards = site.Json(allSites);
+  const TJson sorted = site.Json(allSites, {"--sort", "date"});
+  ASSERT_EQ(sorted.Items().size(), cards.Items().size());
+  std::vector<int> numbers = Numbers(sorted);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, Numbers(cards));
+  // Both forms of date take part, MM-DD and YYYY-MM-DD, each with its posted day.
+  std::set<std::size_t> dateLengths;
+  for (std::size_t i = 0; i < sorted.Items().size(); ++i) {
+    const TJson& card = sorted.Items()[i];
+    dateLengths.insert(card["date"].AsString().size());
+    if (card["posted"].IsNull()) continue;
+    const std::string posted = card["posted"].AsString();
+    const std::string date = card["date"].AsString();
+    EXPECT_EQ(posted.substr(posted.size() - date.size()), date);
+    if (i == 0) continue;
+    const TJson& before = sorted.Items()[i - 1];
+    ASSERT_FALSE(before["posted"].IsNull()) << "a card without a date before one with";
+    const std::string earlier = before["posted"].AsString();
+    EXPECT_GE(earlier, posted);
+    if (earlier == posted) {
+      EXPECT_LT(before["no"].AsInt(), card["no"].AsInt());
+    }
+  }
+  EXPECT_EQ(dateLengths, (std::set<std::size_t>{5, 10}));
+}
+
 // Returns the names in folder that start with prefix.
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
   std::vector<std::string> names;
@@ -470,6 +563,133 @@ TEST(CliHistoryTest, ConcurrentRunsLoseNoRow) {
   EXPECT_GT(sqlite3_column_int64(query, 0), 0);
   sqlite3_finalize(query);
   sqlite3_close(db);
+}
+
+const std::vector<std::string> kAllSitesJava = {
+    "--city", "北京",      "--keyword", "java", "--51job", "1",       "--chinahr",
+    "1",      "--zhaopin", "1",         "--58", "1",       "--ganji", "1"};
+
+// Returns the status of every card, "" when it has none.
+std::vector<std::string> Statuses(const TJson& cards) {
+  std::vector<std::string> statuses;
+  for (const TJson& card : cards.Items()) {
+    statuses.push_back(card["status"].IsNull() ? "" : card["status"].AsString());
+  }
+  return statuses;
+}
+
+TEST(CliStatusTest, StatusSetOnAJobShowsOnItsCardsAndItsCopiesInLaterSearches) {
+  TStoreSite site;
+  const TJson first = site.Json(kAllSitesJava);
+  EXPECT_EQ(Statuses(first), std::vector<std::string>(first.Items().size()));
+  // A job another site shows too, and a job of its own.
+  std::size_t copy = 0;
+  while (copy < first.Items().size() && first.Items()[copy]["same_as"].IsNull()) ++copy;
+  ASSERT_LT(copy, first.Items().size()) << "the recorded sites share some jobs";
+  const std::size_t shared = static_cast<std::size_t>(first.Items()[copy]["same_as"].AsInt() - 1);
+  const std::size_t alone = shared == 0 ? 1 : 0;
+  const std::string sharedUrl = first.Items()[shared]["url"].AsString();
+  const std::string aloneUrl = first.Items()[alone]["url"].AsString();
+  for (const auto& change : std::vector<std::vector<std::string>>{
+           {"--set-status", sharedUrl, "已投递", "--note", "=HYPERLINK(\"x\")"},
+           {"--set-status", aloneUrl, "saved"},
+           {"--set-status", aloneUrl, "不感兴趣"}}) {
+    const TProcessResult result = site.Run(change);
+    EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+    EXPECT_EQ(result.FStderr, "");
+  }
+
+  const TJson second = site.Json(kAllSitesJava);
+  ASSERT_EQ(second.Items().size(), first.Items().size());
+  const std::string today = second.Items()[0]["first_seen"].AsString();
+  // Each card has its job's own status, else that of the job's copy on
+  // another site, the latest change first.
+  const std::vector<std::pair<std::size_t, std::string>> statuses = {{alone, "不感兴趣"},
+                                                                     {shared, "已投递"}};
+  std::vector<std::string> expected(first.Items().size());
+  for (std::size_t i = 0; i < first.Items().size(); ++i) {
+    const TJson& card = first.Items()[i];
+    for (const auto& [job, status] : statuses) {
+      if (i == job) expected[i] = status;
+    }
+    for (const auto& [job, status] : statuses) {
+      const TJson& other = first.Items()[job];
+      if (expected[i].empty() && card["company"].AsString() == other["company"].AsString() &&
+          card["title"].AsString() == other["title"].AsString() &&
+          card["site"].AsString() != other["site"].AsString()) {
+        expected[i] = status;
+      }
+    }
+  }
+  EXPECT_EQ(Statuses(second), expected);
+  EXPECT_EQ(Statuses(second)[copy], "已投递");
+  EXPECT_EQ(second.Items()[shared]["status_changed"].AsString(), today);
+  EXPECT_EQ(second.Items()[alone]["status_changed"].AsString(), today);
+
+  // csv gives the same status, and --tracked lists the two jobs, the note
+  // kept and safe for a spreadsheet.
+  const TProcessResult csv =
+      site.Run({"--city", "北京", "--keyword", "java", "--51job", "1", "--chinahr", "1",
+                "--zhaopin", "1", "--58", "1", "--ganji", "1", "--format", "csv"});
+  ASSERT_EQ(csv.FStatus, 0) << csv.FStderr;
+  EXPECT_EQ(csv.FStdout.substr(0, csv.FStdout.find('\r')),
+            "no,site,title,company,date,posted,url,new,first_seen,same_as,status,status_changed");
+  EXPECT_NE(csv.FStdout.find("," + sharedUrl + ",false," + today + ",,已投递," + today + "\r\n"),
+            std::string::npos)
+      << csv.FStdout;
+  const TProcessResult tracked = site.Run({"--tracked", "--format", "json"});
+  ASSERT_EQ(tracked.FStatus, 0) << tracked.FStderr;
+  const TJson jobs = TJson::Parse(tracked.FStdout);
+  ASSERT_EQ(jobs.Items().size(), 2u);
+  EXPECT_EQ(jobs.Items()[0]["url"].AsString(), aloneUrl);  // the latest change first
+  EXPECT_EQ(jobs.Items()[0]["status"].AsString(), "不感兴趣");
+  EXPECT_EQ(jobs.Items()[1]["note"].AsString(), "=HYPERLINK(\"x\")");
+  const TProcessResult applied = site.Run({"--tracked", "--status", "applied", "--format", "csv"});
+  ASSERT_EQ(applied.FStatus, 0) << applied.FStderr;
+  EXPECT_NE(applied.FStdout.find(",已投递,"), std::string::npos) << applied.FStdout;
+  EXPECT_NE(applied.FStdout.find(",\"'=HYPERLINK(\"\"x\"\")\"\r\n"), std::string::npos)
+      << applied.FStdout;
+  EXPECT_EQ(applied.FStdout.find(aloneUrl), std::string::npos);
+}
+
+TEST(CliStatusTest, UnknownJobOrStatusIsRefusedAndChangesNothing) {
+  TStoreSite site;
+  const TJson cards = site.Json({"--city", "上海", "--keyword", "销售", "--58", "1"});
+  ASSERT_FALSE(cards.Items().empty());
+  const std::string url = cards.Items()[0]["url"].AsString();
+  ASSERT_EQ(site.Run({"--set-status", url, "面试", "--note", "周三"}).FStatus, 0);
+  const struct {
+    std::vector<std::string> FArgs;
+    const char* FSays;
+  } cases[] = {
+      {{"--set-status", "http://sh.58.com/yewu/0x.shtml", "录用"}, "no search has shown a job at"},
+      {{"--set-status", url + "#", "录用"}, "no search has shown a job at"},
+      {{"--set-status", url, "offered"}, "unknown status 'offered'"},
+      {{"--set-status", url, ""}, "unknown status ''"},
+      {{"--set-status", url}, "needs a URL and a status"},
+      {{"--tracked", "--status", "投递"}, "unknown status '投递'"},
+      {{"--status", "面试"}, "goes with --tracked only"},
+      {{"--note", "x", "--tracked"}, "--note goes with --set-status only"},
+      {{"--set-status", url, "录用", "--no-history"}, "which --no-history leaves out"},
+      {{"--tracked", "--no-history"}, "which --no-history leaves out"},
+  };
+  for (const auto& c : cases) {
+    const TProcessResult result = site.Run(c.FArgs);
+    EXPECT_EQ(result.FStatus, 2) << c.FArgs[0] << " " << c.FSays;
+    EXPECT_NE(result.FStderr.find(c.FSays), std::string::npos) << result.FStderr;
+    EXPECT_EQ(result.FStdout, "");
+  }
+  const TProcessResult tracked = site.Run({"--tracked", "--format", "json"});
+  const TJson jobs = TJson::Parse(tracked.FStdout);
+  ASSERT_EQ(jobs.Items().size(), 1u);
+  EXPECT_EQ(jobs.Items()[0]["status"].AsString(), "面试");
+  EXPECT_EQ(jobs.Items()[0]["note"].AsString(), "周三");
+
+  // Before any search there is no job to set.
+  TStoreSite fresh;
+  const TProcessResult none = fresh.Run({"--set-status", url, "已投递"});
+  EXPECT_EQ(none.FStatus, 2);
+  EXPECT_NE(none.FStderr.find("no job is remembered yet"), std::string::npos) << none.FStderr;
 }
 
 }  // namespace

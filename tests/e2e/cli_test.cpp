@@ -14,6 +14,8 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
+#include "sift/UPostedDate.h"
+#include "store/UJobsStore.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -35,6 +37,12 @@ struct TRow {
   std::string FUrl, FTitle, FCompany, FDate;
 };
 
+std::string LongTitle() {
+  std::string title;
+  for (int i = 0; i < 70; ++i) title += "长";
+  return title;
+}
+
 const std::vector<TRow>& Rows() {
   static const std::vector<TRow> kRows = {
       {"http://jobs.51job.com/shanghai/101.html", "Java开发工程师", "上海云帆科技有限公司",
@@ -44,6 +52,8 @@ const std::vector<TRow>& Rows() {
        "12\x01"
        "14"},
       {"http://jobs.51job.com/shanghai/103.html", "运维\\工程师", "R&amp;D 中心", "12-13"},
+      // Wider than a table's field: 140 columns.
+      {"http://jobs.51job.com/shanghai/104.html", LongTitle(), "上海长文科技有限公司", "12-12"},
   };
   return kRows;
 }
@@ -221,7 +231,7 @@ TEST(CliFormatTest, EventsHandOverEverythingInOrder) {
                       "14</span>"),
             std::string::npos);
   EXPECT_NE(html.find("公司名称：R&amp;D 中心</span>"), std::string::npos);
-  EXPECT_EQ(html.find("ctP_4"), std::string::npos);
+  EXPECT_EQ(html.find("ctP_" + std::to_string(Rows().size() + 1)), std::string::npos);
 }
 
 // The values as json, csv and table show them: on one line, entities decoded.
@@ -230,6 +240,11 @@ std::string Shown(const std::string& cut) {
       {"A,B公司>总部\n\t第二行", "A,B公司>总部 第二行"}, {"R&amp;D 中心", "R&D 中心"}};
   const auto found = shown.find(cut);
   return found == shown.end() ? cut : found->second;
+}
+
+// The posting date a row's date stands for in a search today.
+std::string Posted(const TRow& row) {
+  return PostedDate(row.FDate, LocalTimeNow().substr(0, 10));
 }
 
 TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {
@@ -243,16 +258,23 @@ TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     const TJson& card = cards.Items()[i];
     EXPECT_EQ(card.Keys(), (std::vector<std::string>{"no", "site", "title", "company", "date",
-                                                     "url", "new", "first_seen", "same_as"}));
+                                                     "posted", "url", "new", "first_seen",
+                                                     "same_as", "status", "status_changed"}));
     EXPECT_EQ(card["no"].AsInt(), static_cast<int>(i + 1));
     EXPECT_EQ(card["site"].AsString(), "前程无忧");
     EXPECT_EQ(card["title"].AsString(), Shown(Rows()[i].FTitle));
     EXPECT_EQ(card["company"].AsString(), Shown(Rows()[i].FCompany));
     EXPECT_EQ(card["date"].AsString(), Rows()[i].FDate);
+    if (Posted(Rows()[i]).empty()) {
+      EXPECT_TRUE(card["posted"].IsNull()) << i;
+    } else {
+      EXPECT_EQ(card["posted"].AsString(), Posted(Rows()[i]));
+    }
     EXPECT_EQ(card["url"].AsString(), Rows()[i].FUrl);
     EXPECT_TRUE(card["new"].AsBool());
     EXPECT_EQ(card["first_seen"].AsString().size(), 10u);
     EXPECT_TRUE(card["same_as"].IsNull());
+    EXPECT_TRUE(card["status"].IsNull());
   }
 }
 
@@ -310,25 +332,30 @@ TEST(CliFormatTest, CsvQuotesAsRfc4180Says) {
   ASSERT_EQ(result.FStatus, 0) << result.FStderr;
   const auto records = ReadCsv(result.FStdout);
   ASSERT_EQ(records.size(), Rows().size() + 1);
-  EXPECT_EQ(records[0], (std::vector<std::string>{"no", "site", "title", "company", "date", "url",
-                                                  "new", "first_seen", "same_as"}));
+  EXPECT_EQ(records[0],
+            (std::vector<std::string>{"no", "site", "title", "company", "date", "posted", "url",
+                                      "new", "first_seen", "same_as", "status", "status_changed"}));
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     const TRow& row = Rows()[i];
-    ASSERT_EQ(records[i + 1].size(), 9u);
-    EXPECT_EQ(records[i + 1],
-              (std::vector<std::string>{std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
-                                        Shown(row.FCompany), WithoutControlBytes(row.FDate),
-                                        row.FUrl, "true", records[i + 1][7], ""}));
-    EXPECT_EQ(records[i + 1][7].size(), 10u);
+    ASSERT_EQ(records[i + 1].size(), 12u);
+    EXPECT_EQ(records[i + 1], (std::vector<std::string>{
+                                  std::to_string(i + 1), "前程无忧", Shown(row.FTitle),
+                                  Shown(row.FCompany), WithoutControlBytes(row.FDate), Posted(row),
+                                  row.FUrl, "true", records[i + 1][8], "", "", ""}));
+    EXPECT_EQ(records[i + 1][8].size(), 10u);
   }
 }
 
-// Terminal columns of text made of ASCII and CJK ideographs or punctuation.
+// Terminal columns of text made of ASCII, "…" and CJK ideographs or
+// punctuation.
 std::size_t Columns(const std::string& utf8) {
   std::size_t columns = 0;
+  for (std::size_t at = utf8.find("…"); at != std::string::npos; at = utf8.find("…", at + 1)) {
+    columns -= 1;  // narrow, though three bytes long
+  }
   for (unsigned char c : utf8) {
     if (c < 0x80) columns += 1;
-    if (c >= 0xE0) columns += 2;  // every three-byte character used here is wide
+    if (c >= 0xE0) columns += 2;  // every other three-byte character used here is wide
   }
   return columns;
 }
@@ -355,6 +382,10 @@ TEST(CliFormatTest, TableAlignsCardsOnePerLine) {
   EXPECT_NE(lines[2].find("A,B公司>总部 第二行"), std::string::npos) << lines[2];
   // A new card has "*" after its number.
   EXPECT_EQ(lines[1].find("1*  前程无忧  Java开发工程师"), 0u) << lines[1];
+  // A title past 60 columns ends at 59 with "…"; json and csv above keep it whole.
+  std::string cut;
+  for (int i = 0; i < 29; ++i) cut += "长";
+  EXPECT_NE(lines[4].find("  " + cut + "…  上海长文科技有限公司"), std::string::npos) << lines[4];
 }
 
 TEST(CliFormatTest, SearchWithoutResultsExitsWith0) {
@@ -363,11 +394,13 @@ TEST(CliFormatTest, SearchWithoutResultsExitsWith0) {
     const TProcessResult result =
         site.Run({"--city", "拉萨", "--keyword", "java", "--51job", "3", "--format", format});
     EXPECT_EQ(result.FStatus, 0) << format;
-    const std::string expected = std::string(format) == "json" ? "[]\n"
-                                 : std::string(format) == "csv"
-                                     ? "no,site,title,company,date,url,new,first_seen,same_as\r\n"
-                                 : std::string(format) == "events" ? "{\"progress\": \"close\"}\n"
-                                                                   : "";
+    const std::string expected =
+        std::string(format) == "json" ? "[]\n"
+        : std::string(format) == "csv"
+            ? "no,site,title,company,date,posted,url,new,first_seen,same_as,status,"
+              "status_changed\r\n"
+        : std::string(format) == "events" ? "{\"progress\": \"close\"}\n"
+                                          : "";
     EXPECT_EQ(result.FStdout, expected) << format;
   }
 }

@@ -1,4 +1,4 @@
-// Two searches at once, each on its own TWebGetThread started as the window
+// Two searches at once, each on its own TJobSearch started as the window
 // starts them, through the real fetcher and korvanta-replay on the recorded
 // sites. Their hand-overs run on one "main thread" of the test while the
 // worker waits, as the window runs them. Each search must hand over exactly
@@ -21,7 +21,8 @@
 #include "CliSearch.h"
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
-#include "search/UWebGetThread.h"
+#include "pages/UCardHtml.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -109,10 +110,11 @@ class TMainThreadHost : public TSearchHost {
   void ShowProgress(const std::string& message) override {
     FMain.Run([&] {
       FEvents.push_back("progress:" + message);
-      if (message == "close") FClosed.set_value();
+      if (message == kSearchEnded) FClosed.set_value();
     });
   }
-  void ShowResults(const std::string& batch, const std::vector<TCard>&) override {
+  void ShowResults(const std::vector<TCard>& cards) override {
+    const std::string batch = CardsHtml(cards);
     if (FMeeting) {
       FMet = FMeeting->Arrive();
       FMeeting = nullptr;
@@ -169,7 +171,7 @@ class TSearch {
   void Start() {
     auto token = std::make_shared<TReleaseToken>();
     FReleased = token->FReleased.get_future();
-    FWorker = TWebGetThread::Start(
+    FWorker = TJobSearch::Start(
         FHost, [token] { return std::make_unique<TReleaseSignallingSpider>(token); });
   }
 
@@ -186,7 +188,7 @@ class TSearch {
 
  private:
   std::shared_ptr<TMainThreadHost> FHost;
-  std::shared_ptr<TWebGetThread> FWorker;
+  std::shared_ptr<TJobSearch> FWorker;
   std::future<void> FReleased;
 };
 
@@ -194,7 +196,7 @@ TSearchRequest AllSites(const char* cityUtf8, const char* keywordUtf8, int pages
   TSearchRequest request;
   request.FCity = Gbk(cityUtf8);
   request.FKeyword = Gbk(keywordUtf8);
-  for (const TJobSite& site : Sites()) request.*site.FPages = pages;
+  for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = pages;
   return request;
 }
 

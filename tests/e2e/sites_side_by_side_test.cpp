@@ -18,7 +18,8 @@
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
 #include "SiteFaults.h"
-#include "search/UWebGetThread.h"
+#include "pages/UCardHtml.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -28,7 +29,7 @@ namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
 
-using TSiteOrder = TWebGetThread::TSiteOrder;
+using TSiteOrder = TJobSearch::TSiteOrder;
 
 const std::vector<std::string>& kSites = SiteFolders();
 
@@ -67,8 +68,8 @@ class TRecordingHost : public TSearchHost {
     FEvents.push_back("progress:" + GbkToUtf8(message));
     FCalls.push_back(FEvents.back());
   }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FEvents.push_back("results:" + GbkToUtf8(batch));
+  void ShowResults(const std::vector<TCard>& cards) override {
+    FEvents.push_back("results:" + GbkToUtf8(CardsHtml(cards)));
     FCalls.push_back(FEvents.back());
     std::string values = "cards:";
     for (const TCard& card : cards) {
@@ -107,9 +108,9 @@ TRecordingHost Search(const std::string& city, const std::string& keyword, int p
   TSearchRequest request;
   request.FCity = Gbk(city.c_str());
   request.FKeyword = Gbk(keyword.c_str());
-  for (const TJobSite& site : Sites()) request.*site.FPages = pages;
+  for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = pages;
   TRecordingHost host(request);
-  TWebGetThread(host, nullptr, order).Execute();
+  TJobSearch(host, nullptr, order).Execute();
   return host;
 }
 

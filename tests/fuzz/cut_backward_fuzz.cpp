@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string source = before;
   const std::string result =
-      TStringPlus().CutBackward(source, fields[0], fields[1], fields[2], mode, deleteFlag);
+      TStringPlus().CutBackward(source, fields[0], fields[1], fields[2],
+                                static_cast<TMarkers>(mode), static_cast<TSource>(deleteFlag));
   CheckCut(before, source, result, Expected(before, fields[0], fields[1], fields[2], mode),
            deleteFlag);
   FUZZ_CHECK(fields[0].empty() || result.find(fields[0]) == std::string::npos,

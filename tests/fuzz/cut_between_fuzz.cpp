@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& before = fields[2];
 
   std::string source = before;
-  const std::string result =
-      TStringPlus().CutBetween(source, fields[0], fields[1], mode, deleteFlag);
+  const std::string result = TStringPlus().CutBetween(
+      source, fields[0], fields[1], static_cast<TMarkers>(mode), static_cast<TSource>(deleteFlag));
   CheckCut(before, source, result, Expected(before, fields[0], fields[1], mode), deleteFlag);
   return 0;
 }

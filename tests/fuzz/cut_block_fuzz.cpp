@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& before = fields[3];
 
   std::string source = before;
-  const std::string block =
-      TStringPlus().CutBlock(source, fields[0], fields[1], fields[2], deleteFlag);
+  const std::string block = TStringPlus().CutBlock(source, fields[0], fields[1], fields[2],
+                                                   static_cast<TSource>(deleteFlag));
   const TExpectedSpan expected = Expected(before, fields[0], fields[1], fields[2]);
   CheckCut(before, source, block, expected, deleteFlag);
   if (expected.FFound) {

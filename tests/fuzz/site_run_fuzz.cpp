@@ -1,4 +1,4 @@
-// One whole site run over a fuzzed result page, through TWebGetThread::Execute
+// One whole site run over a fuzzed result page, through TJobSearch::Execute
 // with a recording host. The lookup pages (entry page, Zhaopin's city page)
 // come from the recorded site, so the city 北京 is found; every other
 // address, every result page and next page, is answered with the fuzzed
@@ -20,7 +20,7 @@
 
 #include "FuzzSupport.h"
 #include "pages/UCardHtml.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -106,14 +106,14 @@ class TRecordingHost : public TSearchHost {
     TSearchRequest request;
     request.FCity = Gbk(u8"北京");
     request.FKeyword = "java";
-    request.*kSite.FPages = kPageCount;
+    request.FPages[SiteNo(kSite)] = kPageCount;
     return request;
   }
   void ShowProgress(const std::string& message) override {
     FEvents.push_back({false, message, {}});
   }
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override {
-    FEvents.push_back({true, batch, cards});
+  void ShowResults(const std::vector<TCard>& cards) override {
+    FEvents.push_back({true, CardsHtml(cards), cards});
   }
 
   int FReads = 0;
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TRecordingHost host;
   std::vector<std::string> fetched;
-  TWebGetThread worker(host, [&] { return std::make_unique<TFuzzSpider>(page, fetched); });
+  TJobSearch worker(host, [&] { return std::make_unique<TFuzzSpider>(page, fetched); });
   worker.Execute();
 
   // Markup of one card with empty values: a batch holds exactly that per card.

@@ -102,7 +102,8 @@ void CheckNoticeRedirect(const std::string& entryText) {
   FUZZ_CHECK(info.FForce || !info.FFooterText.empty(), "the footer text is never empty");
 
   std::string source = page;
-  const std::string entry = TStringPlus().CutBetween(source, "#bredirect#", "#eredirect#", 3, 0);
+  const std::string entry = TStringPlus().CutBetween(source, "#bredirect#", "#eredirect#",
+                                                     TMarkers::kNeither, TSource::kKeep);
   const std::vector<std::string> parts = TStringPlus().SplitDelimited(entry, '-');
   std::int32_t height = 0;
   const bool wellFormed = parts.size() >= 2 && StrToInt32(parts[0], height) && !parts[1].empty();

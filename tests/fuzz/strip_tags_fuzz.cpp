@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string copy = text;
   while (copy.find('<') != std::string::npos) {
-    if (cut.CutBetween(copy, "<", ">", 0, 1).empty()) {
+    if (cut.CutBetween(copy, "<", ">", TMarkers::kBoth, TSource::kRemoveSpan).empty()) {
       copy.erase(copy.find('<'));
     }
   }

@@ -109,11 +109,11 @@ class TFormCheckTest : public TWindowTest {
     QCOMPARE(shown[1][0].toString(), QString());
     QCOMPARE(FForm->FSession->FRequest.FCity, G(u8" 漠河 "));
     QCOMPARE(FForm->FSession->FRequest.FKeyword, std::string("java "));
-    QCOMPARE(FForm->FSession->FRequest.FPages51job, 0);
-    QCOMPARE(FForm->FSession->FRequest.FPagesChinahr, 0);
-    QCOMPARE(FForm->FSession->FRequest.FPagesZhaopin, 0);
-    QCOMPARE(FForm->FSession->FRequest.FPages58, 1);
-    QCOMPARE(FForm->FSession->FRequest.FPagesGanji, INT_MIN);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("51job")], 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("chinahr")], 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("zhaopin")], 0);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("58")], 1);
+    QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("ganji")], INT_MIN);
     QCOMPARE(FForm->FSession->FRequest.FCardNo, 0);
     QCOMPARE(PanelDisplay(FForm->SearchBrowser), QStringLiteral("block"));
     QCOMPARE(RunScript(FForm->SearchBrowser, "document.getElementById('searchPanel2').innerHTML")

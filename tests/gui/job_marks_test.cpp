@@ -20,7 +20,7 @@
 #include "UMainWindow.h"
 #include "UWindowJobMarks.h"
 #include "UWindowSearchHost.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "store/UJobText.h"
 #include "web/UCodePage.h"
 
@@ -39,11 +39,12 @@ QStringList Marks(QWebEngineView* view) {
       .toStringList();
 }
 
-// Returns the panel's HTML without the marks.
+// Returns the panel's HTML without the marks and the commands the window
+// adds to the cards.
 QString PanelWithoutMarks(QWebEngineView* view) {
   return RunScript(view,
                    "(function () { var p = document.getElementById('searchPanel2')"
-                   ".cloneNode(true); p.querySelectorAll('.jobMark').forEach("
+                   ".cloneNode(true); p.querySelectorAll('.jobMark, .cardCommand').forEach("
                    "function (e) { e.remove(); }); return p.innerHTML; })()")
       .toString();
 }
@@ -53,8 +54,9 @@ TSearchRequest Request(const char* city, const char* keyword) {
   TSearchRequest request;
   request.FCity = G(city);
   request.FKeyword = keyword;
-  request.FPages51job = request.FPagesChinahr = request.FPagesZhaopin = 1;
-  request.FPages58 = request.FPagesGanji = 1;
+  request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
+      request.FPages[SiteNo("zhaopin")] = 1;
+  request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] = 1;
   return request;
 }
 
@@ -74,7 +76,7 @@ class TJobMarksTest : public TWindowTest {
     QVERIFY(FForm);
     FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     TRecordingHost expected(Request(u8"北京", "java"));
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     FCards = expected.FCards;
     for (const std::string& batch : expected.FBatches) FBatches += batch;
     QVERIFY(FCards.size() > 40);
@@ -141,7 +143,7 @@ class TJobMarksTest : public TWindowTest {
           120);
     });
     TRecordingHost expected(Request(u8"广州", "java"));
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     Search(u8"广州", "java");
     QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
                               NewCount(expected.FCards.size(), expected.FCards.size()), 120000);

@@ -11,7 +11,7 @@
 #include "ReplayServer.h"
 #include "SearchDoubles.h"
 #include "UMainWindow.h"
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -83,11 +83,11 @@ class TSearchTest : public TWindowTest {
     TSearchRequest request;
     request.FCity = G(u8"北京");
     request.FKeyword = "java";
-    for (const TJobSite& site : Sites()) request.*site.FPages = 1;
-    request.FPages51job = 2;
-    request.FPagesZhaopin = 2;
+    for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = 1;
+    request.FPages[SiteNo("51job")] = 2;
+    request.FPages[SiteNo("zhaopin")] = 2;
     TRecordingHost expected(request);
-    TWebGetThread(expected).Execute();
+    TJobSearch(expected).Execute();
     QCOMPARE(expected.FBatches.size(), kSiteCount + 2);
 
     QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
@@ -96,7 +96,8 @@ class TSearchTest : public TWindowTest {
 
     QStringList expectedStatuses = {QString::fromUtf8(u8"正在搜索，请等待。")};
     for (const std::string& text : expected.FProgress) {
-      expectedStatuses << (text == "close" ? QString() : QString::fromStdString(GbkToUtf8(text)));
+      expectedStatuses << (text == kSearchEnded ? QString()
+                                                : QString::fromStdString(GbkToUtf8(text)));
     }
     QCOMPARE(Statuses(shown), expectedStatuses);
     QVERIFY(FForm->StatusLine->text().isEmpty());

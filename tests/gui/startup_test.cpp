@@ -307,10 +307,11 @@ class TStartupTest : public QObject {
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->StatusLine->height(), 20);
     QVERIFY(form->StatusLine->text().isEmpty());
-    QCOMPARE(form->Tabs->count(), 3);
+    QCOMPARE(form->Tabs->count(), 4);
     QCOMPARE(form->Tabs->tabText(0), QString::fromUtf8(u8"查询"));
     QCOMPARE(form->Tabs->tabText(1), QString::fromUtf8(u8"浏览器"));
     QCOMPARE(form->Tabs->tabText(2), QString::fromUtf8(u8"保存"));
+    QCOMPARE(form->Tabs->tabText(3), QString::fromUtf8(u8"跟踪"));
     QCOMPARE(form->Tabs->currentIndex(), 0);
     // The quick-view panel is hidden, and when shown lies above both browsers.
     QVERIFY(!form->QuickViewPanel->isVisible());

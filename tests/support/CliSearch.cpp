@@ -177,11 +177,20 @@ const TJson& ExpectedSearch(const std::string& site, const std::string& city,
   throw std::runtime_error("expected.json lists no search " + site + " " + city + " " + keyword);
 }
 
+// Returns text as a quoted attribute of a card holds it.
+std::string ExpectedAttribute(const std::string& text) {
+  std::string escaped;
+  for (char c : EscapeAngles(text)) escaped += c == '"' ? std::string("&quot;") : std::string(1, c);
+  return escaped;
+}
+
 std::string ExpectedCard(int no, const std::string& siteName, const TJson& row) {
   const std::string n = std::to_string(no);
   return "<div id=\"ctP_" + n + "\" class=\"contentPanel\"><span id=\"span1_" + n +
          "\" style=\"display:none\">" + EscapeAngles(row["url"].AsString()) + "</span><a id=\"a1_" +
-         n + "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + n +
+         n + "\" aria-label=\"快速查看：" + ExpectedAttribute(row["title"].AsString()) + " — " +
+         ExpectedAttribute(row["company"].AsString()) +
+         "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + n +
          ", 'quickview');\">快速查看</a>&nbsp;<a id=\"a2_" + n +
          "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + n +
          ", 'explore');\" >浏览器查看</a>&nbsp;<a id=\"a3_" + n +

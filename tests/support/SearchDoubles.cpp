@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "pages/UCardHtml.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -28,7 +29,8 @@ void TRecordingHost::ShowProgress(const std::string& message) {
   Step();
 }
 
-void TRecordingHost::ShowResults(const std::string& batch, const std::vector<TCard>& cards) {
+void TRecordingHost::ShowResults(const std::vector<TCard>& cards) {
+  const std::string batch = CardsHtml(cards);
   FEvents.push_back({"results", batch, cards});
   FBatches.push_back(batch);
   FCards.insert(FCards.end(), cards.begin(), cards.end());

@@ -56,7 +56,7 @@ class TRecordingHost : public TSearchHost {
 
   TSearchRequest ReadParams() override;
   void ShowProgress(const std::string& message) override;
-  void ShowResults(const std::string& batch, const std::vector<TCard>& cards) override;
+  void ShowResults(const std::vector<TCard>& cards) override;
   void SiteStarting(const std::string& site) override;
   void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override;
 

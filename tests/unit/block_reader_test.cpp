@@ -1,5 +1,5 @@
 // TBlockReader against its definition: the blocks that repeated
-// TStringPlus::CutBlock(text, start, open, close, 1) gives, in the same order,
+// TStringPlus::CutBlock(text, start, open, close, TSource::kRemoveSpan) gives, in the same order,
 // ending at the same place.
 #include "CaseName.h"
 #include "text/UBlockReader.h"
@@ -18,8 +18,8 @@ std::vector<std::string> BlocksByCutBlock(std::string text, const std::string& s
                                           const std::string& open, const std::string& close) {
   TStringPlus plus;
   std::vector<std::string> blocks;
-  for (std::string block = plus.CutBlock(text, start, open, close, 1); !block.empty();
-       block = plus.CutBlock(text, start, open, close, 1)) {
+  for (std::string block = plus.CutBlock(text, start, open, close, TSource::kRemoveSpan);
+       !block.empty(); block = plus.CutBlock(text, start, open, close, TSource::kRemoveSpan)) {
     blocks.push_back(block);
   }
   return blocks;

@@ -7,6 +7,7 @@
 
 #include "CliText.h"
 #include "store/UJobText.h"
+#include "text/UCsvField.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "actions/UNotice.h"
-#include "pages/UProjConst.h"
+#include "pages/UPagePieces.h"
+#include "pages/UPageTemplates.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -140,11 +141,15 @@ TEST(ExportPageTest, FooterIsKeptOnlyAsSimpleMarkup) {
 }
 
 TEST(ExportPageTest, SharesItsPiecesWithTheSearchPage) {
-  const std::string search = TProjConst().SearchPageHtml();
+  std::string search = TPageTemplates().SearchPageHtml();
   const std::string page = ExportPageHtml("FOOTER", "LIST");
   const std::string bodyStart = "<body style=\"background-color:#FFFFFF;font-size:20px;\">";
 
-  // Everything through the body start tag.
+  // Everything through the body start tag, but the search page's own style
+  // block (for its cards and links), which an exported list has no use for.
+  const std::string& own = PagePieces().FSearchStyle;
+  ASSERT_NE(search.find(own), std::string::npos);
+  search.erase(search.find(own), own.size());
   const std::size_t headEnd = search.find(bodyStart) + bodyStart.size();
   EXPECT_EQ(page.substr(0, headEnd), search.substr(0, headEnd));
 

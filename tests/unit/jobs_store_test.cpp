@@ -20,6 +20,7 @@
 #include "store/UJobsWriter.h"
 #include "store/URememberedSearch.h"
 #include "store/USameJob.h"
+#include "store/USiftSettings.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -163,6 +164,45 @@ TEST(JobsStoreTest, JobIsNewUntilASearchHasShownIt) {
   EXPECT_EQ(searches[1].FSites, "58同城 1");
   EXPECT_EQ(searches[2].FCards, 3);
   EXPECT_EQ(searches[2].FEnded, "finished");
+}
+
+TEST(SiftSettingsTest, KeptAcrossOpeningsAndAnOlderStoreGainsThem) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "/jobs.sqlite";
+  {
+    TJobsStore store(path);
+    const std::int64_t search =
+        store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", "58同城 1"});
+    store.RememberPage(search, {Job("http://a/1")}, "2026-12-01");
+  }
+  // The store as the version before the block list (the last step) wrote it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string older =
+      "DROP TABLE block_words; DROP TABLE sift_switches; PRAGMA user_version = " +
+      std::to_string(TJobsStore::SchemaVersion() - 1);
+  ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  TJobsStore store(path);
+  EXPECT_EQ(store.JobCount(), 1);
+  EXPECT_TRUE(BlockWords(store).empty());
+  EXPECT_TRUE(AddBlockWord(store, " 外包 "));
+  EXPECT_TRUE(AddBlockWord(store, "ＪＡＶＡ"));
+  EXPECT_TRUE(AddBlockWord(store, "培训"));
+  EXPECT_FALSE(AddBlockWord(store, "外包"));
+  EXPECT_FALSE(AddBlockWord(store, " \t"));
+  EXPECT_TRUE(RemoveBlockWord(store, "ＪＡＶＡ"));
+  EXPECT_FALSE(RemoveBlockWord(store, "ＪＡＶＡ"));
+  EXPECT_EQ(BlockWords(store), (std::vector<std::string>{"外包", "培训"}));
+  SetBlockWords(store, {"销售", "", "代理", "销售"});
+  EXPECT_FALSE(SiftSwitches(store).FNewOnly || SiftSwitches(store).FOncePerJob ||
+               SiftSwitches(store).FByDate);
+  KeepSiftSwitches(store, TSiftSwitches{true, false, true});
+  TJobsStore reopened(path);
+  EXPECT_EQ(BlockWords(reopened), (std::vector<std::string>{"销售", "代理"}));
+  const TSiftSwitches switches = SiftSwitches(reopened);
+  EXPECT_TRUE(switches.FNewOnly && !switches.FOncePerJob && switches.FByDate);
 }
 
 // Returns how many sightings the store at path keeps for search.
@@ -522,7 +562,7 @@ TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>&
   TRemembered result;
   TSearchRequest request;
   request.FCity = Gbk("北京");
-  request.FPages58 = 2;
+  request.FPages[SiteNo("58")] = 2;
   {
     TRememberedSearch search(
         writer, request,

@@ -21,8 +21,8 @@ TKeptSearch Kept(const char* name, const char* city, const char* keyword, int pa
   search.FName = Gbk(name);
   search.FRequest.FCity = Gbk(city);
   search.FRequest.FKeyword = Gbk(keyword);
-  search.FRequest.FPages58 = pages58;
-  search.FRequest.FPagesZhaopin = pagesZhaopin;
+  search.FRequest.FPages[SiteNo("58")] = pages58;
+  search.FRequest.FPages[SiteNo("zhaopin")] = pagesZhaopin;
   return search;
 }
 
@@ -31,10 +31,11 @@ std::vector<std::string> Listed(TJobsStore& store) {
   std::vector<std::string> lines;
   for (const TKeptSearch& kept : KeptSearches(store)) {
     const TSearchRequest& r = kept.FRequest;
-    lines.push_back(korvanta::GbkToUtf8(kept.FName + "|" + r.FCity + "|" + r.FKeyword) + "|" +
-                    std::to_string(r.FPages51job) + std::to_string(r.FPagesChinahr) +
-                    std::to_string(r.FPagesZhaopin) + std::to_string(r.FPages58) +
-                    std::to_string(r.FPagesGanji) + "|" + kept.FLastRun);
+    lines.push_back(
+        korvanta::GbkToUtf8(kept.FName + "|" + r.FCity + "|" + r.FKeyword) + "|" +
+        std::to_string(r.FPages[SiteNo("51job")]) + std::to_string(r.FPages[SiteNo("chinahr")]) +
+        std::to_string(r.FPages[SiteNo("zhaopin")]) + std::to_string(r.FPages[SiteNo("58")]) +
+        std::to_string(r.FPages[SiteNo("ganji")]) + "|" + kept.FLastRun);
   }
   return lines;
 }
@@ -58,8 +59,8 @@ TEST(KeptSearchesTest, KeptByNameAcrossARestart) {
   const std::optional<TKeptSearch> found = FindKeptSearch(store, Gbk("北京java"));
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->FRequest.FKeyword, Gbk("java开发"));
-  EXPECT_EQ(found->FRequest.FPages58, 1);
-  EXPECT_EQ(found->FRequest.FPagesZhaopin, 0);
+  EXPECT_EQ(found->FRequest.FPages[SiteNo("58")], 1);
+  EXPECT_EQ(found->FRequest.FPages[SiteNo("zhaopin")], 0);
   EXPECT_EQ(found->FLastRun, "");
   EXPECT_EQ(KeptSearches(store).size(), 2u);
 

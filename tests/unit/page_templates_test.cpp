@@ -1,4 +1,4 @@
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using korvanta::GbkToUtf16;
 namespace {
 
 const std::string& SearchPage() {
-  static const std::string page = TProjConst().SearchPageHtml();
+  static const std::string page = TPageTemplates().SearchPageHtml();
   return page;
 }
 
@@ -65,13 +65,20 @@ TEST(PageTemplatesTest, SearchPieceKeepsItsLeadingWhitespace) {
                       u8"onclick=\"quick('北京');\" >北京</a>")},
       {"", Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">"
                u8"咨询</a></td>")},
-      {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chkChinahr\" type=\"checkbox\" />"
-                      u8"&nbsp;中华英才&nbsp;页数：</td><td class=\"tdmiddle\"><input "
-                      u8"id=\"txtChinahr\" type=\"text\" style=\"width:90%\" value=\"1\"/></td>"
+      {Ws(0, 24), Gbk(u8"<td class=\"tdmiddle\"><input id=\"city\" type=\"text\" "
+                      u8"aria-label=\"城市名称\" style=\"width:90%\" /></td>")},
+      {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chkChinahr\" type=\"checkbox\" "
+                      u8"aria-label=\"中华英才\" />&nbsp;中华英才&nbsp;页数：</td><td "
+                      u8"class=\"tdmiddle\"><input id=\"txtChinahr\" type=\"text\" "
+                      u8"aria-label=\"中华英才页数\" style=\"width:90%\" value=\"1\"/></td>"
                       u8"<td>&nbsp;</td>")},
-      {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chk58\" type=\"checkbox\" />"
-                      u8"&nbsp;58同城&nbsp;页数：</td><td class=\"tdmiddle\"><input id=\"txt58\" "
-                      u8"type=\"text\" style=\"width:90%\" value=\"1\" /></td><td>&nbsp;</td>")},
+      {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chk58\" type=\"checkbox\" "
+                      u8"aria-label=\"58同城\" />&nbsp;58同城&nbsp;页数：</td><td "
+                      u8"class=\"tdmiddle\"><input id=\"txt58\" type=\"text\" "
+                      u8"aria-label=\"58同城页数\" style=\"width:90%\" value=\"1\" /></td>"
+                      u8"<td>&nbsp;</td>")},
+      {Ws(0, 4), "body{overflow-wrap:anywhere;}"},
+      {Ws(1, 0), "document.getElementById('city').addEventListener('keydown', searchOnEnter);"},
       {"",
        Gbk(u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
            u8"onclick=\"sendCommand('help');\">系统说明</a></tr>")},
@@ -138,8 +145,8 @@ TEST(PageTemplatesTest, SearchPageHasTwoScriptBlocksAroundTheBody) {
 }
 
 TEST(PageTemplatesTest, PagesAreTheSameOnEveryCall) {
-  TProjConst a;
-  TProjConst b;
+  TPageTemplates a;
+  TPageTemplates b;
   EXPECT_EQ(a.SearchPageHtml(), a.SearchPageHtml());
   EXPECT_EQ(a.SearchPageHtml(), b.SearchPageHtml());
   EXPECT_EQ(a.UpgradePageHtml(), b.UpgradePageHtml());
@@ -157,7 +164,7 @@ TEST(PageTemplatesTest, UpgradePageIsExact) {
       "</head>"
       "<body style=\"background-color:#FFFFFF;font-size:20px;\" oncontextmenu=\"return false\">" +
       Gbk(u8"<b>系统提示：请升级。</b>") + "</html>";
-  EXPECT_EQ(TProjConst().UpgradePageHtml(), expected);
+  EXPECT_EQ(TPageTemplates().UpgradePageHtml(), expected);
 }
 
 }  // namespace

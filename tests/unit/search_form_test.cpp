@@ -36,8 +36,9 @@ TSearchForm FormOf(const TCase& c) {
 }
 
 std::int32_t* Counts(TSearchRequest& request, int site) {
-  std::int32_t* counts[5] = {&request.FPages51job, &request.FPagesChinahr, &request.FPagesZhaopin,
-                             &request.FPages58, &request.FPagesGanji};
+  std::int32_t* counts[5] = {&request.FPages[SiteNo("51job")], &request.FPages[SiteNo("chinahr")],
+                             &request.FPages[SiteNo("zhaopin")], &request.FPages[SiteNo("58")],
+                             &request.FPages[SiteNo("ganji")]};
   return counts[site];
 }
 
@@ -128,7 +129,7 @@ TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
   };
   for (const TCase& c : cases) {
     TSearchRequest request;
-    request.FPagesGanji = 77;  // what an earlier check left
+    request.FPages[SiteNo("ganji")] = 77;  // what an earlier check left
     std::string message = "unchanged";
     const bool passed = CheckSearchForm(FormOf(c), request, message);
     if (c.FMessage == nullptr) {
@@ -157,7 +158,7 @@ TEST(SearchFormTest, TextsAreStoredAsTyped) {
   ASSERT_TRUE(CheckSearchForm(form, request, message));
   EXPECT_EQ(request.FCity, form.FCity);
   EXPECT_EQ(request.FKeyword, form.FKeyword);
-  EXPECT_EQ(request.FPages58, 2);
+  EXPECT_EQ(request.FPages[SiteNo("58")], 2);
 }
 
 TEST(SearchFormTest, FailedCheckKeepsWhatPassedBeforeIt) {

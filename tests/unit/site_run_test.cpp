@@ -43,7 +43,10 @@ std::string PageUrl(int n) {
 void RunMadeUp(TSiteRun& run) {
   TStringPlus& cut = run.FCut;
   const std::string firstUrl = run.FindCity(
-      kEntry, [&cut](std::string& page) { return cut.CutBetween(page, "<div>", "</div>", 3, 0); },
+      kEntry,
+      [&cut](std::string& page) {
+        return cut.CutBetween(page, "<div>", "</div>", TMarkers::kNeither, TSource::kKeep);
+      },
       "href=\"", "\"");
   if (firstUrl.empty()) return;
   TResultPages pages;
@@ -54,15 +57,15 @@ void RunMadeUp(TSiteRun& run) {
   pages.FRows = [](std::string& page) { return TBlockReader(page, "<li", "<li", "</li>"); };
   pages.FCard = [&cut](std::string& row) {
     TCard card;
-    card.FUrl = cut.CutBetween(row, "href=\"", "\"", 3, 0);
-    card.FTitle = cut.StripTags(cut.CutBetween(row, "<a", "</a>", 0, 0));
-    card.FCompany = cut.CutBetween(row, "<i>", "</i>", 3, 0);
-    card.FDate = cut.CutBetween(row, "<b>", "</b>", 3, 0);
+    card.FUrl = cut.CutBetween(row, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
+    card.FTitle = cut.StripTags(cut.CutBetween(row, "<a", "</a>", TMarkers::kBoth, TSource::kKeep));
+    card.FCompany = cut.CutBetween(row, "<i>", "</i>", TMarkers::kNeither, TSource::kKeep);
+    card.FDate = cut.CutBetween(row, "<b>", "</b>", TMarkers::kNeither, TSource::kKeep);
     return card;
   };
   pages.FNextUrl = [&cut](std::string& page) -> std::optional<std::string> {
     if (!cut.Contains(page, "class=\"next\"")) return std::nullopt;
-    return cut.CutBetween(page, "class=\"next\">", "</p>", 3, 0);
+    return cut.CutBetween(page, "class=\"next\">", "</p>", TMarkers::kNeither, TSource::kKeep);
   };
   run.ReadResultPages(pages);
 }
@@ -72,7 +75,6 @@ const TJobSite kMadeUp = {"MadeUp",
                           "--made-up",
                           TFetchMode::Raw,
                           "",
-                          &TSearchRequest::FPages51job,
                           &RunMadeUp,
                           "MadeUp",
                           "made-up.test",
@@ -108,9 +110,8 @@ TSunk RunMadeUpSite(std::map<std::string, std::string> pages, int pageCount,
   TAnsweringSpider spider(std::move(pages), log, logLock);
   TSearchRequest request;
   request.FCity = city;
-  request.FPages51job = pageCount;
   TSunk sunk;
-  RunSite(kMadeUp, request, spider, [&sunk](TSiteHandOver item) {
+  RunSite(kMadeUp, pageCount, request, spider, [&sunk](TSiteHandOver item) {
     switch (item.FKind) {
       case TSiteHandOver::TKind::kSiteStarting:
         sunk.FLines.push_back("start");

@@ -33,11 +33,15 @@ TEST_P(CutBetweenTest, CutsAndDeletesOnlyWithFlagOne) {
   TStringPlus plus;
   for (int deleteFlag : {0, 2, -1}) {
     std::string source = c.FSource;
-    EXPECT_EQ(plus.CutBetween(source, c.FStart, c.FEnd, c.FMode, deleteFlag), c.FResult);
+    EXPECT_EQ(plus.CutBetween(source, c.FStart, c.FEnd, static_cast<TMarkers>(c.FMode),
+                              static_cast<TSource>(deleteFlag)),
+              c.FResult);
     EXPECT_EQ(source, c.FSource) << "delete flag " << deleteFlag;
   }
   std::string source = c.FSource;
-  EXPECT_EQ(plus.CutBetween(source, c.FStart, c.FEnd, c.FMode, 1), c.FResult);
+  EXPECT_EQ(plus.CutBetween(source, c.FStart, c.FEnd, static_cast<TMarkers>(c.FMode),
+                            TSource::kRemoveSpan),
+            c.FResult);
   EXPECT_EQ(source, c.FSourceAfterDelete);
 }
 
@@ -78,7 +82,9 @@ TEST(CutBetweenLoopTest, ConsumesRowsUntilNoneIsLeft) {
   TStringPlus plus;
   std::string source = "x<a>1</a>y<a>2</a>z";
   std::vector<std::string> rows;
-  for (std::string row; !(row = plus.CutBetween(source, "<a", "</a>", 0, 1)).empty();) {
+  for (std::string row;
+       !(row = plus.CutBetween(source, "<a", "</a>", TMarkers::kBoth, TSource::kRemoveSpan))
+            .empty();) {
     rows.push_back(row);
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"<a>1</a>", "<a>2</a>"}));
@@ -103,9 +109,13 @@ TEST_P(CutBackwardTest, CutsAndDeletesOnlyWithFlagOne) {
   const TBackwardCase& c = GetParam();
   TStringPlus plus;
   std::string source = c.FSource;
-  EXPECT_EQ(plus.CutBackward(source, c.FAnchor, c.FEnd, c.FStart, c.FMode, 0), c.FResult);
+  EXPECT_EQ(plus.CutBackward(source, c.FAnchor, c.FEnd, c.FStart, static_cast<TMarkers>(c.FMode),
+                             TSource::kKeep),
+            c.FResult);
   EXPECT_EQ(source, c.FSource);
-  EXPECT_EQ(plus.CutBackward(source, c.FAnchor, c.FEnd, c.FStart, c.FMode, 1), c.FResult);
+  EXPECT_EQ(plus.CutBackward(source, c.FAnchor, c.FEnd, c.FStart, static_cast<TMarkers>(c.FMode),
+                             TSource::kRemoveSpan),
+            c.FResult);
   EXPECT_EQ(source, c.FSourceAfterDelete);
 }
 
@@ -150,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutBackwardTest,
 TEST(CutBackwardTest, FindsChineseCaptionAsEndMarker) {
   TStringPlus plus;
   std::string source = "<a href=1>1</a> <a href=2>" + Gbk(u8"下一页") + "</a>";
-  EXPECT_EQ(plus.CutBackward(source, "", Gbk(u8"下一页"), "<a", 0, 0),
+  EXPECT_EQ(plus.CutBackward(source, "", Gbk(u8"下一页"), "<a", TMarkers::kBoth, TSource::kKeep),
             "<a href=2>" + Gbk(u8"下一页"));
 }
 
@@ -171,9 +181,9 @@ TEST_P(CutBlockTest, CutsBalancedBlockAndDeletesOnlyWithFlagOne) {
   const TBlockCase& c = GetParam();
   TStringPlus plus;
   std::string source = c.FSource;
-  EXPECT_EQ(plus.CutBlock(source, c.FStart, c.FOpen, c.FClose, 2), c.FResult);
+  EXPECT_EQ(plus.CutBlock(source, c.FStart, c.FOpen, c.FClose, static_cast<TSource>(2)), c.FResult);
   EXPECT_EQ(source, c.FSource);
-  EXPECT_EQ(plus.CutBlock(source, c.FStart, c.FOpen, c.FClose, 1), c.FResult);
+  EXPECT_EQ(plus.CutBlock(source, c.FStart, c.FOpen, c.FClose, TSource::kRemoveSpan), c.FResult);
   EXPECT_EQ(source, c.FSourceAfterDelete);
 }
 
@@ -236,7 +246,8 @@ TEST(StripTagsTest, RemovesTagsLikeRepeatedCuts) {
 std::string StripTagsByRepeatedCuts(std::string text) {
   TStringPlus plus;
   while (text.find('<') != std::string::npos) {
-    if (plus.CutBetween(text, "<", ">", 0, 1).empty()) text.erase(text.find('<'));
+    if (plus.CutBetween(text, "<", ">", TMarkers::kBoth, TSource::kRemoveSpan).empty())
+      text.erase(text.find('<'));
   }
   return text;
 }
@@ -270,7 +281,7 @@ TEST(CutBlockTest, HandlesMegabyteOfNestedTags) {
   source += "</div>tail";
   const std::string block = source.substr(0, source.size() - 4);
   TStringPlus plus;
-  EXPECT_EQ(plus.CutBlock(source, "<div id=m>", "<div", "</div>", 1), block);
+  EXPECT_EQ(plus.CutBlock(source, "<div id=m>", "<div", "</div>", TSource::kRemoveSpan), block);
   EXPECT_EQ(source, "tail");
 }
 

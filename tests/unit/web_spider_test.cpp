@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "web/UCodePage.h"
+#include "web/UFetchOutcome.h"
 #include "web/UWebSpider.h"
 
 using korvanta::Gbk;
@@ -464,6 +466,36 @@ TEST_F(WebSpiderTest, NamesTheTimeLimitThatEndedAFetch) {
     if (test.keptConnection) {
       EXPECT_EQ(log.back().FConnection, log[log.size() - 2].FConnection);
     }
+  }
+}
+
+// libcurl may end a fetch on the whole fetch's limit a shade before its own
+// clock of the transfer reaches that limit; the limit named is still the
+// whole fetch's, and a fetch ended well before it names the others.
+TEST(FetchOutcomeTest, NamesTheWholeFetchLimitAtItsEdge) {
+  TFetchLimits limits;
+  limits.FConnectTimeoutSeconds = 3;
+  limits.FLowSpeedSeconds = 4;
+  limits.FTotalSeconds = 2;
+  const struct {
+    const char* name;
+    bool requestSent;
+    long long microseconds;
+    long limit;
+  } cases[] = {
+      {"a shade before the whole limit", true, 1985000, 2},
+      {"past the whole limit", true, 2003000, 2},
+      {"too slow, well before the whole limit", true, 1000000, 4},
+      {"no connection, well before the whole limit", false, 1000000, 3},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TFetchOutcome outcome = CurlFetchOutcome(
+        "http://fetch.test/never",
+        {CURLE_OPERATION_TIMEDOUT, "", 0, false, false, test.requestSent, test.microseconds},
+        limits);
+    EXPECT_EQ(outcome.FKind, TFetchKind::NoAnswer);
+    EXPECT_EQ(outcome.FLimitSeconds, test.limit);
   }
 }
 

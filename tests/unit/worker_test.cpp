@@ -26,8 +26,8 @@
 #include "RawHttp.h"
 #include "SearchDoubles.h"
 #include "pages/UCardHtml.h"
+#include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "search/UWebGetThread.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -47,7 +47,7 @@ struct TSearchRun {
   std::vector<std::string> FFetched;  // read once the search has ended
   std::mutex FFetchedLock;
 
-  TWebGetThread::TSpiderFactory Factory() {
+  TJobSearch::TSpiderFactory Factory() {
     return [this] { return std::make_unique<TMemorySpider>(FPages, FFetched, FFetchedLock); };
   }
 };
@@ -56,7 +56,7 @@ TSearchRequest Request51job(const char* cityUtf8, const char* keywordUtf8, int p
   TSearchRequest request;
   request.FCity = Gbk(cityUtf8);
   request.FKeyword = Gbk(keywordUtf8);
-  request.FPages51job = pages;
+  request.FPages[SiteNo("51job")] = pages;
   return request;
 }
 
@@ -144,14 +144,15 @@ TEST(CardHtmlTest, MatchesTheTemplateByteForByte) {
   TSearchRequest request = Request51job(u8"广州", "java", 1);
   request.FCardNo = 41;  // numbering goes on from the request's number
   TRecordingHost host(request);
-  TWebGetThread(host, run.Factory()).Execute();
+  TJobSearch(host, run.Factory()).Execute();
 
   ASSERT_EQ(host.FEvents.size(), 3u);
   const std::string expected =
       Gbk(u8"<div id=\"ctP_42\" class=\"contentPanel\">"
           u8"<span id=\"span1_42\" style=\"display:none\">"
           u8"http://jobs.51job.com/guangzhou/1.html?s=0&t=1</span>"
-          u8"<a id=\"a1_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+          u8"<a id=\"a1_42\" aria-label=\"快速查看：Java开发工程师 — 广州云帆科技有限公司\" "
+          u8"href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
           u8"'quickview');\">快速查看</a>&nbsp;"
           u8"<a id=\"a2_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
           u8"'explore');\" >浏览器查看</a>&nbsp;"
@@ -198,12 +199,12 @@ TEST(CardHtmlTest, EscapesAnglesInFetchedValuesOnly) {
 TEST(WorkerTest, CountsOfZeroOrLessHandOverOnlyClose) {
   TSearchRun run;
   TSearchRequest request = Request51job(u8"广州", "java", 0);
-  request.FPagesChinahr = -1;
-  request.FPagesZhaopin = 0;
-  request.FPages58 = -2147483647 - 1;
-  request.FPagesGanji = 0;
+  request.FPages[SiteNo("chinahr")] = -1;
+  request.FPages[SiteNo("zhaopin")] = 0;
+  request.FPages[SiteNo("58")] = -2147483647 - 1;
+  request.FPages[SiteNo("ganji")] = 0;
   TRecordingHost host(request);
-  TWebGetThread(host, run.Factory()).Execute();
+  TJobSearch(host, run.Factory()).Execute();
   EXPECT_EQ(Summary(host.FEvents), std::vector<std::string>{"P:close"});
   EXPECT_TRUE(run.FFetched.empty());
 }
@@ -230,10 +231,10 @@ TEST(WorkerTest, NumbersRunOnAcrossPagesAndSites) {
       "<dd class=\"w271\">乙公司</dd><dd class=\"w68\">昨天</dd></dl></div>";
 
   TSearchRequest request = Request51job(u8"广州", "java", 3);
-  request.FPagesChinahr = 1;
-  request.FPages58 = 1;
+  request.FPages[SiteNo("chinahr")] = 1;
+  request.FPages[SiteNo("58")] = 1;
   TRecordingHost host(request);
-  TWebGetThread(host, run.Factory()).Execute();
+  TJobSearch(host, run.Factory()).Execute();
 
   EXPECT_EQ(Summary(host.FEvents),
             (std::vector<std::string>{"P:前程无忧第1页", "R:1,2,3,", "P:前程无忧第2页",
@@ -269,11 +270,11 @@ TEST(WorkerTest, HostFailureEndsTheSearchWithoutClose) {
     run.FPages[Url51jobSearch("030200", "%6A%61%76%61")] = ResultPage51job(Rows("a", 2), page2);
     run.FPages[page2] = ResultPage51job(Rows("b", 2), "");
     TSearchRequest request = Request51job(u8"广州", "java", 2);
-    request.FPages58 = 1;
+    request.FPages[SiteNo("58")] = 1;
     TRecordingHost host(request);
     host.FFailAtCall = failAt;
     // One after another: sites side by side may have fetched before the failure.
-    TWebGetThread worker(host, run.Factory(), TWebGetThread::TSiteOrder::kOneAfterAnother);
+    TJobSearch worker(host, run.Factory(), TJobSearch::TSiteOrder::kOneAfterAnother);
     EXPECT_THROW(worker.Execute(), std::runtime_error) << failAt;
     // Every hand-over up to the failing one, and nothing after it.
     EXPECT_EQ(host.FEvents.size(), static_cast<std::size_t>(failAt)) << failAt;
@@ -296,7 +297,7 @@ class TSharedPages : public std::enable_shared_from_this<TSharedPages> {
   std::string FOpenWhenGone;  // Open once a fetcher that fetched this address is gone
   std::string FThrowOn;       // a fetch of this address throws
 
-  TWebGetThread::TSpiderFactory Factory();
+  TJobSearch::TSpiderFactory Factory();
 
   void Open() {
     std::lock_guard<std::mutex> lock(FLock);
@@ -373,7 +374,7 @@ class TSharedSpider : public TwebSpider {
   bool FFetchedOpener = false;
 };
 
-TWebGetThread::TSpiderFactory TSharedPages::Factory() {
+TJobSearch::TSpiderFactory TSharedPages::Factory() {
   return [shared = shared_from_this()] { return std::make_unique<TSharedSpider>(shared); };
 }
 
@@ -418,7 +419,7 @@ std::shared_ptr<TSharedPages> TwoSites(int pages58) {
 
 TSearchRequest TwoSitesRequest(int pages58) {
   TSearchRequest request = Request51job(u8"广州", "java", 2);
-  request.FPages58 = pages58;
+  request.FPages[SiteNo("58")] = pages58;
   request.FCardNo = 7;
   return request;
 }
@@ -427,7 +428,7 @@ TSearchRequest TwoSitesRequest(int pages58) {
 std::vector<TEvent> OneAfterAnother(int pages58) {
   auto shared = TwoSites(pages58);
   TRecordingHost host(TwoSitesRequest(pages58));
-  TWebGetThread(host, shared->Factory(), TWebGetThread::TSiteOrder::kOneAfterAnother).Execute();
+  TJobSearch(host, shared->Factory(), TJobSearch::TSiteOrder::kOneAfterAnother).Execute();
   return host.FEvents;
 }
 
@@ -452,7 +453,7 @@ TEST(SideBySideTest, ALaterSiteDoneFirstWaitsForTheSitesBeforeIt) {
   shared->FHeldAddress = Url51jobSearch("030200", "%6A%61%76%61");
   shared->FOpenWhenGone = Url58Page(3);
   TRecordingHost host(TwoSitesRequest(3));
-  TWebGetThread(host, shared->Factory()).Execute();
+  TJobSearch(host, shared->Factory()).Execute();
   EXPECT_TRUE(shared->HeldFetchWasOpened());
   const std::vector<TEvent> reference = OneAfterAnother(3);
   EXPECT_EQ(Summary(reference),
@@ -465,11 +466,11 @@ TEST(SideBySideTest, ALaterSiteDoneFirstWaitsForTheSitesBeforeIt) {
 
 TEST(SideBySideTest, AFailingSiteRunIsThrownInItsPlace) {
   for (auto order :
-       {TWebGetThread::TSiteOrder::kOneAfterAnother, TWebGetThread::TSiteOrder::kSideBySide}) {
+       {TJobSearch::TSiteOrder::kOneAfterAnother, TJobSearch::TSiteOrder::kSideBySide}) {
     auto shared = TwoSites(2);
     shared->FThrowOn = Url58Page(2);
     TRecordingHost host(TwoSitesRequest(2));
-    EXPECT_THROW(TWebGetThread(host, shared->Factory(), order).Execute(), std::runtime_error);
+    EXPECT_THROW(TJobSearch(host, shared->Factory(), order).Execute(), std::runtime_error);
     EXPECT_EQ(Summary(host.FEvents),
               (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,", "P:前程无忧第2页",
                                         "R:11,12,", "P:58同城第1页", "R:13,14,", "P:58同城第2页"}));
@@ -489,7 +490,7 @@ TEST(SideBySideTest, HostFailureStopsTheSitesStillReading) {
     shared->FHeldAddress = Url58Page(2);
     TRecordingHost host(TwoSitesRequest(3));
     host.FFailAtCall = failAt;
-    EXPECT_THROW(TWebGetThread(host, shared->Factory()).Execute(), std::runtime_error);
+    EXPECT_THROW(TJobSearch(host, shared->Factory()).Execute(), std::runtime_error);
     shared->Open();
     ASSERT_LE(static_cast<std::size_t>(failAt), reference.size());
     EXPECT_EQ(Everything(host.FEvents),
@@ -508,7 +509,7 @@ TEST(SideBySideTest, AFailingHostEndsTheSearchWhileSitesHangInAFetch) {
   TRecordingHost host(TwoSitesRequest(1));
   host.FFailAtCall = 2;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(TWebGetThread(host, shared->Factory()).Execute(), std::runtime_error);
+  EXPECT_THROW(TJobSearch(host, shared->Factory()).Execute(), std::runtime_error);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   shared->Open();
   EXPECT_TRUE(shared->AllFetchersGone());
@@ -519,19 +520,19 @@ TEST(SideBySideTest, TellsOfEachSiteRunInItsPlaceFromOneThread) {
   // 51job's second page and 58's third cannot be read, nor ChinaHR's city
   // list. Side by side, 58 has read all its pages before 51job its first.
   for (auto order :
-       {TWebGetThread::TSiteOrder::kOneAfterAnother, TWebGetThread::TSiteOrder::kSideBySide}) {
-    SCOPED_TRACE(order == TWebGetThread::TSiteOrder::kSideBySide);
+       {TJobSearch::TSiteOrder::kOneAfterAnother, TJobSearch::TSiteOrder::kSideBySide}) {
+    SCOPED_TRACE(order == TJobSearch::TSiteOrder::kSideBySide);
     auto shared = TwoSites(3);
     shared->FPages.erase("http://search.51job.com/p2.html");
     shared->FPages.erase(Url58Page(3));
-    if (order == TWebGetThread::TSiteOrder::kSideBySide) {
+    if (order == TJobSearch::TSiteOrder::kSideBySide) {
       shared->FHeldAddress = Url51jobSearch("030200", "%6A%61%76%61");
       shared->FOpenWhenGone = Url58Page(3);
     }
     TSearchRequest request = TwoSitesRequest(3);
-    request.FPagesChinahr = 1;
+    request.FPages[SiteNo("chinahr")] = 1;
     TRecordingHost host(request);
-    TWebGetThread(host, shared->Factory(), order).Execute();
+    TJobSearch(host, shared->Factory(), order).Execute();
     EXPECT_TRUE(shared->HeldFetchWasOpened());
     EXPECT_EQ(Summary(host.FEvents),
               (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,", "P:前程无忧第2页",
@@ -555,12 +556,12 @@ TEST(SideBySideTest, HostFailureAtASiteRunsStartEndsTheSearch) {
   // 58's start is told after 51job's four hand-overs; failing there, the
   // search hands over nothing more and tells no outcome.
   for (auto order :
-       {TWebGetThread::TSiteOrder::kOneAfterAnother, TWebGetThread::TSiteOrder::kSideBySide}) {
-    SCOPED_TRACE(order == TWebGetThread::TSiteOrder::kSideBySide);
+       {TJobSearch::TSiteOrder::kOneAfterAnother, TJobSearch::TSiteOrder::kSideBySide}) {
+    SCOPED_TRACE(order == TJobSearch::TSiteOrder::kSideBySide);
     auto shared = TwoSites(2);
     TRecordingHost host(TwoSitesRequest(2));
     host.FFailOnStart = Gbk(u8"58同城");
-    EXPECT_THROW(TWebGetThread(host, shared->Factory(), order).Execute(), std::runtime_error);
+    EXPECT_THROW(TJobSearch(host, shared->Factory(), order).Execute(), std::runtime_error);
     EXPECT_EQ(Summary(host.FEvents), (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,",
                                                                "P:前程无忧第2页", "R:11,12,"}));
     EXPECT_EQ(host.FTold, (std::vector<std::string>{"0 starting 前程无忧", "4 starting 58同城"}));
@@ -602,7 +603,7 @@ TEST(Search51jobTest, CityLookup) {
     TSearchRun run;
     if (!c.FEntryPage.empty()) run.FPages[Url51jobEntry()] = c.FEntryPage;
     TRecordingHost host(Request51job(c.FCity, "java", 1));
-    TWebGetThread(host, run.Factory()).Execute();
+    TJobSearch(host, run.Factory()).Execute();
     std::vector<std::string> expectedFetches{Url51jobEntry()};
     std::vector<std::string> expectedEvents{"P:close"};
     if (!c.FExpectedCode.empty()) {
@@ -618,7 +619,7 @@ TEST(Search51jobTest, KeywordIsEncodedByteByByte) {
   TSearchRun run;
   run.FPages[Url51jobEntry()] = EntryPage51job("<a href=\"" + CityLink("030200") + "\">广州</a>");
   TRecordingHost host(Request51job(u8"广州", u8"开发 C++", 1));
-  TWebGetThread(host, run.Factory()).Execute();
+  TJobSearch(host, run.Factory()).Execute();
   ASSERT_EQ(run.FFetched.size(), 2u);
   EXPECT_EQ(run.FFetched[1], Url51jobSearch("030200", "%BF%AA%B7%A2%20%43%2B%2B"));
 }
@@ -651,7 +652,7 @@ TEST(Search51jobTest, PagerDecidesWhereTheRunGoesOn) {
              "</div>")
                 .c_str());
     TRecordingHost host(Request51job(u8"广州", "java", c.FPages));
-    TWebGetThread(host, run.Factory()).Execute();
+    TJobSearch(host, run.Factory()).Execute();
     std::vector<std::string> expected{Url51jobEntry(), Url51jobSearch("030200", "%6A%61%76%61")};
     expected.insert(expected.end(), c.FExpectedFetches.begin(), c.FExpectedFetches.end());
     EXPECT_EQ(run.FFetched, expected) << c.FName;
@@ -667,7 +668,7 @@ TEST(Search51jobTest, RowWithoutCellsStillMakesACard) {
       Gbk(u8"<div class=\"resultListDiv\"><table><tr class=\"tr0\"><td class=\"td2\">"
           u8"某公司</td><td class=\"td3\">x</td></tr></table></div>");
   TRecordingHost host(Request51job(u8"广州", "java", 1));
-  TWebGetThread(host, run.Factory()).Execute();
+  TJobSearch(host, run.Factory()).Execute();
   ASSERT_EQ(host.FEvents.size(), 3u);
   ASSERT_EQ(host.FEvents[1].FCards.size(), 1u);
   const TCard& card = host.FEvents[1].FCards[0];
@@ -685,10 +686,10 @@ class TSignallingHost : public TSearchHost {
     return FRequest;
   }
   void ShowProgress(const std::string& message) override {
-    FSawClose = message == "close";
+    FSawClose = message == kSearchEnded;
     ++FCalls;
   }
-  void ShowResults(const std::string&, const std::vector<TCard>&) override { ++FCalls; }
+  void ShowResults(const std::vector<TCard>&) override { ++FCalls; }
   // The last call of a search that ran: its outcomes, after "close".
   void ShowOutcomes(const std::vector<TSiteOutcome>&) override {
     ++FCalls;
@@ -733,7 +734,7 @@ class TProbeSpider : public TwebSpider {
 TEST(StartTest, RunsTheSearchOnAThreadItOwns) {
   auto host = std::make_shared<TSignallingHost>();
   auto ended = host->FEnded.get_future();
-  auto search = TWebGetThread::Start(host);
+  auto search = TJobSearch::Start(host);
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!search->Ended() && std::chrono::steady_clock::now() < deadline) {
@@ -743,20 +744,20 @@ TEST(StartTest, RunsTheSearchOnAThreadItOwns) {
   EXPECT_EQ(host->FCalls, 2);  // "close" and the outcomes
 }
 
-// A failure that ends a search is told on standard error and to the host in
-// plain words for the status line, with its message.
+// A failure that ends a search is told to the host in plain words for the
+// status line, with its message; the core itself writes nowhere else.
 TEST(StartTest, TellsAFailureToTheHost) {
   auto host = std::make_shared<TSignallingHost>();
   host->FFailReading = true;
   auto ended = host->FEnded.get_future();
   testing::internal::CaptureStderr();
-  auto search = TWebGetThread::Start(host);
+  auto search = TJobSearch::Start(host);
   const bool told = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   search.reset();  // joins the search's thread
   const std::string written = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(told);
   EXPECT_EQ(host->FFailure, Gbk(u8"搜索出错，已中止：no request"));
-  EXPECT_NE(written.find("no request"), std::string::npos) << written;
+  EXPECT_EQ(written, "");
   EXPECT_EQ(host->FCalls, 0);
 }
 
@@ -773,18 +774,18 @@ TEST(StartTest, AStopEndsEveryFetchAndJoinsEveryThreadAtOnce) {
     auto inFetch = fetching.get_future();
     auto host = std::make_shared<TSignallingHost>();
     host->FRequest = Request51job(u8"广州", "java", 1);
-    host->FRequest.FPages58 = 1;
-    host->FRequest.FPagesGanji = 1;
-    std::shared_ptr<TWebGetThread> search;
+    host->FRequest.FPages[SiteNo("58")] = 1;
+    host->FRequest.FPages[SiteNo("ganji")] = 1;
+    std::shared_ptr<TJobSearch> search;
     if (ownFetcher) {
       // Every site's first fetch goes to the silent server.
       setenv(kProxy, silent.Url().c_str(), 1);
       auto started = host->FStarted.get_future();
-      search = TWebGetThread::Start(host);
+      search = TJobSearch::Start(host);
       ASSERT_EQ(started.wait_for(std::chrono::seconds(10)), std::future_status::ready);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the fetch
     } else {
-      search = TWebGetThread::Start(host, [&fetching, first = std::make_shared<std::once_flag>()] {
+      search = TJobSearch::Start(host, [&fetching, first = std::make_shared<std::once_flag>()] {
         auto spider = std::make_unique<TProbeSpider>(nullptr);
         std::call_once(*first, [&] { spider = std::make_unique<TProbeSpider>(&fetching); });
         return spider;
@@ -814,8 +815,8 @@ TEST(StartTest, EndingTheProcessMidFetchJoinsTheSearch) {
         auto inFetch = fetching.get_future();
         auto host = std::make_shared<TSignallingHost>();
         host->FRequest = Request51job(u8"广州", "java", 1);
-        static std::shared_ptr<TWebGetThread> search =
-            TWebGetThread::Start(host, [] { return std::make_unique<TProbeSpider>(&fetching); });
+        static std::shared_ptr<TJobSearch> search =
+            TJobSearch::Start(host, [] { return std::make_unique<TProbeSpider>(&fetching); });
         inFetch.wait();
         std::exit(0);
       },

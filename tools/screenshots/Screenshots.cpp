@@ -2,8 +2,10 @@
 // walks the road a user walks, taking a picture at each stop: a search (form
 // filled, "开始搜索" clicked) with its result cards, the quick view of the
 // first card, that job's page in the browser tab, the card saved with a note,
-// and the exported list opened in a browser. Run it on a display
-// (scripts/screenshots.sh uses Xvfb).
+// and the exported list opened in a browser; then, with a jobs store, a
+// first day (two jobs saved, one set 已投递 in the tab 跟踪) and a second
+// (the next search's cards carry their statuses, one more job set aside with
+// 不感兴趣). Run it on a display (scripts/screenshots.sh uses Xvfb).
 //   korvanta-screenshots OUTPUT-DIR
 #include <QApplication>
 #include <QFont>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QUrl>
 #include <QWebEngineView>
@@ -23,6 +26,9 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UMainWindow.h"
+#include "UTrackerTab.h"
+#include "UWindowJobMarks.h"
+#include "UWindowTracker.h"
 
 namespace {
 
@@ -40,6 +46,21 @@ bool Shoot(QWidget& window, const QString& path) {
   return true;
 }
 
+// Fills the form of form's search page as a user fills it (北京, java, every
+// site) and clicks the search link.
+bool StartSearch(TMainWindow& form) {
+  RunScript(
+      form.SearchBrowser,
+      QStringLiteral("quick('北京'); quickZhiWei('java');"
+                     "%1.forEach(function (id) { document.getElementById(id).checked = true; });")
+          .arg(SiteInputIds("chk")));
+  if (!ClickElement(
+          form.SearchBrowser,
+          QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")))
+    return Fail("no search link");
+  return true;
+}
+
 bool MakeScreenshots(const QString& outputDir) {
   TReplayServer sites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
   std::unique_ptr<TMainWindow> form = OpenWindow(sites);
@@ -47,16 +68,7 @@ bool MakeScreenshots(const QString& outputDir) {
   form->showNormal();
   form->resize(1280, 860);
 
-  // The form filled as a user fills it, then the search link clicked.
-  RunScript(
-      form->SearchBrowser,
-      QStringLiteral("quick('北京'); quickZhiWei('java');"
-                     "%1.forEach(function (id) { document.getElementById(id).checked = true; });")
-          .arg(SiteInputIds("chk")));
-  if (!ClickElement(
-          form->SearchBrowser,
-          QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")")))
-    return Fail("no search link");
+  if (!StartSearch(*form)) return false;
   // The search is over when the status line has been emptied by "close".
   if (!QTest::qWaitFor([&] { return form->StatusLine->text().isEmpty(); }, kSearchMs))
     return Fail("the search did not end");
@@ -111,6 +123,66 @@ bool MakeScreenshots(const QString& outputDir) {
   return Shoot(reader, outputDir + QStringLiteral("/screenshot-export.png"));
 }
 
+// Searches 北京 java on every site in form and returns once the store has
+// counted the cards.
+bool SearchWithStore(TMainWindow& form) {
+  form.Tabs->setCurrentWidget(form.SearchTab);
+  form.StatusLine->ShowStatus("close");
+  if (!StartSearch(form)) return false;
+  if (!QTest::qWaitFor(
+          [&] { return form.StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")); },
+          kSearchMs))
+    return Fail("the search did not end");
+  return true;
+}
+
+bool MakeTrackingScreenshots(const QString& outputDir) {
+  TReplayServer sites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
+  TTempDir data;
+  std::unique_ptr<TMainWindow> form = OpenWindow(sites);
+  if (!form) return Fail("the window did not open");
+  form->showNormal();
+  form->resize(1280, 860);
+  form->FSession->FJobMarks->Open(data.Path() + "/Korvanta");
+  TTrackerTab* tab = form->FTracker->Tab();
+
+  // Day one: two jobs saved, then the first set 已投递 with a note.
+  if (!SearchWithStore(*form)) return false;
+  for (const char* link : {"document.getElementById('a3_2')", "document.getElementById('a3_5')"}) {
+    form->Tabs->setCurrentWidget(form->SearchTab);
+    if (!ClickElement(form->SearchBrowser, QString::fromLatin1(link))) return Fail("no save link");
+    QTest::qWait(300);
+  }
+  form->Tabs->setCurrentWidget(tab);
+  if (!QTest::qWaitFor([&] { return tab->Model()->rowCount() == 2; }, kSearchMs))
+    return Fail("the saved jobs are not tracked");
+  QAbstractItemModel* shown = tab->View()->model();
+  shown->setData(shown->index(1, TTrackedJobsModel::Status), QString::fromUtf8(u8"已投递"));
+  shown->setData(shown->index(0, TTrackedJobsModel::Note), QString::fromUtf8(u8"周三前回复"));
+  if (!QTest::qWaitFor([&] { return tab->Model()->rowCount() == 2 && tab->Told().isEmpty(); },
+                       kSearchMs))
+    return Fail("the statuses were not kept");
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-tracker-day1.png"))) return false;
+
+  // Day two: the same search; its cards carry the statuses, and one more job
+  // is set aside from its card.
+  if (!SearchWithStore(*form)) return false;
+  if (!QTest::qWaitFor(
+          [&] {
+            return RunScript(form->SearchBrowser,
+                             QStringLiteral("document.querySelectorAll('#ctP_2 .jobMark').length"))
+                       .toInt() > 0;
+          },
+          kSearchMs))
+    return Fail("the cards carry no status");
+  if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a4_3')")))
+    return Fail("no 不感兴趣 link");
+  QTest::qWait(1000);
+  RunScript(form->SearchBrowser,
+            QStringLiteral("document.getElementById('ctP_1').scrollIntoView();"));
+  return Shoot(*form, outputDir + QStringLiteral("/screenshot-tracker-day2.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,5 +192,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   PrepareWindowTests();
-  return MakeScreenshots(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+  const QString outputDir = QString::fromLocal8Bit(argv[1]);
+  return MakeScreenshots(outputDir) && MakeTrackingScreenshots(outputDir) ? 0 : 1;
 }

@@ -38,7 +38,7 @@ TNoticeInfo ReadNoticePage(const std::string& noticeText) {
   // Every cut reads the whole page from its start and deletes nothing.
   std::string page = noticeText;
   auto entry = [&](const char* start, const char* end) {
-    return cutter.CutBetween(page, start, end, 3, 0);
+    return cutter.CutBetween(page, start, end, TMarkers::kNeither, TSource::kKeep);
   };
 
   TNoticeInfo info;

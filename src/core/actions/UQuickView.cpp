@@ -33,7 +33,8 @@ std::optional<TQuickViewPage> QuickViewDetail(TwebSpider& spider, const std::str
   std::string page = site->FFetchMode == TFetchMode::Raw ? spider.GetPage(jobUrl, false)
                                                          : spider.GetPageUtf8(jobUrl);
   TStringPlus cutter;
-  const std::string block = cutter.CutBlock(page, site->FDetailMarker, "<div", "</div>", 1);
+  const std::string block =
+      cutter.CutBlock(page, site->FDetailMarker, "<div", "</div>", TSource::kRemoveSpan);
   TQuickViewPage detail;
   if (block.empty()) {
     detail.FFailure = QuickViewFailureText(JobPageFailureReason(spider.LastOutcome()));

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "search/USearchHost.h"
+#include "values/UCard.h"
 
 namespace korvanta {
 

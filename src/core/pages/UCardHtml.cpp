@@ -13,8 +13,8 @@ using korvanta::Gbk;
 
 namespace {
 
-// Returns the card template (GBK) cut at its fifteen placeholders ("%d" and
-// "%s", its only "%" signs): the sixteen literal pieces around them.
+// Returns the card template (GBK) cut at its seventeen placeholders ("%d"
+// and "%s", its only "%" signs): the eighteen literal pieces around them.
 const std::vector<std::string>& CardPieces() {
   static const std::vector<std::string> kPieces = [] {
     using namespace page_names;
@@ -24,8 +24,11 @@ const std::vector<std::string>& CardPieces() {
     for (const std::string& element : {
              std::string("<div id=\"") + kCardPanelPrefix + "%d\" class=\"contentPanel\">",
              std::string("<span id=\"") + kCardUrlPrefix + "%d\" style=\"display:none\">%s</span>",
-             std::string("<a id=\"") + kQuickViewLinkPrefix + link + kQuickViewCommand + "');\">" +
-                 Gbk(u8"快速查看") + "</a>&nbsp;",
+             // The quick view's link names its job for a screen reader.
+             std::string("<a id=\"") + kQuickViewLinkPrefix + "%d\" aria-label=\"" +
+                 Gbk(u8"快速查看：%s — %s") + "\" href=\"javascript:void(null)\" " +
+                 "onclick=\"sendCommand2(%d, '" + kQuickViewCommand + "');\">" + Gbk(u8"快速查看") +
+                 "</a>&nbsp;",
              std::string("<a id=\"") + kExploreLinkPrefix + link + kExploreCommand + "');\" >" +
                  Gbk(u8"浏览器查看") + "</a>&nbsp;",
              std::string("<a id=\"") + kSaveLinkPrefix + link + kSaveCommand + "');\" >" +
@@ -52,6 +55,20 @@ const std::vector<std::string>& CardPieces() {
   return kPieces;
 }
 
+// Returns text as a card's quoted attribute holds it: as the card shows it
+// (EscapeAngles), with its quotes written as references.
+std::string AttributeText(const std::string& text) {
+  std::string escaped;
+  for (char c : EscapeAngles(text)) {
+    if (c == '"') {
+      escaped += "&quot;";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 }  // namespace
 
 std::string CardHtml(const TCard& card) {
@@ -61,10 +78,12 @@ std::string CardHtml(const TCard& card) {
   const std::string shownCompany = EscapeAngles(card.FCompany);
   const std::string shownTitle = EscapeAngles(card.FTitle);
   const std::string shownDate = EscapeAngles(card.FDate);
+  const std::string namedTitle = AttributeText(card.FTitle);
+  const std::string namedCompany = AttributeText(card.FCompany);
   // The placeholders in template order; values go in as they are, zero bytes included.
-  const std::string* values[] = {&no,       &no,           &shownUrl, &no,         &no,
-                                 &no,       &no,           &no,       &no,         &no,
-                                 &siteName, &shownCompany, &no,       &shownTitle, &shownDate};
+  const std::string* values[] = {
+      &no, &no, &shownUrl, &no,       &namedTitle,   &namedCompany, &no,         &no,       &no,
+      &no, &no, &no,       &siteName, &shownCompany, &no,           &shownTitle, &shownDate};
   const std::vector<std::string>& pieces = CardPieces();
   std::size_t size = pieces.back().size();
   for (std::size_t i = 0; i < std::size(values); ++i) size += pieces[i].size() + values[i]->size();
@@ -72,5 +91,11 @@ std::string CardHtml(const TCard& card) {
   html.reserve(size);
   for (std::size_t i = 0; i < std::size(values); ++i) html.append(pieces[i]).append(*values[i]);
   html += pieces.back();
+  return html;
+}
+
+std::string CardsHtml(const std::vector<TCard>& cards) {
+  std::string html;
+  for (const TCard& card : cards) html += CardHtml(card);
   return html;
 }

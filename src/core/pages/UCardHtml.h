@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "values/UCard.h"
 
@@ -9,3 +10,7 @@
 // in the four fetched values (URL, company, title, date) become "&lt;" and
 // "&gt;", the site name goes in as it is.
 std::string CardHtml(const TCard& card);
+
+// Returns the result cards of one page batch, one after another, as the
+// search page appends them.
+std::string CardsHtml(const std::vector<TCard>& cards);

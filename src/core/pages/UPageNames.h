@@ -27,6 +27,8 @@ inline constexpr char kCardTitlePrefix[] = "span3_";   // the job title and date
 inline constexpr char kQuickViewLinkPrefix[] = "a1_";
 inline constexpr char kExploreLinkPrefix[] = "a2_";
 inline constexpr char kSaveLinkPrefix[] = "a3_";
+// The window adds this link after the save link while it keeps job statuses.
+inline constexpr char kDismissLinkPrefix[] = "a4_";
 
 // The commands the page sends by navigating to kCommandUrl + the name.
 inline constexpr char kCommandUrl[] = "http://command/";
@@ -35,5 +37,6 @@ inline constexpr char kHelpCommand[] = "help";
 inline constexpr char kExploreCommand[] = "explore";
 inline constexpr char kQuickViewCommand[] = "quickview";
 inline constexpr char kSaveCommand[] = "save";
+inline constexpr char kDismissCommand[] = "dismiss";
 
 }  // namespace page_names

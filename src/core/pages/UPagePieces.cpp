@@ -41,6 +41,23 @@ TPagePieces BuildPagePieces() {
   p.FBodyStart = "<body style=\"background-color:#FFFFFF;font-size:20px;\">";
   p.FPageStart = p.FHtmlStart + p.FHeadStart + p.FTitle + p.FMetaCharset + p.FStyle +
                  p.FScriptStart + p.FNoContextMenu + p.FScriptEnd + p.FHeadEnd + p.FBodyStart;
+  // The search page's own rules, in a second style block after the shared one.
+  for (const char* line : {
+           "<style type=\"text/css\">",
+           // A text of any length wraps where it must: the page is never wider
+           // than the window.
+           "body{overflow-wrap:anywhere;}",
+           ".cardShown{outline:3px solid #FF8800;}",
+           // A card out of sight is not laid out until it comes near: tens of
+           // thousands of cards are shown, hidden and moved in one step.
+           ".contentPanel{content-visibility:auto;contain-intrinsic-size:auto 90px;}",
+           "</style>",
+       }) {
+    p.FSearchStyle += Spaces(4) + line;
+  }
+  p.FSearchPageStart = p.FHtmlStart + p.FHeadStart + p.FTitle + p.FMetaCharset + p.FStyle +
+                       p.FSearchStyle + p.FScriptStart + p.FNoContextMenu + p.FScriptEnd +
+                       p.FHeadEnd + p.FBodyStart;
 
   p.FLayoutTableStart = Spaces(4) + "<table style=\"width:100%;height:100%;\">";
   p.FLayoutRowStart = Spaces(8) + "<tr>";

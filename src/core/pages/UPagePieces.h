@@ -21,6 +21,8 @@ struct TPagePieces {
   // FHtmlStart through FBodyStart in the order the search and export pages
   // share: html, the head with title, meta, style and script, then the body tag.
   std::string FPageStart;
+  std::string FSearchStyle;      // the search page's own style block
+  std::string FSearchPageStart;  // FPageStart with FSearchStyle after FStyle
 
   std::string FLayoutTableStart;  // the outer table that fills the page...
   std::string FLayoutRowStart;    // ...its one row...

@@ -1,11 +1,11 @@
-// The two pages TProjConst generates. Each is one line: pieces joined with
+// The two pages TPageTemplates generates. Each is one line: pieces joined with
 // nothing between them, each piece with its own leading whitespace (which the
 // browser ignores).
 #include <initializer_list>
 
 #include "pages/UPageNames.h"
 #include "pages/UPagePieces.h"
-#include "pages/UProjConst.h"
+#include "pages/UPageTemplates.h"
 #include "search/USites.h"
 #include "web/UCodePage.h"
 
@@ -28,9 +28,10 @@ std::string SiteRows() {
   int row = 0;
   for (const TJobSite& site : Sites()) {
     rows += Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"" + kSiteCheckPrefix + site.FId +
-            "\" type=\"checkbox\" />&nbsp;" + site.FSiteName + "&nbsp;" + Gbk(u8"页数：") +
-            "</td><td class=\"tdmiddle\"><input id=\"" + kSiteCountPrefix + site.FId +
-            "\" type=\"text\" style=\"width:90%\" value=\"1\"" + (row++ < 2 ? "/>" : " />") +
+            "\" type=\"checkbox\" aria-label=\"" + site.FSiteName + "\" />&nbsp;" + site.FSiteName +
+            "&nbsp;" + Gbk(u8"页数：") + "</td><td class=\"tdmiddle\"><input id=\"" +
+            kSiteCountPrefix + site.FId + "\" type=\"text\" aria-label=\"" + site.FSiteName +
+            Gbk(u8"页数") + "\" style=\"width:90%\" value=\"1\"" + (row++ < 2 ? "/>" : " />") +
             "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
   }
   return rows;
@@ -39,7 +40,7 @@ std::string SiteRows() {
 std::string BuildSearchPage() {
   const TPagePieces& p = PagePieces();
   return Join({
-      p.FPageStart,
+      p.FSearchPageStart,
       Spaces(4) + Gbk(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
                       u8"请等待，正在处理中。。。</div-->"),
       Tabs(1) + Spaces(3) + "<!--div style=\"height:50;\"></div-->",
@@ -51,8 +52,8 @@ std::string BuildSearchPage() {
                    "style=\"width:80%;background-color:#AAAAAA;\">",
       Spaces(20) + "<tr>",
       Spaces(24) + Gbk(u8"<td class=\"tdleft\">城市名称：</td>"),
-      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kCityInput +
-          "\" type=\"text\" style=\"width:90%\" /></td>",
+      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kCityInput + "\" type=\"text\" " +
+          Gbk(u8"aria-label=\"城市名称\"") + " style=\"width:90%\" /></td>",
       Spaces(24) + Gbk(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
                        u8"onclick=\"quick('北京');\" >北京</a>"),
       Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('上海');\">上海</a>"),
@@ -61,8 +62,8 @@ std::string BuildSearchPage() {
       Spaces(20) + "</tr>",
       Spaces(20) + "<tr>",
       Spaces(24) + Gbk(u8"<td class=\"tdleft\">职位关键字：</td>"),
-      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kKeywordInput +
-          "\" type=\"text\" style=\"width:90%\" /></td>",
+      Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kKeywordInput + "\" type=\"text\" " +
+          Gbk(u8"aria-label=\"职位关键字\"") + " style=\"width:90%\" /></td>",
       Spaces(24) + Gbk(u8"<td align=\"left\">热门职位关键字：<a href=\"javascript:void(null)\" "
                        u8"onclick=\"quickZhiWei('销售');\" >销售</a>"),
       Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('会计');\">会计</a>"),
@@ -123,6 +124,22 @@ std::string BuildSearchPage() {
       Tabs(2) + "document.getElementById('" + kCardIndex + "').value = num;",
       Tabs(2) + "location.href = '" + kCommandUrl + "' + command;",
       Tabs(1) + "}",
+      // Enter in the city or keyword input starts the search.
+      Tabs(1) + "function searchOnEnter(event){",
+      Tabs(2) + "if (event.key == 'Enter') sendCommand('" + kSearchCommand + "');",
+      Tabs(1) + "}",
+      Tabs(1) + "document.getElementById('" + kCityInput +
+          "').addEventListener('keydown', searchOnEnter);",
+      Tabs(1) + "document.getElementById('" + kKeywordInput +
+          "').addEventListener('keydown', searchOnEnter);",
+      // A same-job mark's link: the other card scrolled to and highlighted a while.
+      Tabs(1) + "function showCard(num){",
+      Tabs(2) + "var card = document.getElementById('" + kCardPanelPrefix + "' + num);",
+      Tabs(2) + "if (!card) return;",
+      Tabs(2) + "card.scrollIntoView({block: 'center'});",
+      Tabs(2) + "card.classList.add('cardShown');",
+      Tabs(2) + "setTimeout(function(){ card.classList.remove('cardShown'); }, 2000);",
+      Tabs(1) + "}",
       p.FScriptEnd,
       p.FHtmlEnd,
   });
@@ -148,12 +165,12 @@ std::string BuildUpgradePage() {
 
 }  // namespace
 
-std::string TProjConst::SearchPageHtml() const {
+std::string TPageTemplates::SearchPageHtml() const {
   static const std::string page = BuildSearchPage();
   return page;
 }
 
-std::string TProjConst::UpgradePageHtml() const {
+std::string TPageTemplates::UpgradePageHtml() const {
   static const std::string page = BuildUpgradePage();
   return page;
 }

@@ -39,7 +39,8 @@ void Run51job(TSiteRun& run) {
       run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
         std::string cityBlock =
-            cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">", 3, 0);
+            cut.CutBetween(entryPage, "typeSearchTbl2", "<div class=\"redbott\">",
+                           TMarkers::kNeither, TSource::kKeep);
         cut.SuffixEach(cityBlock, ProvinceNames(), "</a>");
         return cityBlock;
       },
@@ -58,26 +59,30 @@ void Run51job(TSiteRun& run) {
   static const std::string kResultList = "<div class=\"resultListDiv\">";
   pages.FRecognised = [&cut](const std::string& page) { return cut.Contains(page, kResultList); };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", TSource::kRemoveSpan);
     return TBlockReader(std::move(list), "<tr class=\"tr0\"", "<tr", "</tr>");
   };
   pages.FCard = [&cut](std::string& row) {
     TCard card;
-    std::string titleCell = cut.CutBlock(row, "<td class=\"td1\"", "<td", "</td>", 1);
-    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
+    std::string titleCell =
+        cut.CutBlock(row, "<td class=\"td1\"", "<td", "</td>", TSource::kRemoveSpan);
+    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
     card.FTitle = cut.StripTags(titleCell);
-    card.FCompany = cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", 1));
-    card.FDate = cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", 1));
+    card.FCompany =
+        cut.StripTags(cut.CutBlock(row, "<td class=\"td2\"", "<td", "</td>", TSource::kRemoveSpan));
+    card.FDate =
+        cut.StripTags(cut.CutBlock(row, "<td class=\"td4\"", "<td", "</td>", TSource::kRemoveSpan));
     return card;
   };
   // The next page's link is the one around the "pageron.gif" image; its
   // href is a whole URL.
   pages.FNextUrl = [&cut](std::string& page) -> std::optional<std::string> {
-    std::string pager =
-        cut.CutBlock(page, "<div class=\"bt_center clearboth\"", "<div", "</div>", 1);
+    std::string pager = cut.CutBlock(page, "<div class=\"bt_center clearboth\"", "<div", "</div>",
+                                     TSource::kRemoveSpan);
     if (!cut.Contains(pager, "pageron.gif")) return std::nullopt;
-    std::string nextLink = cut.CutBackward(pager, "pageron.gif", ">", "<a", 0, 0);
-    return cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
+    std::string nextLink =
+        cut.CutBackward(pager, "pageron.gif", ">", "<a", TMarkers::kBoth, TSource::kKeep);
+    return cut.CutBetween(nextLink, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
   };
   run.ReadResultPages(pages);
 }

@@ -19,7 +19,7 @@ void RunChinahr(TSiteRun& run) {
   const std::string cityCode = run.FindCity(
       run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
-        return cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", 0);
+        return cut.CutBlock(entryPage, "class=\"fl\"", "<div", "</div>", TSource::kKeep);
       },
       "onclick=\"return selectCity('", "'");
   if (cityCode.empty()) return;
@@ -33,14 +33,14 @@ void RunChinahr(TSiteRun& run) {
     return cut.Contains(page, kResultList) || cut.Contains(page, "<div class=\"no-result\">");
   };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, kResultList, "<table", "</table>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<table", "</table>", TSource::kRemoveSpan);
     return TBlockReader(std::move(list), "class=\"border_divied\"", "<td", "</td>");
   };
   // The cells are cut from their class or width attribute.
   pages.FCard = [&cut](std::string& row) {
     TCard card;
     std::string titleCell = CutCell(cut, row, "class=\"joblist_jobname\"");
-    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
+    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
     card.FTitle = cut.StripTags(titleCell);
     card.FCompany = cut.StripTags(CutCell(cut, row, "class=\"joblist_a\""));
     // Two cells of a row are 105 wide; the second holds the date.
@@ -53,10 +53,13 @@ void RunChinahr(TSiteRun& run) {
   // converted), so the whole URL is encoded once more, and an escape
   // already in the path becomes "%25..".
   pages.FNextUrl = [&run, &cut, &siteRoot](std::string& page) -> std::optional<std::string> {
-    std::string pager = cut.CutBlock(page, "class=\"page_list\"", "<div", "</div>", 1);
+    std::string pager =
+        cut.CutBlock(page, "class=\"page_list\"", "<div", "</div>", TSource::kRemoveSpan);
     if (!cut.Contains(pager, kNextPage)) return std::nullopt;
-    std::string nextLink = cut.CutBackward(pager, kNextPage, ">", "<a", 0, 0);
-    return run.FSystem.EncodeUtf8Param(siteRoot + cut.CutBetween(nextLink, "href='", "'", 3, 0));
+    std::string nextLink =
+        cut.CutBackward(pager, kNextPage, ">", "<a", TMarkers::kBoth, TSource::kKeep);
+    return run.FSystem.EncodeUtf8Param(
+        siteRoot + cut.CutBetween(nextLink, "href='", "'", TMarkers::kNeither, TSource::kKeep));
   };
   run.ReadResultPages(pages);
 }

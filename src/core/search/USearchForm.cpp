@@ -41,7 +41,7 @@ bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::stri
   request.FKeyword = form.FKeyword;
 
   const auto& sites = Sites();
-  for (const TJobSite& site : sites) request.*site.FPages = 0;
+  request.FPages.fill(0);
   bool anyTicked = false;
   for (std::size_t i = 0; i < sites.size(); ++i) {
     if (!form.FChecked[i]) continue;
@@ -51,7 +51,7 @@ bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::stri
       message = kBadCountStart + sites[i].FSiteName + kBadCountEnd;
       return false;
     }
-    request.*sites[i].FPages = value;
+    request.FPages[i] = value;
   }
   if (!anyTicked) {
     message = kNoSite;

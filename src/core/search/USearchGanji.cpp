@@ -51,14 +51,16 @@ void RunGanji(TSiteRun& run) {
   static const std::string kNextPage = Gbk(u8"下一页");
   TStringPlus& cut = run.FCut;
   auto cutBlock = [&cut](std::string& source, const TBlockMarkers& markers) {
-    return cut.CutBlock(source, markers.FStart, markers.FOpen, markers.FClose, 1);
+    return cut.CutBlock(source, markers.FStart, markers.FOpen, markers.FClose,
+                        TSource::kRemoveSpan);
   };
 
   // City lookup: the index page's anchor links to the city's own site.
   const std::string cityLink = run.FindCity(
       run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
-        return cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"", 3, 0);
+        return cut.CutBetween(entryPage, "class=\"all-city\"", "class=\"link clear\"",
+                              TMarkers::kNeither, TSource::kKeep);
       },
       "href=\"", "\"");
   if (cityLink.empty()) return;
@@ -86,7 +88,7 @@ void RunGanji(TSiteRun& run) {
            cut.Contains(page, "<div class=\"noData\">");
   };
   // There is no list block: the rows are taken from a copy of the page, as
-  // CutBlock(copy, ..., 1) would take them out one by one, and the page
+  // CutBlock(copy, ..., TSource::kRemoveSpan) would take them out one by one, and the page
   // itself stays whole for the pager.
   pages.FRows = [&layout](std::string& page) {
     return TBlockReader(page, layout.FRow.FStart, layout.FRow.FOpen, layout.FRow.FClose);
@@ -94,12 +96,15 @@ void RunGanji(TSiteRun& run) {
   pages.FCard = [&cut, &cutBlock, &layout, &cityBase](std::string& row) {
     TCard card;
     std::string titleElement = cutBlock(row, layout.FTitle);
-    std::string titleLink = cut.CutBetween(titleElement, "<a", "</a>", 0, 0);
-    card.FUrl = cityBase + cut.CutBetween(titleLink, "href=\"", "\"", 3, 0);
+    std::string titleLink =
+        cut.CutBetween(titleElement, "<a", "</a>", TMarkers::kBoth, TSource::kKeep);
+    card.FUrl =
+        cityBase + cut.CutBetween(titleLink, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
     card.FTitle = cut.StripTags(titleLink);
     // Only a linked company name counts; a name written as plain text is dropped.
     std::string companyElement = cutBlock(row, layout.FCompany);
-    card.FCompany = cut.StripTags(cut.CutBetween(companyElement, "<a", "</a>", 0, 0));
+    card.FCompany = cut.StripTags(
+        cut.CutBetween(companyElement, "<a", "</a>", TMarkers::kBoth, TSource::kKeep));
     // The date is cut from an attribute, so the cut begins inside the
     // opening tag; the "<" put in front turns that rest into a tag that
     // StripTags removes.
@@ -112,8 +117,9 @@ void RunGanji(TSiteRun& run) {
                     &cityBase](std::string& page) -> std::optional<std::string> {
     std::string pager = cutBlock(page, layout.FPager);
     if (!cut.Contains(pager, kNextPage)) return std::nullopt;
-    std::string nextLink = cut.CutBackward(pager, "", kNextPage, "<a", 0, 0);
-    return cityBase + cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
+    std::string nextLink =
+        cut.CutBackward(pager, "", kNextPage, "<a", TMarkers::kBoth, TSource::kKeep);
+    return cityBase + cut.CutBetween(nextLink, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
   };
   run.ReadResultPages(pages);
 }

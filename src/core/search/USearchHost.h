@@ -5,23 +5,27 @@
 // again in the worker.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "search/USiteOutcome.h"
+#include "search/USites.h"
 #include "values/UCard.h"
+
+// The status text that ends a search: the last one of every search that runs
+// to its end. A front end empties its status line on it.
+inline const std::string kSearchEnded = "close";
 
 // The search request, as the search form stored it (GBK texts, not trimmed).
 struct TSearchRequest {
   std::string FCity;
   std::string FKeyword;
   std::int32_t FCardNo = 0;
-  std::int32_t FPages51job = 0;
-  std::int32_t FPagesChinahr = 0;
-  std::int32_t FPagesZhaopin = 0;
-  std::int32_t FPages58 = 0;
-  std::int32_t FPagesGanji = 0;
+  // The result pages to read of each site, in the order of Sites(); a count
+  // of 0 or less leaves the site out.
+  std::array<std::int32_t, kSiteCount> FPages{};
 };
 
 class TSearchHost {
@@ -31,11 +35,13 @@ class TSearchHost {
   // Returns a copy of the search request.
   virtual TSearchRequest ReadParams() = 0;
 
-  // Shows a status text; "close" ends the search and empties the status line.
+  // Shows a status text; kSearchEnded ends the search and empties the status line.
   virtual void ShowProgress(const std::string& message) = 0;
 
-  // Appends one page batch (the cards of one result page, possibly none).
-  virtual void ShowResults(const std::string& batch, const std::vector<TCard>& cards) = 0;
+  // Appends one page batch: the cards of one result page, numbered across
+  // the search, possibly none. A front end that shows them as the search
+  // page's HTML writes them with CardsHtml (pages/UCardHtml.h).
+  virtual void ShowResults(const std::vector<TCard>& cards) = 0;
 
   // The two calls below are no hand-overs: they tell a front end how the
   // sites fared, and one that ignores them sees the search as before.
@@ -43,10 +49,10 @@ class TSearchHost {
   // Tells that the run of site (GBK) starts: its city list is fetched next.
   virtual void SiteStarting(const std::string& /*site*/) {}
 
-  // Gives the outcome of every site run, in search order, after "close".
+  // Gives the outcome of every site run, in search order, after kSearchEnded.
   virtual void ShowOutcomes(const std::vector<TSiteOutcome>& /*outcomes*/) {}
 
-  // Tells why a search started by TWebGetThread::Start ended early (GBK, plain
+  // Tells why a search started by TJobSearch::Start ended early (GBK, plain
   // words for the user), after the last hand-over it made.
   virtual void ShowFailure(const std::string& /*reason*/) {}
 };

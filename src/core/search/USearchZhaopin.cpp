@@ -15,15 +15,17 @@ void RunZhaopin(TSiteRun& run) {
   const std::string cityPageUrl = run.FindCity(
       run.FSite.FEntryUrl,
       [&cut](std::string& entryPage) {
-        return cut.CutBlock(entryPage, "class=\"tab-content\"", "<div", "</div>", 1);
+        return cut.CutBlock(entryPage, "class=\"tab-content\"", "<div", "</div>",
+                            TSource::kRemoveSpan);
       },
       "<a href=\"", "\"");
   if (cityPageUrl.empty()) return;
   std::string locationElement =
       run.ReadLookupPage(TSitePage::CityPage, cityPageUrl, [&cut](std::string& cityPage) {
-        return cut.CutBetween(cityPage, "JobLocation", "/>", 0, 0);
+        return cut.CutBetween(cityPage, "JobLocation", "/>", TMarkers::kBoth, TSource::kKeep);
       });
-  const std::string location = cut.CutBetween(locationElement, "value=\"", "\"", 3, 0);
+  const std::string location =
+      cut.CutBetween(locationElement, "value=\"", "\"", TMarkers::kNeither, TSource::kKeep);
 
   // The location value goes in as it stands, unencoded, GBK bytes and all;
   // an empty value still makes a search.
@@ -35,14 +37,14 @@ void RunZhaopin(TSiteRun& run) {
   static const std::string kResultList = "class=\"search-result-cont\"";
   pages.FRecognised = [&cut](const std::string& page) { return cut.Contains(page, kResultList); };
   pages.FRows = [&cut](std::string& page) {
-    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", 1);
+    std::string list = cut.CutBlock(page, kResultList, "<div", "</div>", TSource::kRemoveSpan);
     return TBlockReader(std::move(list), "class=\"showTR\"", "<tr", "</tr>");
   };
   // The cells are cut from their class attribute.
   pages.FCard = [&cut](std::string& row) {
     TCard card;
     std::string titleCell = CutCell(cut, row, "class=\"Jobname\"");
-    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", 3, 0);
+    card.FUrl = cut.CutBetween(titleCell, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
     card.FTitle = cut.StripTags(titleCell);
     card.FCompany = cut.StripTags(CutCell(cut, row, "class=\"Companyname\""));
     card.FDate = cut.StripTags(CutCell(cut, row, "class=\"releasetime\""));
@@ -52,10 +54,12 @@ void RunZhaopin(TSiteRun& run) {
   // href before the class; otherwise an earlier link's href is taken. Its
   // href is a whole URL.
   pages.FNextUrl = [&cut](std::string& page) -> std::optional<std::string> {
-    std::string pager = cut.CutBlock(page, "class=\"pagesDown\"", "<div", "</div>", 1);
+    std::string pager =
+        cut.CutBlock(page, "class=\"pagesDown\"", "<div", "</div>", TSource::kRemoveSpan);
     if (!cut.Contains(pager, "class=\"next-page\"")) return std::nullopt;
-    std::string nextLink = cut.CutBackward(pager, "", "class=\"next-page\"", "href=\"", 0, 0);
-    return cut.CutBetween(nextLink, "href=\"", "\"", 3, 0);
+    std::string nextLink = cut.CutBackward(pager, "", "class=\"next-page\"", "href=\"",
+                                           TMarkers::kBoth, TSource::kKeep);
+    return cut.CutBetween(nextLink, "href=\"", "\"", TMarkers::kNeither, TSource::kKeep);
   };
   run.ReadResultPages(pages);
 }

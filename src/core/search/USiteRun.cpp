@@ -8,12 +8,12 @@
 using korvanta::Gbk;
 
 std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attribute) {
-  return "<" + cut.CutBlock(row, attribute, "<td", "</td>", 1);
+  return "<" + cut.CutBlock(row, attribute, "<td", "</td>", TSource::kRemoveSpan);
 }
 
-TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, TwebSpider& spider,
-                   const TSiteSink& sink)
-    : FRequest(request), FSite(site), FSpider(spider), FSink(sink) {
+TSiteRun::TSiteRun(const TSearchRequest& request, const TJobSite& site, std::int32_t pageCount,
+                   TwebSpider& spider, const TSiteSink& sink)
+    : FRequest(request), FSite(site), FPageCount(pageCount), FSpider(spider), FSink(sink) {
   FOutcomes.Begin(site.FSiteName);
 }
 
@@ -28,10 +28,12 @@ std::string TSiteRun::FindCity(
   std::string value;
   bool cityMet = false;
   bool listRecognised = false;
-  for (std::string anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1);
+  for (std::string anchor =
+           FCut.CutBetween(cityBlock, "<a", "</a>", TMarkers::kBoth, TSource::kRemoveSpan);
        !anchor.empty() && !(cityMet && listRecognised);
-       anchor = FCut.CutBetween(cityBlock, "<a", "</a>", 0, 1)) {
-    std::string anchorValue = FCut.CutBetween(anchor, valueStart, valueEnd, 3, 0);
+       anchor = FCut.CutBetween(cityBlock, "<a", "</a>", TMarkers::kBoth, TSource::kRemoveSpan)) {
+    std::string anchorValue =
+        FCut.CutBetween(anchor, valueStart, valueEnd, TMarkers::kNeither, TSource::kKeep);
     listRecognised = listRecognised || !anchorValue.empty();
     if (!cityMet && FCut.Contains(anchor, FRequest.FCity)) {
       cityMet = true;
@@ -59,7 +61,7 @@ std::string TSiteRun::ReadProbe(const std::string& url) {
 void TSiteRun::ReadResultPages(const TResultPages& pages) {
   static const std::string kPageNo = Gbk(u8"第");
   static const std::string kPage = Gbk(u8"页");
-  const std::int32_t pageCount = FRequest.*FSite.FPages;
+  const std::int32_t pageCount = FPageCount;
   std::string url = pages.FFirstUrl;
   for (std::int32_t pageNo = 1; pageNo <= pageCount; ++pageNo) {
     FSink({TSiteHandOver::TKind::kStatus,
@@ -104,10 +106,10 @@ std::string TSiteRun::Fetch(const std::string& url) {
                                               : FSpider.GetPage(url, false);
 }
 
-void RunSite(const TJobSite& site, const TSearchRequest& request, TwebSpider& spider,
-             const TSiteSink& sink) {
+void RunSite(const TJobSite& site, std::int32_t pageCount, const TSearchRequest& request,
+             TwebSpider& spider, const TSiteSink& sink) {
   sink({TSiteHandOver::TKind::kSiteStarting, site.FSiteName, {}, {}});
-  TSiteRun run(request, site, spider, sink);
+  TSiteRun run(request, site, pageCount, spider, sink);
   site.FRun(run);
   sink({TSiteHandOver::TKind::kOutcome, {}, {}, run.Outcome()});
 }

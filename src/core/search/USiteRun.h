@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,9 +50,10 @@ std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attri
 
 class TSiteRun {
  public:
-  // REQUIRES: request, site, spider and sink outlive the run.
-  TSiteRun(const TSearchRequest& request, const TJobSite& site, TwebSpider& spider,
-           const TSiteSink& sink);
+  // Reads at most pageCount result pages of site. REQUIRES: request, site,
+  // spider and sink outlive the run.
+  TSiteRun(const TSearchRequest& request, const TJobSite& site, std::int32_t pageCount,
+           TwebSpider& spider, const TSiteSink& sink);
   TSiteRun(const TSiteRun&) = delete;
   TSiteRun& operator=(const TSiteRun&) = delete;
 
@@ -74,7 +76,7 @@ class TSiteRun {
   // Fetches the probe of the first result page and returns it.
   std::string ReadProbe(const std::string& url);
 
-  // The result-page loop. For pages 1 up to the site's page count: hands
+  // The result-page loop. For pages 1 up to the run's page count: hands
   // over the status text (site name + "第" + n + "页"), fetches the page,
   // cuts its cards and hands them over as one batch (also when empty), then
   // follows the next page's address if there is one. A page past the card
@@ -94,14 +96,16 @@ class TSiteRun {
   // Fetches url in the site's fetch mode.
   std::string Fetch(const std::string& url);
 
+  std::int32_t FPageCount;
   TwebSpider& FSpider;
   const TSiteSink& FSink;
   TSiteOutcomes FOutcomes;
   std::size_t FCards = 0;  // cards handed over so far
 };
 
-// Runs site over request with spider: hands into sink the start of the run,
-// what its run hands over, and last its outcome. A failure thrown by the run
-// or the sink ends it there and is thrown on, with no outcome.
-void RunSite(const TJobSite& site, const TSearchRequest& request, TwebSpider& spider,
-             const TSiteSink& sink);
+// Runs site over request with spider, reading at most pageCount result pages:
+// hands into sink the start of the run, what its run hands over, and last its
+// outcome. A failure thrown by the run or the sink ends it there and is
+// thrown on, with no outcome.
+void RunSite(const TJobSite& site, std::int32_t pageCount, const TSearchRequest& request,
+             TwebSpider& spider, const TSiteSink& sink);

@@ -1,5 +1,7 @@
 #include "search/USites.h"
 
+#include <stdexcept>
+
 #include "search/USiteRuns.h"
 #include "web/UCodePage.h"
 
@@ -23,20 +25,17 @@ const std::array<TJobSite, kSiteCount>& Sites() {
   static const std::string kGanjiMain = "www.ganji.com";
 
   static const std::array<TJobSite, kSiteCount> kSites = {{
-      {"51job", Gbk(u8"前程无忧"), "--51job", TFetchMode::Raw, "class=\"s_txt_jobs\"",
-       &TSearchRequest::FPages51job, &Run51job, "51job", "51job.com",
-       Http(k51jobSearch, "/jobsearch/advance_search.php?stype=2"), k51jobSearch},
+      {"51job", Gbk(u8"前程无忧"), "--51job", TFetchMode::Raw, "class=\"s_txt_jobs\"", &Run51job,
+       "51job", "51job.com", Http(k51jobSearch, "/jobsearch/advance_search.php?stype=2"),
+       k51jobSearch},
       {"Chinahr", Gbk(u8"中华英才"), "--chinahr", TFetchMode::Utf8, "class=\"nowjobbox-left\"",
-       &TSearchRequest::FPagesChinahr, &RunChinahr, "ChinaHR", "chinahr.com", Http(kChinahr, "/"),
-       kChinahr},
+       &RunChinahr, "ChinaHR", "chinahr.com", Http(kChinahr, "/"), kChinahr},
       {"Zhaopin", Gbk(u8"智联招聘"), "--zhaopin", TFetchMode::Utf8, "class=\"terminalpage-left\"",
-       &TSearchRequest::FPagesZhaopin, &RunZhaopin, "Zhaopin", "zhaopin.com",
-       Http(kZhaopinMain, "/citymap.html"), kZhaopinSearch},
-      {"58", Gbk(u8"58同城"), "--58", TFetchMode::Utf8, "class=\"posCont\"",
-       &TSearchRequest::FPages58, &Run58, "58", "58.com", Http(k58Main, "/changecity.aspx"), ""},
-      {"Ganji", Gbk(u8"赶集网"), "--ganji", TFetchMode::Utf8, "class=\"d-c-left\"",
-       &TSearchRequest::FPagesGanji, &RunGanji, "Ganji", "ganji.com",
-       Http(kGanjiMain, "/index.htm"), ""},
+       &RunZhaopin, "Zhaopin", "zhaopin.com", Http(kZhaopinMain, "/citymap.html"), kZhaopinSearch},
+      {"58", Gbk(u8"58同城"), "--58", TFetchMode::Utf8, "class=\"posCont\"", &Run58, "58", "58.com",
+       Http(k58Main, "/changecity.aspx"), ""},
+      {"Ganji", Gbk(u8"赶集网"), "--ganji", TFetchMode::Utf8, "class=\"d-c-left\"", &RunGanji,
+       "Ganji", "ganji.com", Http(kGanjiMain, "/index.htm"), ""},
   }};
   return kSites;
 }
@@ -46,6 +45,17 @@ const TJobSite* FindSite(const std::string& siteName) {
     if (site.FSiteName == siteName) return &site;
   }
   return nullptr;
+}
+
+std::size_t SiteNo(const TJobSite& site) {
+  return static_cast<std::size_t>(&site - Sites().data());
+}
+
+std::size_t SiteNo(const std::string& key) {
+  for (const TJobSite& site : Sites()) {
+    if (SiteKey(site) == key) return SiteNo(site);
+  }
+  throw std::invalid_argument("no site has the key " + key);
 }
 
 std::string SiteKey(const TJobSite& site) {

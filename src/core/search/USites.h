@@ -4,8 +4,8 @@
 // list them from here, and scripts and the build read them through
 // korvanta-cli --list-sites and cmake/Sites.cmake. Adding a site is one entry
 // in Sites() (kSiteCount counts them) plus its run (a function of
-// USiteRuns.h), its page count in TSearchRequest and its recorded pages for
-// the tests.
+// USiteRuns.h) and its recorded pages for the tests; a request holds its page
+// count at the site's place in Sites().
 #pragma once
 
 #include <array>
@@ -13,24 +13,21 @@
 #include <cstdint>
 #include <string>
 
-#include "search/USearchHost.h"
-
 class TSiteRun;
 
 // How a site's pages are fetched: as served (GBK) or converted from UTF-8.
 enum class TFetchMode { Raw, Utf8 };
 
 struct TJobSite {
-  std::string FId;            // ASCII: the search page's "chk" and "txt" inputs end in it
-  std::string FSiteName;      // GBK: written into cards and status texts
-  std::string FCliOption;     // korvanta-cli's option for the page count
-  TFetchMode FFetchMode;      // how its job pages are fetched for the quick view
-  std::string FDetailMarker;  // the class attribute of a job page's description div
-  std::int32_t TSearchRequest::*FPages;  // where a request holds its page count
-  void (*FRun)(TSiteRun& run);           // its site run (USiteRuns.h)
-  std::string FEnglishName;              // ASCII: how help texts name the site ("ChinaHR")
-  std::string FDomain;                   // every host of the site is this or ends in "." and this
-  std::string FEntryUrl;                 // the page its run reads first: the list of its cities
+  std::string FId;              // ASCII: the search page's "chk" and "txt" inputs end in it
+  std::string FSiteName;        // GBK: written into cards and status texts
+  std::string FCliOption;       // korvanta-cli's option for the page count
+  TFetchMode FFetchMode;        // how its job pages are fetched for the quick view
+  std::string FDetailMarker;    // the class attribute of a job page's description div
+  void (*FRun)(TSiteRun& run);  // its site run (USiteRuns.h)
+  std::string FEnglishName;     // ASCII: how help texts name the site ("ChinaHR")
+  std::string FDomain;          // every host of the site is this or ends in "." and this
+  std::string FEntryUrl;        // the page its run reads first: the list of its cities
   // The host its run builds result-page addresses on; empty when they come
   // from links on the site's own pages.
   std::string FSearchHost;
@@ -43,6 +40,14 @@ const std::array<TJobSite, kSiteCount>& Sites();
 
 // Returns the first site whose name equals siteName byte for byte, or nullptr.
 const TJobSite* FindSite(const std::string& siteName);
+
+// Returns the place of site in Sites(), where a request holds its page count.
+// REQUIRES: site is one of Sites().
+std::size_t SiteNo(const TJobSite& site);
+
+// Returns the place in Sites() of the site whose SiteKey is key ("58").
+// Throws std::invalid_argument when no site has that key.
+std::size_t SiteNo(const std::string& key);
 
 // Returns the site's short name, its korvanta-cli option without the dashes
 // ("chinahr"); the recorded pages of the site are kept in a folder of that name.

@@ -1,9 +1,9 @@
-#include "UJobText.h"
+#include "store/UJobText.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "search/USearchHost.h"
+#include "values/UCard.h"
 #include "web/UCodePage.h"
 
 namespace {

@@ -74,6 +74,26 @@ const char* const kMigrations[] = {
     "  url TEXT NOT NULL,"
     "  told TEXT NOT NULL,"
     "  PRIMARY KEY (site, url)) WITHOUT ROWID;",
+    // 3 -> 4: where the user stands with a job, and every change of it
+    // (store/UJobStatus.cpp)
+    "CREATE TABLE job_status ("
+    "  job INTEGER PRIMARY KEY REFERENCES jobs(id),"
+    "  status TEXT NOT NULL,"
+    "  changed TEXT NOT NULL,"
+    "  note TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE status_changes ("
+    "  id INTEGER PRIMARY KEY,"
+    "  job INTEGER NOT NULL REFERENCES jobs(id),"
+    "  status TEXT NOT NULL,"
+    "  changed TEXT NOT NULL);"
+    "CREATE INDEX status_changes_job ON status_changes (job);",
+    // 4 -> 5: how the user sifts the cards (USiftSettings.h)
+    "CREATE TABLE block_words ("
+    "  id INTEGER PRIMARY KEY,"
+    "  word TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE sift_switches ("
+    "  name TEXT PRIMARY KEY,"
+    "  is_on INTEGER NOT NULL);",
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 

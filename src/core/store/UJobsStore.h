@@ -147,7 +147,7 @@ class TJobsStore {
   const std::string& Path() const { return FPath; }
 
   // Returns the store's connection, for the store modules whose tables live
-  // in the same file (store/UKeptSearches.h).
+  // in the same file (store/UKeptSearches.h, store/UJobStatus.h).
   SQLite::Database& Database() { return *FDb; }
   // Returns failure (of SQLite result code code) as a TStoreError,
   // confirming corruption first.

@@ -35,7 +35,8 @@ std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
     while (pages.executeStep()) {
       const std::string key = pages.getColumn(0).getString();
       for (const TJobSite& site : Sites()) {
-        if (SiteKey(site) == key) search.FRequest.*site.FPages = pages.getColumn(1).getInt();
+        if (SiteKey(site) == key)
+          search.FRequest.FPages[SiteNo(site)] = pages.getColumn(1).getInt();
       }
     }
     found.push_back(std::move(search));
@@ -79,7 +80,7 @@ void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
                            "INSERT INTO kept_search_pages (kept, site, pages) VALUES (?, ?, ?)");
     for (const TJobSite& site : Sites()) {
       page.reset();
-      SQLite::bind(page, id, SiteKey(site), search.FRequest.*site.FPages);
+      SQLite::bind(page, id, SiteKey(site), search.FRequest.FPages[SiteNo(site)]);
       page.exec();
     }
     transaction.commit();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -55,6 +56,9 @@ struct TRememberedSearch::TState {
   int FCards = 0;
   std::unordered_set<std::int64_t> FJobs, FNewJobs;
   std::map<std::int32_t, std::int64_t> FJobOfCard;
+  // The jobs' statuses as the search's first page found them: read once a
+  // search, for their cost grows with the jobs tracked.
+  std::optional<TStatusLookup> FStatuses;
   TFailed FOnFailure;
 
   // Runs step against store; a failure leaves the store out of the rest of
@@ -76,7 +80,7 @@ struct TRememberedSearch::TState {
 std::string SitesText(const TSearchRequest& request) {
   std::vector<std::string> sites;
   for (const TJobSite& site : Sites()) {
-    const std::int32_t pages = request.*site.FPages;
+    const std::int32_t pages = request.FPages[SiteNo(site)];
     if (pages > 0) sites.push_back(GbkToUtf8(site.FSiteName) + " " + std::to_string(pages));
   }
   return Joined(sites, ", ");
@@ -98,7 +102,9 @@ TSearchRequest RequestOf(const TSearchSummary& search) {
     const char* digits = named.data() + space + 1;
     if (std::from_chars(digits, named.data() + named.size(), pages).ec != std::errc()) continue;
     for (const TJobSite& site : Sites()) {
-      if (GbkToUtf8(site.FSiteName) == named.substr(0, space)) request.*site.FPages = pages;
+      if (GbkToUtf8(site.FSiteName) == named.substr(0, space)) {
+        request.FPages[SiteNo(site)] = pages;
+      }
     }
   }
   return request;
@@ -132,10 +138,12 @@ std::vector<std::int32_t> TRememberedSearch::Page(const std::vector<TCard>& card
                  shown = FShowing == TShowing::AsHandedOver](TJobsStore* store) {
     state->Run(store, [&](TJobsStore& s) {
       const std::vector<TJobMark> marks = s.RememberPage(state->FSearch, jobs, state->FDay);
+      if (!state->FStatuses) state->FStatuses.emplace(TrackedJobs(s));
+      const TStatusLookup& statuses = *state->FStatuses;
       std::vector<TCardMark> cardMarks;
       std::vector<std::int64_t> ids;
       for (std::size_t i = 0; i < marks.size(); ++i) {
-        cardMarks.push_back(TCardMark{numbers[i], marks[i]});
+        cardMarks.push_back(TCardMark{numbers[i], marks[i], statuses.StatusOf(jobs[i])});
         state->FJobs.insert(marks[i].FJob);
         if (marks[i].FNew) state->FNewJobs.insert(marks[i].FJob);
         state->FJobOfCard[numbers[i]] = marks[i].FJob;

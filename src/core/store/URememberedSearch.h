@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "search/USearchHost.h"
 #include "search/USiteOutcome.h"
+#include "store/UJobStatus.h"
 #include "store/UJobsWriter.h"
 #include "store/USameJob.h"
 
@@ -23,6 +25,7 @@
 struct TCardMark {
   std::int32_t FNo = 0;
   TJobMark FMark;
+  std::optional<TJobStatus> FStatus;  // its job's status, or its copy's on another site
 };
 
 // How a search ended in the store.
@@ -56,7 +59,8 @@ class TRememberedSearch {
 
   // Returns, for each card in order, the number of the earlier card of
   // another site that shows the same job, or 0; hands the cards to the
-  // writer, which calls marked with their marks once they are written.
+  // writer, which calls marked with their marks and statuses once they are
+  // written. The statuses are those the search's first page found.
   std::vector<std::int32_t> Page(const std::vector<TCard>& cards, TMarked marked);
 
   // Marks the jobs of the cards numbered cardNos (handed to Page before) as

@@ -1,5 +1,5 @@
 // TBlockReader: the row loop of a site run. Next() gives, call after call,
-// exactly what TStringPlus::CutBlock(text, startMarker, openTag, closeTag, 1)
+// exactly what TStringPlus::CutBlock(text, startMarker, openTag, closeTag, TSource::kRemoveSpan)
 // would give on the text as the earlier calls left it, an empty text at the
 // end. CutBlock removes each block from the text, moving everything after it,
 // so a page of n rows costs n times its length; the reader leaves the text

@@ -11,27 +11,28 @@ using text_internal::FindBytes;
 namespace {
 
 // Returns the bytes of source from first up to, not including, last; with
-// deleteFlag 1 they are also removed from source.
-std::string TakeSpan(std::string& source, std::size_t first, std::size_t last, int deleteFlag) {
+// TSource::kRemoveSpan they are also removed from source.
+std::string TakeSpan(std::string& source, std::size_t first, std::size_t last, TSource action) {
   std::string span = source.substr(first, last - first);
-  if (deleteFlag == 1) source.erase(first, last - first);
+  if (action == TSource::kRemoveSpan) source.erase(first, last - first);
   return span;
 }
 
 // Returns the span between a start marker found at start and an end marker
-// found at end, chosen by mode (see CutBetween). A mode outside 0..3 gives
-// an empty text and leaves source unchanged; no caller passes one.
+// found at end, chosen by markers (see CutBetween). A value outside the four
+// gives an empty text and leaves source unchanged; no caller passes one.
 std::string TakeMarkedSpan(std::string& source, std::size_t start, std::size_t startLength,
-                           std::size_t end, std::size_t endLength, int mode, int deleteFlag) {
-  switch (mode) {
-    case 0:
-      return TakeSpan(source, start, end + endLength, deleteFlag);
-    case 1:
-      return TakeSpan(source, start, end, deleteFlag);
-    case 2:
-      return TakeSpan(source, start + startLength, end + endLength, deleteFlag);
-    case 3:
-      return TakeSpan(source, start + startLength, end, deleteFlag);
+                           std::size_t end, std::size_t endLength, TMarkers markers,
+                           TSource action) {
+  switch (markers) {
+    case TMarkers::kBoth:
+      return TakeSpan(source, start, end + endLength, action);
+    case TMarkers::kStartOnly:
+      return TakeSpan(source, start, end, action);
+    case TMarkers::kEndOnly:
+      return TakeSpan(source, start + startLength, end + endLength, action);
+    case TMarkers::kNeither:
+      return TakeSpan(source, start + startLength, end, action);
     default:
       return std::string();
   }
@@ -86,18 +87,19 @@ bool IsBlank(char byte) {
 }  // namespace
 
 std::string TStringPlus::CutBetween(std::string& source, const std::string& startMarker,
-                                    const std::string& endMarker, int mode, int deleteFlag) {
+                                    const std::string& endMarker, TMarkers markers,
+                                    TSource action) {
   if (startMarker.empty()) return std::string();
   const std::size_t start = FindBytes(source, startMarker);
   if (start == std::string::npos) return std::string();
   const std::size_t end = FindBytes(source, endMarker, start + startMarker.size());
   if (end == std::string::npos) return std::string();
-  return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), mode, deleteFlag);
+  return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), markers, action);
 }
 
 std::string TStringPlus::CutBackward(std::string& source, const std::string& anchor,
                                      const std::string& endMarker, const std::string& startMarker,
-                                     int mode, int deleteFlag) {
+                                     TMarkers markers, TSource action) {
   std::size_t end;
   if (anchor.empty()) {
     if (endMarker.empty()) return std::string();
@@ -112,18 +114,18 @@ std::string TStringPlus::CutBackward(std::string& source, const std::string& anc
   // Likewise the start marker must end before the end marker begins.
   const std::size_t start = source.rfind(startMarker, end - startMarker.size());
   if (start == std::string::npos) return std::string();
-  return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), mode, deleteFlag);
+  return TakeMarkedSpan(source, start, startMarker.size(), end, endMarker.size(), markers, action);
 }
 
 std::string TStringPlus::CutBlock(std::string& source, const std::string& startMarker,
                                   const std::string& openTag, const std::string& closeTag,
-                                  int deleteFlag) {
+                                  TSource action) {
   if (startMarker.empty()) return std::string();
   const std::size_t start = FindBytes(source, startMarker);
   if (start == std::string::npos) return std::string();
   const std::size_t close = FindBlockClose(source, start + startMarker.size(), openTag, closeTag);
   if (close == std::string::npos) return std::string();
-  return TakeSpan(source, start, close + closeTag.size(), deleteFlag);
+  return TakeSpan(source, start, close + closeTag.size(), action);
 }
 
 std::string TStringPlus::StripTags(const std::string& text) {

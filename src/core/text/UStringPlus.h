@@ -11,26 +11,32 @@
 #include <string>
 #include <vector>
 
+// Which of its two markers a cut keeps around the span between them.
+enum class TMarkers { kBoth, kStartOnly, kEndOnly, kNeither };
+
+// Whether a cut leaves its source as it is or removes the span it returns.
+enum class TSource { kKeep, kRemoveSpan };
+
 class TStringPlus {
  public:
   // Cuts the span from the first startMarker to the first endMarker after it.
-  // mode 0: both markers included; 1: start only; 2: end only; 3: neither.
-  // With deleteFlag 1 the returned span is removed from source. A mode
-  // outside 0..3 gives an empty text and leaves source unchanged.
+  // markers says which markers the span includes; with TSource::kRemoveSpan
+  // the returned span is removed from source. A markers value outside the
+  // four gives an empty text and leaves source unchanged.
   std::string CutBetween(std::string& source, const std::string& startMarker,
-                         const std::string& endMarker, int mode, int deleteFlag);
+                         const std::string& endMarker, TMarkers markers, TSource action);
 
   // Finds endMarker backwards from the first anchor (or, with an empty anchor,
   // the first endMarker of the text), then the nearest startMarker before it,
-  // and cuts between them with the modes of CutBetween.
+  // and cuts between them as CutBetween does.
   std::string CutBackward(std::string& source, const std::string& anchor,
-                          const std::string& endMarker, const std::string& startMarker, int mode,
-                          int deleteFlag);
+                          const std::string& endMarker, const std::string& startMarker,
+                          TMarkers markers, TSource action);
 
   // Cuts the balanced block that begins at the first startMarker and ends
   // with the closeTag that closes it, counting nested openTags.
   std::string CutBlock(std::string& source, const std::string& startMarker,
-                       const std::string& openTag, const std::string& closeTag, int deleteFlag);
+                       const std::string& openTag, const std::string& closeTag, TSource action);
 
   // Returns text without tags; an unclosed "<" drops the rest of the text.
   std::string StripTags(const std::string& text);

@@ -47,8 +47,14 @@ TFetchOutcome CurlFetchOutcome(const std::string& address, const TCurlEnd& end,
   outcome.FMessage = end.FMessage.empty() ? curl_easy_strerror(code) : end.FMessage;
   outcome.FConnected = end.FRequestSent;
   if (outcome.FKind == TFetchKind::NoAnswer) {
+    // libcurl counts the whole fetch's limit from a moment a little before
+    // the transfer's own clock starts, so a fetch it ended on that limit
+    // may report a shade less than the limit; limits are whole seconds
+    // apart, so half a second of slack cannot take one limit for another.
+    constexpr long long kClockSlackMicroseconds = 500000;
     const bool wholeFetchLimit =
-        limits.FTotalSeconds > 0 && end.FMicroseconds >= limits.FTotalSeconds * 1000000LL;
+        limits.FTotalSeconds > 0 &&
+        end.FMicroseconds >= limits.FTotalSeconds * 1000000LL - kClockSlackMicroseconds;
     outcome.FLimitSeconds = wholeFetchLimit    ? limits.FTotalSeconds
                             : end.FRequestSent ? limits.FLowSpeedSeconds
                                                : limits.FConnectTimeoutSeconds;

@@ -1,10 +1,10 @@
-// TProjConst: the two generated pages. The sites' entry pages are in the site
+// TPageTemplates: the two generated pages. The sites' entry pages are in the site
 // table (search/USites.h).
 #pragma once
 
 #include <string>
 
-class TProjConst {
+class TPageTemplates {
  public:
   // Returns the search page (GBK, one line, no CR or LF).
   std::string SearchPageHtml() const;

@@ -1,12 +1,10 @@
-#include "search/UWebGetThread.h"
+#include "search/UJobSearch.h"
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <system_error>
 #include <utility>
 
-#include "pages/UCardHtml.h"
 #include "search/USiteRun.h"
 #include "web/UCodePage.h"
 
@@ -28,20 +26,20 @@ std::string FailureText(const std::exception_ptr& failure) {
 
 }  // namespace
 
-TWebGetThread::TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory, TSiteOrder order)
+TJobSearch::TJobSearch(TSearchHost& host, TSpiderFactory spiderFactory, TSiteOrder order)
     : FHost(host), FSpiderFactory(std::move(spiderFactory)), FSiteOrder(order) {}
 
-TWebGetThread::~TWebGetThread() {
+TJobSearch::~TJobSearch() {
   Stop();
   if (FThread.joinable()) FThread.join();
 }
 
-std::shared_ptr<TWebGetThread> TWebGetThread::Start(std::shared_ptr<TSearchHost> host,
-                                                    TSpiderFactory spiderFactory) {
-  auto search = std::make_shared<TWebGetThread>(*host, std::move(spiderFactory));
+std::shared_ptr<TJobSearch> TJobSearch::Start(std::shared_ptr<TSearchHost> host,
+                                              TSpiderFactory spiderFactory) {
+  auto search = std::make_shared<TJobSearch>(*host, std::move(spiderFactory));
   search->FKeptHost = std::move(host);
   // The thread never outlives the search: the search's destructor joins it.
-  TWebGetThread* self = search.get();
+  TJobSearch* self = search.get();
   search->FThread = std::thread([self] {
     try {
       self->Execute();
@@ -54,7 +52,6 @@ std::shared_ptr<TWebGetThread> TWebGetThread::Start(std::shared_ptr<TSearchHost>
       // A stopped search was ended on purpose; its failure is no news.
       if (!stopped) {
         const std::string what = FailureText(std::current_exception());
-        std::cerr << "korvanta: the search stopped: " << what << '\n';
         // The host may be the failure itself (its window has gone); then it
         // fails again, quietly.
         try {
@@ -68,12 +65,12 @@ std::shared_ptr<TWebGetThread> TWebGetThread::Start(std::shared_ptr<TSearchHost>
   return search;
 }
 
-void TWebGetThread::Execute() {
+void TJobSearch::Execute() {
   FRequest = FHost.ReadParams();
   FCardNo = FRequest.FCardNo;
   std::vector<const TJobSite*> sites;
   for (const TJobSite& site : Sites()) {
-    if (FRequest.*site.FPages > 0) sites.push_back(&site);
+    if (FRequest.FPages[SiteNo(site)] > 0) sites.push_back(&site);
   }
 
   try {
@@ -91,18 +88,18 @@ void TWebGetThread::Execute() {
     std::lock_guard<std::mutex> lock(FLock);
     if (FStopped) return;
   }
-  FHost.ShowProgress("close");
+  FHost.ShowProgress(kSearchEnded);
   FHost.ShowOutcomes(FOutcomes.Finish());
 }
 
-void TWebGetThread::Stop() {
+void TJobSearch::Stop() {
   std::lock_guard<std::mutex> lock(FLock);
   FStopped = true;
   for (const auto& queue : FQueues) queue->Stop();
   for (TwebSpider* spider : FSpiders) spider->Stop();
 }
 
-void TWebGetThread::RunSites(const std::vector<const TJobSite*>& sites) {
+void TJobSearch::RunSites(const std::vector<const TJobSite*>& sites) {
   const TSiteSink handOver = [this](TSiteHandOver item) { HandOver(std::move(item)); };
   if (FSiteOrder == TSiteOrder::kOneAfterAnother || sites.size() < 2) {
     for (const TJobSite* site : sites) RunOneSite(*site, handOver);
@@ -149,7 +146,7 @@ void TWebGetThread::RunSites(const std::vector<const TJobSite*>& sites) {
   }
 }
 
-void TWebGetThread::RunOneSite(const TJobSite& site, const TSiteSink& sink) {
+void TJobSearch::RunOneSite(const TJobSite& site, const TSiteSink& sink) {
   std::unique_ptr<TwebSpider> spider =
       FSpiderFactory ? FSpiderFactory() : std::make_unique<TwebSpider>();
   {
@@ -160,7 +157,7 @@ void TWebGetThread::RunOneSite(const TJobSite& site, const TSiteSink& sink) {
   // Stop may reach the fetcher until it is taken off the list, so it is
   // taken off before it goes, however the run ends.
   struct TUnlist {
-    TWebGetThread& FSearch;
+    TJobSearch& FSearch;
     TwebSpider* FSpider;
     ~TUnlist() {
       std::lock_guard<std::mutex> lock(FSearch.FLock);
@@ -168,15 +165,15 @@ void TWebGetThread::RunOneSite(const TJobSite& site, const TSiteSink& sink) {
       spiders.erase(std::find(spiders.begin(), spiders.end(), FSpider));
     }
   } unlist{*this, spider.get()};
-  RunSite(site, FRequest, *spider, sink);
+  RunSite(site, FRequest.FPages[SiteNo(site)], FRequest, *spider, sink);
 }
 
-void TWebGetThread::HandOverQueued(TSiteQueue& queue) {
+void TJobSearch::HandOverQueued(TSiteQueue& queue) {
   TSiteHandOver item;
   while (queue.Take(item)) HandOver(std::move(item));
 }
 
-void TWebGetThread::HandOver(TSiteHandOver item) {
+void TJobSearch::HandOver(TSiteHandOver item) {
   {
     std::lock_guard<std::mutex> lock(FLock);
     if (FStopped) throw TSiteStopped();
@@ -189,12 +186,8 @@ void TWebGetThread::HandOver(TSiteHandOver item) {
       FHost.ShowProgress(item.FStatus);
       break;
     case TSiteHandOver::TKind::kBatch: {
-      std::string html;
-      for (TCard& card : item.FCards) {
-        card.FNo = ++FCardNo;
-        html += CardHtml(card);
-      }
-      FHost.ShowResults(html, item.FCards);
+      for (TCard& card : item.FCards) card.FNo = ++FCardNo;
+      FHost.ShowResults(item.FCards);
       break;
     }
     case TSiteHandOver::TKind::kOutcome:
@@ -203,7 +196,7 @@ void TWebGetThread::HandOver(TSiteHandOver item) {
   }
 }
 
-void TWebGetThread::EndSites() {
+void TJobSearch::EndSites() {
   {
     std::lock_guard<std::mutex> lock(FLock);
     for (const auto& queue : FQueues) queue->Stop();

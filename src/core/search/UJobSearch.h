@@ -1,9 +1,9 @@
-// TWebGetThread: one search, the coordinator of its site runs. It copies the
+// TJobSearch: one search, the coordinator of its site runs. It copies the
 // request from its host, runs the ticked sites (USiteRun.h) in fixed order
 // (51job, ChinaHR, Zhaopin, 58, Ganji), hands over each status text and each
 // page batch of result cards, numbered across the search, and ends with
-// "close". Beside the hand-overs it tells the host as each site run starts
-// and, after "close", how every site run fared.
+// kSearchEnded. Beside the hand-overs it tells the host as each site run
+// starts and, after kSearchEnded, how every site run fared.
 // The sites are read side by side, each on a thread of its own with its own
 // fetcher; the host still sees exactly what reading them one after another
 // hands over and tells, in the same order. Every thread the search starts is
@@ -25,7 +25,7 @@
 #include "search/USites.h"
 #include "web/UWebSpider.h"
 
-class TWebGetThread {
+class TJobSearch {
  public:
   // Makes the fetcher a site run uses; tests answer fetches from memory with it.
   using TSpiderFactory = std::function<std::unique_ptr<TwebSpider>()>;
@@ -36,19 +36,19 @@ class TWebGetThread {
 
   // REQUIRES: host outlives the search; spiderFactory may be called on
   // several threads at once.
-  explicit TWebGetThread(TSearchHost& host, TSpiderFactory spiderFactory = nullptr,
-                         TSiteOrder order = TSiteOrder::kSideBySide);
-  TWebGetThread(const TWebGetThread&) = delete;
-  TWebGetThread& operator=(const TWebGetThread&) = delete;
+  explicit TJobSearch(TSearchHost& host, TSpiderFactory spiderFactory = nullptr,
+                      TSiteOrder order = TSiteOrder::kSideBySide);
+  TJobSearch(const TJobSearch&) = delete;
+  TJobSearch& operator=(const TJobSearch&) = delete;
   // Stops the search and joins the thread Start gave it.
-  ~TWebGetThread();
+  ~TJobSearch();
 
   // Runs one search on a thread of its own, which the returned search owns
   // and joins when it is destroyed; the search keeps host alive. A failure
-  // that ends the search is written to standard error and told to the host
-  // (ShowFailure), unless the search was stopped.
-  static std::shared_ptr<TWebGetThread> Start(std::shared_ptr<TSearchHost> host,
-                                              TSpiderFactory spiderFactory = nullptr);
+  // that ends the search is told to the host (ShowFailure), unless the
+  // search was stopped.
+  static std::shared_ptr<TJobSearch> Start(std::shared_ptr<TSearchHost> host,
+                                           TSpiderFactory spiderFactory = nullptr);
 
   // The whole search, on the calling thread. It returns once every site
   // thread it started has ended. A failure thrown by the host, or by a site

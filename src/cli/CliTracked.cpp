@@ -1,0 +1,113 @@
+#include "CliTracked.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include "CliStore.h"
+#include "CliText.h"
+#include "store/UJobsStore.h"
+#include "text/UCsvField.h"
+
+namespace {
+
+// Opens the store of folder, telling err what went wrong; none when there is
+// no store file or it cannot be opened.
+std::unique_ptr<TJobsStore> OpenStore(const std::string& folder, std::ostream& err) {
+  struct stat info {};
+  if (::stat((folder + "/jobs.sqlite").c_str(), &info) != 0) {
+    err << "korvanta-cli: no job is remembered yet (" << folder << "/jobs.sqlite)\n";
+    return nullptr;
+  }
+  return OpenCliStore(folder, err);
+}
+
+void WriteTable(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
+  std::vector<std::vector<std::string>> lines = {
+      {"Status", "Changed", "Site", "Title", "Company", "Note", "URL"}};
+  for (const TTrackedJob& tracked : jobs) {
+    lines.push_back({JobStatusName(tracked.FStatus.FKind), tracked.FStatus.FChanged.substr(0, 10),
+                     OneLine(tracked.FJob.FSite), OneLine(tracked.FJob.FTitle),
+                     OneLine(tracked.FJob.FCompany), OneLine(tracked.FStatus.FNote),
+                     OneLine(tracked.FJob.FUrl)});
+  }
+  out << AlignedColumns(lines);
+}
+
+void WriteJson(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
+  out << '[';
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const TTrackedJob& tracked = jobs[i];
+    out << (i == 0 ? "\n" : ",\n") << "{\"site\": " << JsonString(tracked.FJob.FSite)
+        << ", \"title\": " << JsonString(tracked.FJob.FTitle)
+        << ", \"company\": " << JsonString(tracked.FJob.FCompany)
+        << ", \"date\": " << JsonString(tracked.FJob.FDate)
+        << ", \"url\": " << JsonString(tracked.FJob.FUrl)
+        << ", \"status\": " << JsonString(JobStatusName(tracked.FStatus.FKind))
+        << ", \"changed\": " << JsonString(tracked.FStatus.FChanged)
+        << ", \"note\": " << JsonString(tracked.FStatus.FNote) << '}';
+  }
+  out << (jobs.empty() ? "]\n" : "\n]\n");
+}
+
+void WriteCsv(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
+  out << "site,title,company,date,url,status,changed,note\r\n";
+  for (const TTrackedJob& tracked : jobs) {
+    out << CsvField(tracked.FJob.FSite) << ',' << CsvField(tracked.FJob.FTitle) << ','
+        << CsvField(tracked.FJob.FCompany) << ',' << CsvField(tracked.FJob.FDate) << ','
+        << CsvField(tracked.FJob.FUrl) << ',' << JobStatusName(tracked.FStatus.FKind) << ','
+        << tracked.FStatus.FChanged << ',' << CsvField(tracked.FStatus.FNote) << "\r\n";
+  }
+}
+
+}  // namespace
+
+int PrintTracked(const std::string& folder, std::optional<TJobStatusKind> kind, TCliFormat format,
+                 std::ostream& out, std::ostream& err) {
+  std::vector<TTrackedJob> jobs;
+  const std::unique_ptr<TJobsStore> store = OpenStore(folder, err);
+  try {
+    if (store) jobs = TrackedJobs(*store, kind);
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    return 1;
+  }
+  if (format == TCliFormat::Json) {
+    WriteJson(jobs, out);
+  } else if (format == TCliFormat::Csv) {
+    WriteCsv(jobs, out);
+  } else if (jobs.empty()) {
+    err << "korvanta-cli: no job has " << (kind ? "the status " + JobStatusName(*kind) : "a status")
+        << '\n';
+  } else {
+    WriteTable(jobs, out);
+  }
+  out.flush();
+  return out ? 0 : 1;
+}
+
+int SetTrackedStatus(const std::string& folder, const std::string& url, TJobStatusKind kind,
+                     const std::optional<std::string>& note, std::ostream& out, std::ostream& err) {
+  const std::unique_ptr<TJobsStore> store = OpenStore(folder, err);
+  if (!store) {
+    err << "korvanta-cli: the status of " << url << " is not set\n";
+    return 2;
+  }
+  try {
+    const std::vector<std::string> sites = SitesOfUrl(*store, url);
+    if (sites.empty()) {
+      err << "korvanta-cli: no search has shown a job at " << url
+          << "; a status is set on a job a search has shown\n";
+      return 2;
+    }
+    SetJobStatus(*store, sites.front(), url, TStatusEdit{kind, note}, LocalTimeNow());
+    out << sites.front() << "  " << url << "  " << JobStatusName(kind) << '\n';
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be written (" << failure.what()
+        << "); the status of " << url << " is not set\n";
+    return 1;
+  }
+  out.flush();
+  return out ? 0 : 1;
+}

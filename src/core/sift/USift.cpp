@@ -1,0 +1,160 @@
+#include "USift.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "sift/UPostedDate.h"
+
+namespace {
+
+bool IsLeadByte(unsigned char byte) {
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
+char LowerAscii(unsigned char byte) {
+  return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+}
+
+// A text folded for matching, with where each of its characters starts: a
+// match must start on one, or a word would match the second byte of a GBK
+// character.
+struct TFoldedText {
+  std::string FText;
+  std::vector<bool> FStarts;
+
+  explicit TFoldedText(const std::string& gbk) {
+    FText.reserve(gbk.size());
+    FStarts.reserve(gbk.size());
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(gbk[i]);
+      if (!IsLeadByte(byte) || i + 1 == gbk.size()) {
+        Add(LowerAscii(byte));
+        continue;
+      }
+      const auto trail = static_cast<unsigned char>(gbk[++i]);
+      if (byte == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
+        Add(LowerAscii(trail - 0x80));
+      } else if (byte == 0xA1 && trail == 0xA1) {
+        Add(' ');
+      } else {
+        Add(static_cast<char>(byte));
+        FText += static_cast<char>(trail);
+        FStarts.push_back(false);
+      }
+    }
+  }
+
+  bool Holds(const std::string& word) const {
+    for (std::size_t at = FText.find(word); at != std::string::npos;
+         at = FText.find(word, at + 1)) {
+      if (FStarts[at]) return true;
+    }
+    return false;
+  }
+
+ private:
+  void Add(char c) {
+    FText += c;
+    FStarts.push_back(true);
+  }
+};
+
+bool IsBlocked(const TCard& card, const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  const TFoldedText title(card.FTitle), company(card.FCompany);
+  for (const std::string& word : words) {
+    if (title.Holds(word) || company.Holds(word)) return true;
+  }
+  return false;
+}
+
+// The words folded, without white space around them; empty ones dropped.
+std::vector<std::string> FoldedWords(const std::vector<std::string>& words) {
+  std::vector<std::string> folded;
+  for (const std::string& word : words) {
+    std::string text = FoldedForMatch(word);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) continue;
+    folded.push_back(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+  }
+  return folded;
+}
+
+// Union of card indices into jobs.
+class TJobs {
+ public:
+  explicit TJobs(std::size_t count) : FParent(count) {
+    std::iota(FParent.begin(), FParent.end(), std::size_t{0});
+  }
+  std::size_t Root(std::size_t i) {
+    while (FParent[i] != i) i = FParent[i] = FParent[FParent[i]];
+    return i;
+  }
+  void Join(std::size_t a, std::size_t b) { FParent[Root(a)] = Root(b); }
+
+ private:
+  std::vector<std::size_t> FParent;
+};
+
+// Returns, for each card, the index of the first card of its job.
+std::vector<std::size_t> FirstCardsOfJobs(const std::vector<TCard>& cards,
+                                          const std::vector<TSiftMark>& marks) {
+  TJobs jobs(cards.size());
+  std::unordered_map<std::int32_t, std::size_t> byNumber;
+  std::unordered_map<std::string, std::size_t> byIdentity;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    byNumber.emplace(cards[i].FNo, i);
+    const auto [seen, isFirst] = byIdentity.emplace(cards[i].FSite + '\0' + cards[i].FUrl, i);
+    if (!isFirst) jobs.Join(i, seen->second);
+    const auto same = byNumber.find(marks[i].FSameAs);
+    if (marks[i].FSameAs != 0 && same != byNumber.end()) jobs.Join(i, same->second);
+  }
+  // Cards come in number order: the smallest index of a job is its first card.
+  std::vector<std::size_t> first(cards.size(), cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    std::size_t& root = first[jobs.Root(i)];
+    root = std::min(root, i);
+  }
+  std::vector<std::size_t> firstOf(cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) firstOf[i] = first[jobs.Root(i)];
+  return firstOf;
+}
+
+}  // namespace
+
+std::string FoldedForMatch(const std::string& gbk) {
+  return TFoldedText(gbk).FText;
+}
+
+TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& marks,
+             const TSiftFilter& filter, const std::string& searchDay) {
+  TSifted sifted;
+  sifted.FTotal = cards.size();
+  const std::vector<std::string> words = FoldedWords(filter.FBlockWords);
+  std::vector<std::size_t> firstOf;
+  if (filter.FOncePerJob) firstOf = FirstCardsOfJobs(cards, marks);
+  std::vector<bool> jobShown(filter.FOncePerJob ? cards.size() : 0);
+  std::vector<std::size_t> visible;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (filter.FNewOnly && !marks[i].FNew) continue;
+    if (IsBlocked(cards[i], words)) continue;
+    if (filter.FOncePerJob) {
+      if (jobShown[firstOf[i]]) continue;
+      jobShown[firstOf[i]] = true;
+    }
+    visible.push_back(i);
+  }
+  if (filter.FByDate) {
+    std::vector<std::string> posted(cards.size());
+    for (std::size_t i : visible) posted[i] = PostedDate(FoldedForMatch(cards[i].FDate), searchDay);
+    // YYYY-MM-DD sorts as text; an empty date sorts last.
+    std::stable_sort(visible.begin(), visible.end(), [&posted](std::size_t a, std::size_t b) {
+      if (posted[a].empty() != posted[b].empty()) return posted[b].empty();
+      return posted[a] > posted[b];
+    });
+  }
+  sifted.FVisible.reserve(visible.size());
+  for (std::size_t i : visible) sifted.FVisible.push_back(cards[i].FNo);
+  return sifted;
+}

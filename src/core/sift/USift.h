@@ -1,0 +1,49 @@
+// Sifting a search's cards: which of them show and in what order, as the
+// window's results bar and korvanta-cli's options ask. The front ends only
+// apply the answer; the cards themselves and their numbers never change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "values/UCard.h"
+
+// What the jobs store and the same-job rule said of one card.
+struct TSiftMark {
+  bool FNew = true;          // no earlier search showed the job, or the store could not tell
+  std::int32_t FSameAs = 0;  // the earlier card of another site with the same job, or 0
+};
+
+// What the user asked for.
+struct TSiftFilter {
+  bool FNewOnly = false;     // only the cards marked new
+  bool FOncePerJob = false;  // a job's repeats (same site and URL) and copies shown once
+  bool FByDate = false;      // newest posting date first; the cards' own order otherwise
+  std::vector<std::string> FBlockWords;  // GBK; a card whose title or company holds one is hidden
+};
+
+// The answer: the visible cards' numbers in the order they show, of all.
+struct TSifted {
+  std::vector<std::int32_t> FVisible;
+  std::size_t FTotal = 0;
+};
+
+// Returns the cards that filter lets through, in the order to show them.
+// A card is hidden when it is not new under FNewOnly, or when its title or
+// company holds a block word (ASCII case and full-width ASCII folded, on
+// whole GBK characters). Under FOncePerJob, of the cards left, each job shows
+// at its first card only: a job is a card, its repeats of the same site and
+// URL, and its copies linked by FSameAs. Under FByDate the cards go newest
+// posting date first (PostedDate against searchDay, full-width digits
+// folded), cards of one date and
+// cards without a date (last) in the order given.
+// REQUIRES: marks.size() == cards.size(); cards in the order of their numbers.
+TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& marks,
+             const TSiftFilter& filter, const std::string& searchDay);
+
+// Returns gbk folded for block-word matching: ASCII letters and full-width
+// ASCII (GBK A3A1 to A3FE) as lower-case ASCII, the ideographic space as a
+// space, every other character as it is.
+std::string FoldedForMatch(const std::string& gbk);

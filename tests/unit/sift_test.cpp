@@ -1,0 +1,137 @@
+// Sifting a search's cards: new only, once per job, block words and date
+// order, alone and together; and the posting dates the date order uses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sift/UPostedDate.h"
+#include "sift/USift.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+
+namespace {
+
+TEST(PostedDateTest, MonthDayTakesTheYearOnOrBeforeTheSearch) {
+  const struct {
+    const char* FSite;
+    const char* FSearchDay;
+    const char* FPosted;
+  } cases[] = {
+      {"12-15", "2026-12-17", "2026-12-15"},
+      {"12-17", "2026-12-17", "2026-12-17"},
+      {"12-30", "2027-01-03", "2026-12-30"},  // across the new year
+      {"01-02", "2027-01-03", "2027-01-02"},
+      {"01-04", "2027-01-03", "2026-01-04"},  // a day after the search: last year's
+      {"02-29", "2028-03-01", "2028-02-29"},
+      {"02-29", "2027-03-01", "2024-02-29"},  // back to the last leap year
+      {" 12-15\t", "2026-12-17", "2026-12-15"},
+      {"2026-12-15", "2026-12-17", "2026-12-15"},
+      {"2027-05-01", "2026-12-17", "2027-05-01"},  // a whole date stays as written
+      {"2026-02-30", "2026-12-17", ""},
+      {"13-01", "2026-12-17", ""},
+      {"12-32", "2026-12-17", ""},
+      {"1-5", "2026-12-17", ""},
+      {"12-15", "", ""},
+      {"12-15", "2026-13-01", ""},
+      {"", "2026-12-17", ""},
+      {"\xe6\x98\xa8\xe5\xa4\xa9", "2026-12-17", ""},  // a word, not a date
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PostedDate(c.FSite, c.FSearchDay), c.FPosted) << c.FSite << " on " << c.FSearchDay;
+  }
+}
+
+// One card of the panel below, in UTF-8, with its marks.
+struct TPanelCard {
+  const char* FSite;
+  const char* FUrl;
+  const char* FCompany;
+  const char* FTitle;
+  const char* FDate;
+  bool FNew;
+  std::int32_t FSameAs;
+};
+
+// A search on 2027-01-03: card 3 is card 1's job on another site (same
+// company and title once normalised), card 4 repeats card 1 on a later page,
+// card 7's company holds GBK characters whose second byte is 'w' and 'l'.
+const TPanelCard kPanel[] = {
+    {"前程无忧", "http://a/1", "ＡＢＣ科技", "Java工程师", "12-30", false, 0},
+    {"前程无忧", "http://a/2", "培训中心", "销售代表", "01-02", true, 0},
+    {"中华英才", "http://c/1", "ABC科技", "Java工程师", "2026-12-31", true, 1},
+    {"前程无忧", "http://a/1", "ＡＢＣ科技", "Java工程师", "12-30", false, 0},
+    {"58同城", "http://f/1", "好公司", "ＪＡＶＡ开发", "01-03", true, 0},
+    {"58同城", "http://f/2", "某外包服务", "测试", "", false, 0},
+    {"智联招聘", "http://z/1", "軟體開發", "java开发", "01-01", true, 0},
+};
+
+TEST(SiftTest, CardsByFilter) {
+  std::vector<TCard> cards;
+  std::vector<TSiftMark> marks;
+  std::int32_t no = 0;
+  for (const TPanelCard& card : kPanel) {
+    cards.push_back(TCard{++no, Gbk(card.FSite), card.FUrl, Gbk(card.FCompany), Gbk(card.FTitle),
+                          Gbk(card.FDate)});
+    marks.push_back(TSiftMark{card.FNew, card.FSameAs});
+  }
+  const struct {
+    const char* FName;
+    bool FNewOnly, FOncePerJob, FByDate;
+    std::vector<const char*> FWords;
+    std::vector<std::int32_t> FVisible;
+  } cases[] = {
+      {"nothing asked", false, false, false, {}, {1, 2, 3, 4, 5, 6, 7}},
+      {"new only", true, false, false, {}, {2, 3, 5, 7}},
+      {"once per job: repeat and copy at the first card", false, true, false, {}, {1, 2, 5, 6, 7}},
+      {"new only, then once per job among the new", true, true, false, {}, {2, 3, 5, 7}},
+      {"a word in a company", false, false, false, {"培训"}, {1, 3, 4, 5, 6, 7}},
+      {"lower case matches upper and full-width", false, false, false, {"java"}, {2, 6}},
+      {"a full-width word matches half-width", false, false, false, {"ＡＢＣ"}, {2, 5, 6, 7}},
+      {"upper-case full-width word", false, false, false, {"ｊＡＶａ开发"}, {1, 2, 3, 4, 6}},
+      {"several words", false, false, false, {"外包", " 销售 "}, {1, 3, 4, 5, 7}},
+      {"a letter never matches inside a GBK character",
+       false,
+       false,
+       false,
+       {"W", "l"},
+       {1, 2, 3, 4, 5, 6, 7}},
+      {"blank words block nothing", false, false, false, {"", "  "}, {1, 2, 3, 4, 5, 6, 7}},
+      {"newest first across the new year, no date last",
+       false,
+       false,
+       true,
+       {},
+       {5, 2, 7, 3, 1, 4, 6}},
+      {"all together", true, true, true, {"培训"}, {5, 7, 3}},
+      {"everything blocked", false, false, false, {"科技", "销售", "开发", "测试"}, {}},
+  };
+  for (const auto& c : cases) {
+    TSiftFilter filter;
+    filter.FNewOnly = c.FNewOnly;
+    filter.FOncePerJob = c.FOncePerJob;
+    filter.FByDate = c.FByDate;
+    for (const char* word : c.FWords) filter.FBlockWords.push_back(Gbk(word));
+    const TSifted sifted = Sift(cards, marks, filter, "2027-01-03");
+    EXPECT_EQ(sifted.FVisible, c.FVisible) << c.FName;
+    EXPECT_EQ(sifted.FTotal, cards.size()) << c.FName;
+  }
+}
+
+TEST(SiftTest, ChainedCopiesAreOneJob) {
+  // 51job's second card of the job has a URL of its own: its copy link
+  // points at ChinaHR's card, which points at 51job's first.
+  std::vector<TCard> cards = {
+      {1, Gbk("前程无忧"), "http://a/1", Gbk("甲"), Gbk("乙"), "12-01"},
+      {2, Gbk("中华英才"), "http://c/1", Gbk("甲"), Gbk("乙"), "12-01"},
+      {3, Gbk("前程无忧"), "http://a/9", Gbk("甲"), Gbk("乙"), "12-01"},
+      {4, Gbk("前程无忧"), "http://a/4", Gbk("丙"), Gbk("乙"), "12-01"},
+  };
+  const std::vector<TSiftMark> marks = {{true, 0}, {true, 1}, {true, 2}, {true, 0}};
+  TSiftFilter filter;
+  filter.FOncePerJob = true;
+  EXPECT_EQ(Sift(cards, marks, filter, "2026-12-17").FVisible, (std::vector<std::int32_t>{1, 4}));
+}
+
+}  // namespace
