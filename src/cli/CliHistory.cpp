@@ -1,11 +1,13 @@
 #include "CliHistory.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
-#include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
+#include "store/URememberedSearch.h"
 
 namespace {
 
@@ -15,16 +17,9 @@ constexpr int kListed = 20;
 // {"site", "pages"}.
 std::string SitesJson(const std::string& sites) {
   std::string json = "[";
-  std::size_t at = 0;
-  while (at < sites.size()) {
-    std::size_t end = sites.find(", ", at);
-    if (end == std::string::npos) end = sites.size();
-    const std::string site = sites.substr(at, end - at);
-    const std::size_t space = site.rfind(' ');
-    json += (json.size() > 1 ? ", " : "") + std::string("{\"site\": ") +
-            JsonString(site.substr(0, space)) +
-            ", \"pages\": " + (space == std::string::npos ? "null" : site.substr(space + 1)) + '}';
-    at = end + 2;
+  for (const TSitePages& entry : SitesOfText(sites)) {
+    json += (json.size() > 1 ? ", " : "") + std::string("{\"site\": ") + JsonString(entry.FSite) +
+            ", \"pages\": " + (entry.FPages.empty() ? "null" : entry.FPages) + '}';
   }
   return json + ']';
 }
@@ -60,15 +55,18 @@ void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) 
 
 int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out,
                  std::ostream& err) {
-  TCliStoreReading reading = ReadCliStore(folder, "no search is remembered yet", err);
+  const std::string path = folder + "/jobs.sqlite";
   std::vector<TSearchSummary> searches;
-  if (reading.FStore) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    err << "korvanta-cli: no search is remembered yet (" << path << ")\n";
+  } else {
     try {
-      searches = reading.FStore->LastSearches(kListed);
+      searches = TJobsStore::OpenForReading(path)->LastSearches(kListed);
       if (searches.empty()) err << "korvanta-cli: no search is remembered yet\n";
     } catch (const TStoreError& failure) {
-      err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
-      reading.FFailed = true;
+      err << "korvanta-cli: the jobs store " << path << " cannot be read (" << failure.what()
+          << ")\n";
     }
   }
   if (format == TCliFormat::Json) {
@@ -77,5 +75,5 @@ int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out
     WriteTable(searches, out);
   }
   out.flush();
-  return reading.FFailed || !out ? 1 : 0;
+  return out ? 0 : 1;
 }

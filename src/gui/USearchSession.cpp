@@ -57,13 +57,13 @@ TSearchForm ReadSearchForm(const TBrowserBridge& bridge, const TPageSnapshot& pa
 }
 
 void FillSearchForm(TBrowserBridge& bridge, const TSearchRequest& request) {
-  std::vector<std::pair<std::string, std::string>> values = {{kCityInput, request.FCity},
-                                                             {kKeywordInput, request.FKeyword}};
+  const TSearchForm form = FormOf(request);
+  std::vector<std::pair<std::string, std::string>> values = {{kCityInput, form.FCity},
+                                                             {kKeywordInput, form.FKeyword}};
   std::vector<std::pair<std::string, bool>> checks;
-  for (const TJobSite& site : Sites()) {
-    const std::int32_t pages = request.FPages[SiteNo(site)];
-    checks.emplace_back(CheckId(site), pages > 0);
-    if (pages > 0) values.emplace_back(CountId(site), std::to_string(pages));
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    checks.emplace_back(CheckId(Sites()[i]), form.FChecked[i]);
+    if (form.FChecked[i]) values.emplace_back(CountId(Sites()[i]), form.FCounts[i]);
   }
   bridge.FillInputs(values, checks);
 }

@@ -86,26 +86,35 @@ std::string SitesText(const TSearchRequest& request) {
   return Joined(sites, ", ");
 }
 
+std::vector<TSitePages> SitesOfText(const std::string& sites) {
+  std::vector<TSitePages> entries;
+  std::size_t at = 0;
+  while (at < sites.size()) {
+    std::size_t end = sites.find(", ", at);
+    if (end == std::string::npos) end = sites.size();
+    const std::string entry = sites.substr(at, end - at);
+    const std::size_t space = entry.rfind(' ');
+    if (space == std::string::npos) {
+      entries.push_back({entry, ""});
+    } else {
+      entries.push_back({entry.substr(0, space), entry.substr(space + 1)});
+    }
+    at = end + 2;
+  }
+  return entries;
+}
+
 TSearchRequest RequestOf(const TSearchSummary& search) {
   TSearchRequest request;
   request.FCity = Utf8ToGbk(search.FCity);
   request.FKeyword = Utf8ToGbk(search.FKeyword);
-  std::size_t start = 0;
-  while (start < search.FSites.size()) {
-    std::size_t end = search.FSites.find(", ", start);
-    if (end == std::string::npos) end = search.FSites.size();
-    const std::string named = search.FSites.substr(start, end - start);
-    start = end + 2;
-    const std::size_t space = named.rfind(' ');
-    if (space == std::string::npos) continue;
+  for (const TSitePages& entry : SitesOfText(search.FSites)) {
+    const TJobSite* site = FindSite(Utf8ToGbk(entry.FSite));
     std::int32_t pages = 0;
-    const char* digits = named.data() + space + 1;
-    if (std::from_chars(digits, named.data() + named.size(), pages).ec != std::errc()) continue;
-    for (const TJobSite& site : Sites()) {
-      if (GbkToUtf8(site.FSiteName) == named.substr(0, space)) {
-        request.FPages[SiteNo(site)] = pages;
-      }
-    }
+    const char* end = entry.FPages.data() + entry.FPages.size();
+    const auto [stop, error] = std::from_chars(entry.FPages.data(), end, pages);
+    if (site != nullptr && error == std::errc() && stop == end)
+      request.FPages[SiteNo(*site)] = pages;
   }
   return request;
 }
