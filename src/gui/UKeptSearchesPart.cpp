@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <memory>
@@ -101,12 +100,9 @@ void TKeptSearchesPart::OnStore(
   static const std::string kFailed =
       Gbk(u8"职位记录文件暂时无法读写（被其他程序占用、磁盘已满或无法读写），"
           u8"我的搜索未能读取或保存，请稍后再试。");
-  TJobsWriter* writer = FSession.FJobMarks ? FSession.FJobMarks->Writer() : nullptr;
-  if (writer == nullptr) {
-    FStatus.ShowStatus(kNoStore);
-    return;
-  }
-  writer->Post([this, work = std::move(work), done = std::move(done)](TJobsStore* store) {
+  TWindowJobMarks* marks = FSession.FJobMarks.get();
+  const bool open = marks && marks->OnStore(this, [this, work = std::move(work),
+                                                   done = std::move(done)](TJobsStore* store) {
     std::string problem = kNoStore;
     std::shared_ptr<TResult> result;
     if (store != nullptr) {
@@ -116,18 +112,15 @@ void TKeptSearchesPart::OnStore(
         problem = kFailed;
       }
     }
-    // This part outlives the writer, which runs out its work before it goes.
-    QMetaObject::invokeMethod(
-        this,
-        [this, result, problem, done] {
-          if (result) {
-            done(*this, *result);
-          } else {
-            FStatus.ShowStatus(problem);
-          }
-        },
-        Qt::QueuedConnection);
+    return [this, result, problem, done] {
+      if (result) {
+        done(*this, *result);
+      } else {
+        FStatus.ShowStatus(problem);
+      }
+    };
   });
+  if (!open) FStatus.ShowStatus(kNoStore);
 }
 
 void TKeptSearchesPart::Start(const std::string& openName) {

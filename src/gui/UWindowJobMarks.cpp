@@ -56,6 +56,17 @@ void TWindowJobMarks::Open(const std::string& folder) {
   });
 }
 
+bool TWindowJobMarks::OnStore(QObject* receiver,
+                              std::function<std::function<void()>(TJobsStore* store)> work) {
+  if (!FWriter) return false;
+  // The writer is joined before receiver goes, so the answer finds it; an
+  // answer still queued then is dropped with it.
+  FWriter->Post([receiver, work = std::move(work)](TJobsStore* store) {
+    QMetaObject::invokeMethod(receiver, work(store), Qt::QueuedConnection);
+  });
+  return true;
+}
+
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
   emit SearchBegun();
   if (!FWriter) return;

@@ -70,6 +70,11 @@ class TWindowJobMarks : public QObject {
   // work runs in order with the searches'; nullptr until Open.
   TJobsWriter* Writer() const { return FWriter.get(); }
 
+  // Runs work on the writer thread with the store (null when it could not
+  // be opened), then what work returns on receiver's thread. Returns false,
+  // doing nothing, until Open. REQUIRES: receiver outlives this object.
+  bool OnStore(QObject* receiver, std::function<std::function<void()>(TJobsStore* store)> work);
+
  signals:
   // Emitted on the main thread when a search begins, and each time marks
   // have been added to the newest search's cards (a page's, or the "新" the
