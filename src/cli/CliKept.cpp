@@ -6,22 +6,12 @@
 #include "CliText.h"
 #include "search/USites.h"
 #include "store/UKeptSearches.h"
+#include "store/URememberedSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
 
 namespace {
-
-// Returns the sites a kept search reads and their page counts, "58同城 2, 智联招聘 1".
-std::string SitePages(const TSearchRequest& request) {
-  std::string text;
-  for (const TJobSite& site : Sites()) {
-    if (request.FPages[SiteNo(site)] == 0) continue;
-    text += (text.empty() ? "" : ", ") + GbkToUtf8(site.FSiteName) + " " +
-            std::to_string(request.FPages[SiteNo(site)]);
-  }
-  return text;
-}
 
 std::string JsonPages(const TSearchRequest& request) {
   std::string json;
@@ -57,11 +47,15 @@ int KeepCliSearch(const std::string& folder, const std::string& name, const TSea
 }
 
 int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
-  if (!store) return 1;
-  const std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*store, err);
-  if (!read) return 1;
-  const std::vector<TKeptSearch>& kept = *read;
+  const char* const noneKept = "no search is kept yet (korvanta-cli --keep NAME keeps one)";
+  const TCliStoreReading reading = ReadCliStore(folder, noneKept, err);
+  if (reading.FFailed) return 1;
+  std::vector<TKeptSearch> kept;
+  if (reading.FStore) {
+    std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*reading.FStore, err);
+    if (!read) return 1;
+    kept = std::move(*read);
+  }
   if (format == TCliFormat::Json) {
     out << "[\n";
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -75,7 +69,7 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
     }
     out << "]\n";
   } else if (kept.empty()) {
-    err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
+    if (reading.FStore) err << "korvanta-cli: " << noneKept << '\n';
   } else {
     std::vector<std::vector<std::string>> lines = {
         {"Name", "City", "Keyword", "Sites", "Unseen", "Last run"}};
@@ -83,7 +77,7 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
       std::string lastRun = search.FLastRun;
       if (lastRun.size() > 10) lastRun[10] = ' ';
       lines.push_back({OneLine(GbkToUtf8(search.FName)), OneLine(GbkToUtf8(search.FRequest.FCity)),
-                       OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitePages(search.FRequest),
+                       OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitesText(search.FRequest),
                        std::to_string(search.FUnseen), lastRun});
     }
     out << AlignedColumns(lines);
@@ -123,14 +117,7 @@ int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm
     err << "korvanta-cli: no search is kept as " << Quoted(name) << '\n';
     return 2;
   }
-  form = TSearchForm();
-  form.FCity = search->FRequest.FCity;
-  form.FKeyword = search->FRequest.FKeyword;
-  for (std::size_t i = 0; i < kSiteCount; ++i) {
-    const std::int32_t pages = search->FRequest.FPages[i];
-    form.FChecked[i] = pages != 0;
-    form.FCounts[i] = std::to_string(pages);
-  }
+  form = FormOf(search->FRequest);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -16,6 +17,7 @@
 #include "UBrowserBridge.h"
 #include "UGbkText.h"
 #include "UJobBrowserTab.h"
+#include "UKeptSearchesPart.h"
 #include "UNoticeBanner.h"
 #include "UQuickViewPanel.h"
 #include "USavedListTab.h"
@@ -107,7 +109,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   SearchBrowser->setPage(FSearchWebPage);
   connect(SearchBrowser, &QWebEngineView::loadFinished, Banner,
           [this] { Banner->SearchPageLoaded(); });
-  search->addWidget(SearchBrowser, 1);
+  auto* pageRow = new QHBoxLayout;
+  pageRow->addWidget(SearchBrowser, 1);
+  search->addLayout(pageRow, 1);
   QuickViewPanel = new TQuickViewPanel(SearchTab);
 
   // Second tab: the address bar over the job page browser, which is added
@@ -132,6 +136,12 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   FTracker = std::make_unique<TWindowTracker>(*TrackerTab, *FSession, *StatusLine, *FBridge,
                                               [this](const QString& address) { OpenJob(address); });
   connect(FSession.get(), &TSearchSession::CardsAppended, FTracker.get(), &TWindowTracker::Page);
+  MySearches = new TKeptSearchesPart(*FBridge, *StatusLine, *FSession, [this] {
+    FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
+  });
+  pageRow->addWidget(MySearches);
+  connect(SearchBrowser, &QWebEngineView::loadFinished, MySearches,
+          [this] { MySearches->SearchPageLoaded(); });
   FSearchPage =
       new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
   FBoxes.RunHandler([this] {

@@ -1,10 +1,10 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
 // over four tabs: the search page with the notice's banner and the
-// quick-view panel, the job browser, the saved list, the tracked jobs),
-// wires them, and carries out the commands the search page sends as command
-// URLs by handing each to the part whose job it is. Everything here runs on
-// the main thread; what waits on the network or the disk runs on threads the
-// parts own and join when the window goes.
+// quick-view panel beside 我的搜索, the job browser, the saved list, the
+// tracked jobs), wires them, and carries out the commands the search page
+// sends as command URLs by handing each to the part whose job it is.
+// Everything here runs on the main thread; what waits on the network or the
+// disk runs on threads the parts own and join when the window goes.
 //
 // A new part is a class of its own that takes, in its constructor, what it
 // talks through (the status line, the browser bridge, the modal boxes, hooks
@@ -24,6 +24,7 @@ class QTabWidget;
 class QWebEngineView;
 class TBrowserBridge;
 class TJobBrowserTab;
+class TKeptSearchesPart;
 class TNoticeBanner;
 class TQuickViewPanel;
 class TSavedListTab;
@@ -60,6 +61,7 @@ class TMainWindow : public QWidget {
   QWidget* SearchTab;
   TNoticeBanner* Banner;
   QWebEngineView* SearchBrowser;
+  TKeptSearchesPart* MySearches;
   TQuickViewPanel* QuickViewPanel;
   TJobBrowserTab* BrowserTab;
   TSavedListTab* SavedTab;

@@ -56,7 +56,19 @@ void TWindowJobMarks::Open(const std::string& folder) {
   });
 }
 
+bool TWindowJobMarks::OnStore(QObject* receiver,
+                              std::function<std::function<void()>(TJobsStore* store)> work) {
+  if (!FWriter) return false;
+  // The writer is joined before receiver goes, so the answer finds it; an
+  // answer still queued then is dropped with it.
+  FWriter->Post([receiver, work = std::move(work)](TJobsStore* store) {
+    QMetaObject::invokeMethod(receiver, work(store), Qt::QueuedConnection);
+  });
+  return true;
+}
+
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
+  emit SearchBegun();
   if (!FWriter) return;
   const int serial = ++FNewest;
   FStoreTrouble.clear();
@@ -95,7 +107,10 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
           }
         }
         if (marks.empty()) return;
-        Later([serial, marks](TWindowJobMarks& window) { window.AddMarks(serial, marks); });
+        Later([serial, marks](TWindowJobMarks& window) {
+          window.AddMarks(serial, marks);
+          if (serial == window.FNewest) emit window.CardsMarked();
+        });
       });
   std::vector<std::pair<std::int32_t, std::string>> marks;
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -104,6 +119,7 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
     }
   }
   AddMarks(serial, marks);
+  if (serial == FNewest) emit CardsMarked();
 }
 
 void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
