@@ -10,6 +10,7 @@
 
 #include "UGbkText.h"
 #include "UScriptText.h"
+#include "pages/UPageNames.h"
 
 namespace {
 
@@ -120,16 +121,23 @@ void TBrowserBridge::AppendHtml(const std::string& id, const std::string& html) 
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
 }
 
-void TBrowserBridge::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
-  QStringList pairs;
-  for (const auto& [id, text] : marks) pairs << FromGbk(id) << FromGbk(text);
-  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
+void TBrowserBridge::AppendMarks(const std::vector<TMark>& marks) {
+  if (marks.empty()) return;
+  QStringList triples;
+  for (const TMark& mark : marks) {
+    triples << FromGbk(mark.FId) << FromGbk(mark.FText) << QString::number(mark.FLeadsTo);
+  }
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 2 < m.length; i += 3) {"
                            "  var e = document.getElementById(m[i]); if (!e) continue;"
-                           "  var s = document.createElement('span'); s.className = 'jobMark';"
+                           "  var link = parseInt(m[i + 2], 10);"
+                           "  var s = document.createElement(link ? 'a' : 'span');"
+                           "  s.className = 'jobMark';"
                            "  s.style.cssText = 'margin-left:8px;padding:0 4px;color:#FFFFFF;"
                            "background-color:#CC3300;font-size:14px;';"
+                           "  if (link) { s.href = 'javascript:void(null)';"
+                           "   s.setAttribute('onclick', 'showCard(' + link + ');'); }"
                            "  s.textContent = m[i + 1]; e.appendChild(s); } })(%1);")
-                .arg(ScriptArray(pairs)));
+                .arg(ScriptArray(triples)));
 }
 
 void TBrowserBridge::RemoveMarks(const std::string& text) {
@@ -146,6 +154,42 @@ void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::s
                            "  var e = document.getElementById(m[i]);"
                            "  if (e) e.insertAdjacentHTML('afterend', m[i + 1]); } })(%1);")
                 .arg(ScriptArray(pairs)));
+}
+
+void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
+  QString numbers;
+  numbers.reserve(static_cast<int>(shown.size()) * 6);
+  for (std::int32_t no : shown) {
+    if (!numbers.isEmpty()) numbers += QLatin1Char(',');
+    numbers += QString::number(no);
+  }
+  // Each card shown or hidden as shown says (only those that change are
+  // touched), then the shown ones put in order: a card that does not follow
+  // the one shown before it (hidden cards between) is moved after it, so a
+  // search's cards in their own order move none.
+  RunScript(QStringLiteral(
+                "(function (shown) {"
+                " var panel = document.getElementById('%1'); if (!panel) return;"
+                " var cards = panel.getElementsByClassName('contentPanel');"
+                " var show = new Set(shown.map(function (n) { return '%2' + n; }));"
+                " for (var i = 0; i < cards.length; ++i) {"
+                "  var hide = !show.has(cards[i].id);"
+                "  if (cards[i].hidden !== hide) cards[i].hidden = hide;"
+                " }"
+                " function isCard(e) { return e && e.classList.contains('contentPanel'); }"
+                " var last = null;"
+                " for (var i = 0; i < shown.length; ++i) {"
+                "  var card = document.getElementById('%2' + shown[i]);"
+                "  if (!card || card.parentElement !== panel) continue;"
+                "  var before = card.previousElementSibling;"
+                "  while (isCard(before) && before.hidden) before = before.previousElementSibling;"
+                "  if (last === null ? isCard(before) : before !== last)"
+                "   panel.insertBefore(card, last === null ? cards[0] : last.nextSibling);"
+                "  last = card;"
+                " }"
+                "})([%3]);")
+                .arg(QString::fromLatin1(page_names::kResultPanel),
+                     QString::fromLatin1(page_names::kCardPanelPrefix), numbers));
 }
 
 void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {

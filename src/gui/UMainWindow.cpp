@@ -1,11 +1,13 @@
 #include "UMainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
@@ -14,20 +16,25 @@
 
 #include "KorvantaSettings.h"
 #include "UBrowserBridge.h"
+#include "UFindBar.h"
 #include "UGbkText.h"
 #include "UJobBrowserTab.h"
 #include "UNoticeBanner.h"
 #include "UQuickViewPanel.h"
+#include "UResultsBar.h"
+#include "UResultsSift.h"
 #include "USavedListTab.h"
 #include "USearchPage.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UTrackerTab.h"
 #include "UWebPage.h"
+#include "UWindowJobMarks.h"
 #include "UWindowLook.h"
 #include "UWindowTracker.h"
 #include "pages/UPageNames.h"
 #include "pages/UPageTemplates.h"
+#include "store/UJobsStore.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -108,7 +115,15 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   connect(SearchBrowser, &QWebEngineView::loadFinished, Banner,
           [this] { Banner->SearchPageLoaded(); });
   search->addWidget(SearchBrowser, 1);
-  QuickViewPanel = new TQuickViewPanel(SearchTab);
+  // Between the banner and the page: the find bar, hidden until Ctrl+F, and
+  // the results bar.
+  FindBar = new TFindBar(this, Tabs, SearchBrowser, SearchTab);
+  search->insertWidget(1, FindBar);
+  ResultsBar = new TResultsBar(SearchTab);
+  search->insertWidget(2, ResultsBar);
+  QuickViewPanel = new TQuickViewPanel(SearchTab, SearchBrowser);
+  auto* escape = new QShortcut(Qt::Key_Escape, this);
+  connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
 
   // Second tab: the address bar over the job page browser, which is added
   // when the tab is first shown or a page is first opened there.
@@ -132,6 +147,15 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   FTracker = std::make_unique<TWindowTracker>(*TrackerTab, *FSession, *StatusLine, *FBridge,
                                               [this](const QString& address) { OpenJob(address); });
   connect(FSession.get(), &TSearchSession::CardsAppended, FTracker.get(), &TWindowTracker::Page);
+  ResultsSift = new TResultsSift(*ResultsBar, *FBridge, *StatusLine, this);
+  connect(FSession.get(), &TSearchSession::CardsForgotten, ResultsSift,
+          [this] { ResultsSift->StartSearch(LocalTimeNow().substr(0, 10)); });
+  connect(FSession.get(), &TSearchSession::CardsAppended, ResultsSift, &TResultsSift::AddCards);
+  connect(FSession->FJobMarks.get(), &TWindowJobMarks::SameJobsFound, ResultsSift,
+          &TResultsSift::NoteSameAs);
+  connect(FSession->FJobMarks.get(), &TWindowJobMarks::CardsRemembered, ResultsSift,
+          &TResultsSift::NoteRemembered);
+  connect(FTracker.get(), &TWindowTracker::CardSetAside, ResultsSift, &TResultsSift::NoteSetAside);
   FSearchPage =
       new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
   FBoxes.RunHandler([this] {
@@ -244,6 +268,16 @@ void TMainWindow::Explore(const TCard& card) {
 void TMainWindow::OpenJob(const QString& address) {
   Tabs->setCurrentWidget(BrowserTab);
   BrowserTab->Open(address);
+}
+
+void TMainWindow::EscapePressed() {
+  if (FindBar->isVisible() && FindBar->isAncestorOf(QApplication::focusWidget())) {
+    FindBar->Close();
+  } else if (QuickViewPanel->isVisible()) {
+    QuickViewPanel->Close();
+  } else {
+    FindBar->Close();
+  }
 }
 
 void TMainWindow::SaveCard(const TCard& card) {

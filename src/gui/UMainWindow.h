@@ -1,10 +1,10 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
-// over four tabs: the search page with the notice's banner and the
-// quick-view panel, the job browser, the saved list, the tracked jobs),
-// wires them, and carries out the commands the search page sends as command
-// URLs by handing each to the part whose job it is. Everything here runs on
-// the main thread; what waits on the network or the disk runs on threads the
-// parts own and join when the window goes.
+// over four tabs: the search page with the notice's banner, the find bar,
+// the results bar and the quick-view panel, the job browser, the saved list,
+// the tracked jobs), wires them, and carries out the commands the search
+// page sends as command URLs by handing each to the part whose job it is.
+// Everything here runs on the main thread; what waits on the network or the
+// disk runs on threads the parts own and join when the window goes.
 //
 // A new part is a class of its own that takes, in its constructor, what it
 // talks through (the status line, the browser bridge, the modal boxes, hooks
@@ -23,9 +23,12 @@ class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
 class TBrowserBridge;
+class TFindBar;
 class TJobBrowserTab;
 class TNoticeBanner;
 class TQuickViewPanel;
+class TResultsBar;
+class TResultsSift;
 class TSavedListTab;
 class TSearchPage;
 class TSearchSession;
@@ -59,6 +62,8 @@ class TMainWindow : public QWidget {
   QTabWidget* Tabs;
   QWidget* SearchTab;
   TNoticeBanner* Banner;
+  TFindBar* FindBar;
+  TResultsBar* ResultsBar;
   QWebEngineView* SearchBrowser;
   TQuickViewPanel* QuickViewPanel;
   TJobBrowserTab* BrowserTab;
@@ -73,6 +78,8 @@ class TMainWindow : public QWidget {
   std::unique_ptr<TWindowTracker> FTracker;
   // The searches, their request, cards and jobs store.
   std::unique_ptr<TSearchSession> FSession;
+  // The current search's cards as the results bar asks to see them.
+  TResultsSift* ResultsSift;
 
  signals:
   // Emitted each time the status line has been set, with what it shows.
@@ -101,6 +108,9 @@ class TMainWindow : public QWidget {
   // Shows address in the browser tab, and opens it there when it is a web
   // address.
   void OpenJob(const QString& address);
+  // Escape closes what it is pressed in (the find bar), else the quick view,
+  // else the find bar.
+  void EscapePressed();
 
   TWebPage* FSearchWebPage;
   TSearchPage* FSearchPage;

@@ -82,6 +82,7 @@ void TSearchSession::Start() {
   FRequest.FCardNo = 0;
   FBridge.SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   FCards.clear();
+  emit CardsForgotten();
   // A new search supersedes the earlier ones.
   StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);
@@ -111,6 +112,7 @@ void TSearchSession::StopSearches() {
 
 void TSearchSession::Forget() {
   FCards.clear();
+  emit CardsForgotten();
   StopSearches();
 }
 

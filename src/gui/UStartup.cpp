@@ -11,6 +11,7 @@
 #include "UGbkText.h"
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
+#include "UResultsSift.h"
 #include "USavedListRecovery.h"
 #include "USavedListTab.h"
 #include "USearchSession.h"
@@ -54,6 +55,7 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
   form.FSession->FJobMarks->Open(DataFolder());
+  form.ResultsSift->UseStore(form.FSession->FJobMarks->Writer());
   if (afterCreate) afterCreate(form);
   // Going out of scope on return, the window stops its searches and reads,
   // whose fetches end at once, writes what the searches handed over to the
