@@ -1,10 +1,9 @@
 #include "CliHistory.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <vector>
 
+#include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
 
@@ -61,18 +60,15 @@ void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) 
 
 int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out,
                  std::ostream& err) {
-  const std::string path = folder + "/jobs.sqlite";
+  TCliStoreReading reading = ReadCliStore(folder, "no search is remembered yet", err);
   std::vector<TSearchSummary> searches;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    err << "korvanta-cli: no search is remembered yet (" << path << ")\n";
-  } else {
+  if (reading.FStore) {
     try {
-      searches = TJobsStore::OpenForReading(path)->LastSearches(kListed);
+      searches = reading.FStore->LastSearches(kListed);
       if (searches.empty()) err << "korvanta-cli: no search is remembered yet\n";
     } catch (const TStoreError& failure) {
-      err << "korvanta-cli: the jobs store " << path << " cannot be read (" << failure.what()
-          << ")\n";
+      err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+      reading.FFailed = true;
     }
   }
   if (format == TCliFormat::Json) {
@@ -81,5 +77,5 @@ int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out
     WriteTable(searches, out);
   }
   out.flush();
-  return out ? 0 : 1;
+  return reading.FFailed || !out ? 1 : 0;
 }

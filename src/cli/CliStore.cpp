@@ -1,5 +1,7 @@
 #include "CliStore.h"
 
+#include <sys/stat.h>
+
 std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err) {
   TStoreOpening opening = OpenJobsStore(folder);
   if (!opening.FMovedTo.empty()) {
@@ -10,6 +12,23 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
         << opening.FProblem << ")\n";
   }
   return std::move(opening.FStore);
+}
+
+TCliStoreReading ReadCliStore(const std::string& folder, const std::string& nothingYet,
+                              std::ostream& err) {
+  const std::string path = folder + "/jobs.sqlite";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    err << "korvanta-cli: " << nothingYet << " (" << path << ")\n";
+    return {};
+  }
+  try {
+    return {TJobsStore::OpenForReading(path), false};
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store " << path << " cannot be read (" << failure.what()
+        << ")\n";
+    return {nullptr, true};
+  }
 }
 
 std::optional<std::vector<TKeptSearch>> ReadCliKept(TJobsStore& store, std::ostream& err) {

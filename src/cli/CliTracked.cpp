@@ -12,17 +12,6 @@
 
 namespace {
 
-// Opens the store of folder, telling err what went wrong; none when there is
-// no store file or it cannot be opened.
-std::unique_ptr<TJobsStore> OpenStore(const std::string& folder, std::ostream& err) {
-  struct stat info {};
-  if (::stat((folder + "/jobs.sqlite").c_str(), &info) != 0) {
-    err << "korvanta-cli: no job is remembered yet (" << folder << "/jobs.sqlite)\n";
-    return nullptr;
-  }
-  return OpenCliStore(folder, err);
-}
-
 void WriteTable(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
   std::vector<std::vector<std::string>> lines = {
       {"Status", "Changed", "Site", "Title", "Company", "Note", "URL"}};
@@ -65,14 +54,17 @@ void WriteCsv(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
 
 int PrintTracked(const std::string& folder, std::optional<TJobStatusKind> kind, TCliFormat format,
                  std::ostream& out, std::ostream& err) {
+  TCliStoreReading reading = ReadCliStore(folder, "no job is remembered yet", err);
   std::vector<TTrackedJob> jobs;
-  const std::unique_ptr<TJobsStore> store = OpenStore(folder, err);
-  try {
-    if (store) jobs = TrackedJobs(*store, kind);
-  } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
-    return 1;
+  if (reading.FStore) {
+    try {
+      jobs = TrackedJobs(*reading.FStore, kind);
+    } catch (const TStoreError& failure) {
+      err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+      return 1;
+    }
   }
+  if (reading.FFailed) return 1;
   if (format == TCliFormat::Json) {
     WriteJson(jobs, out);
   } else if (format == TCliFormat::Csv) {
@@ -89,7 +81,15 @@ int PrintTracked(const std::string& folder, std::optional<TJobStatusKind> kind, 
 
 int SetTrackedStatus(const std::string& folder, const std::string& url, TJobStatusKind kind,
                      const std::optional<std::string>& note, std::ostream& out, std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenStore(folder, err);
+  // A status is set only on a job a search has shown, so no store is made
+  // for it.
+  struct stat info {};
+  if (::stat((folder + "/jobs.sqlite").c_str(), &info) != 0) {
+    err << "korvanta-cli: no job is remembered yet (" << folder << "/jobs.sqlite); the status of "
+        << url << " is not set\n";
+    return 2;
+  }
+  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) {
     err << "korvanta-cli: the status of " << url << " is not set\n";
     return 2;

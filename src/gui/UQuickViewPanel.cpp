@@ -21,14 +21,8 @@ TQuickViewPanel::TQuickViewPanel(QWidget* parent, QWidget* page)
   setAutoFillBackground(true);
   setGeometry(2, 2, 697, 385);
   QVBoxLayout* column = NewColumn(this);
-  QFrame* bar = NewPanel(this);
-  NameWidget(bar, "quickViewBar", u8"快速查看工具栏");
-  bar->setFixedHeight(41);
-  column->addWidget(bar);
-  CloseButton = new QPushButton(QString::fromUtf8(u8"关闭"), bar);
-  NameWidget(CloseButton, "quickViewClose", u8"关闭快速查看");
-  CloseButton->setGeometry(2, 8, 75, 25);
-  CloseButton->setFont(SansFont(16));
+  QFrame* bar = NewToolBar(this, column, "quickViewBar", u8"快速查看工具栏");
+  CloseButton = NewBarButton(bar, u8"关闭", "quickViewClose", u8"关闭快速查看");
   connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
   TextBox = NewMemo(this);
   NameWidget(TextBox, "quickViewText", u8"职位描述");

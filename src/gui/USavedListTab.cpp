@@ -73,14 +73,8 @@ TSavedListTab::TSavedListTab(const TWindowBoxes& boxes)
     : FFooterText(DefaultFooterText()), FBoxes(boxes) {
   NameWidget(this, "savedTab", u8"保存");
   QVBoxLayout* column = NewColumn(this);
-  QFrame* bar = NewPanel(this);
-  NameWidget(bar, "exportBar", u8"导出工具栏");
-  bar->setFixedHeight(41);
-  column->addWidget(bar);
-  ExportButton = new QPushButton(QString::fromUtf8(u8"保存"), bar);
-  NameWidget(ExportButton, "exportButton", u8"导出保存列表");
-  ExportButton->setGeometry(2, 8, 75, 25);
-  ExportButton->setFont(SansFont(16));
+  QFrame* bar = NewToolBar(this, column, "exportBar", u8"导出工具栏");
+  ExportButton = NewBarButton(bar, u8"保存", "exportButton", u8"导出保存列表");
   connect(ExportButton, &QPushButton::clicked, this,
           [this] { FBoxes.RunHandler([this] { Export(); }); });
   FExportHint = new QLabel(bar);

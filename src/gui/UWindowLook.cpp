@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 QFont SansFont(int pixelSize) {
@@ -19,6 +20,24 @@ QFrame* NewPanel(QWidget* parent) {
   // Panels float over the browsers; what lies beneath must not show through.
   panel->setAutoFillBackground(true);
   return panel;
+}
+
+QFrame* NewToolBar(QWidget* parent, QVBoxLayout* column, const char* objectName,
+                   const char* accessibleNameUtf8) {
+  QFrame* bar = NewPanel(parent);
+  NameWidget(bar, objectName, accessibleNameUtf8);
+  bar->setFixedHeight(41);
+  column->addWidget(bar);
+  return bar;
+}
+
+QPushButton* NewBarButton(QFrame* bar, const char* textUtf8, const char* objectName,
+                          const char* accessibleNameUtf8) {
+  auto* button = new QPushButton(QString::fromUtf8(textUtf8), bar);
+  NameWidget(button, objectName, accessibleNameUtf8);
+  button->setGeometry(2, 8, 75, 25);
+  button->setFont(SansFont(16));
+  return button;
 }
 
 QVBoxLayout* NewColumn(QWidget* parent) {

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QPlainTextEdit;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -15,6 +16,15 @@ QFont SansFont(int pixelSize);
 
 // Returns a raised panel that hides what lies beneath it.
 QFrame* NewPanel(QWidget* parent);
+
+// Returns a tool bar of parent, a panel of a button's height with its names,
+// put at the top of column.
+QFrame* NewToolBar(QWidget* parent, QVBoxLayout* column, const char* objectName,
+                   const char* accessibleNameUtf8);
+
+// Returns a button at the start of bar saying textUtf8, with its names.
+QPushButton* NewBarButton(QFrame* bar, const char* textUtf8, const char* objectName,
+                          const char* accessibleNameUtf8);
 
 // Returns a vertical layout of parent without margins or spacing.
 QVBoxLayout* NewColumn(QWidget* parent);

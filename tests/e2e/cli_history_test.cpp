@@ -453,6 +453,43 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
 }
 
 // A store fault never costs the search a card or changes its exit status;
+// A command that only lists never changes or moves the store, and a store it
+// cannot read is said, with a failing status, not listed as empty; a command
+// that writes moves a damaged store aside, as a search does, and says so.
+TEST(CliHistoryTest, ListingAStoreThatCannotBeReadFailsAndLeavesIt) {
+  const struct {
+    const char* FName;
+    std::vector<std::string> FArgs;
+    int FStatus;
+    const char* FTold;
+  } cases[] = {
+      {"history of a damaged store", {"--history"}, 1, "cannot be read"},
+      {"history as json of a damaged store",
+       {"--history", "--format", "json"},
+       1,
+       "cannot be read"},
+      {"tracked jobs of a damaged store", {"--tracked"}, 1, "cannot be read"},
+      {"a status set in a damaged store",
+       {"--set-status", "http://a.test/1", "已投递"},
+       2,
+       "moved to"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TStoreSite site;
+    std::filesystem::create_directories(site.Folder());
+    const std::string garbage(4096, '\x07');
+    ASSERT_TRUE(WriteFileBytes(site.Store(), garbage));
+    const TProcessResult listed = site.Run(c.FArgs);
+    EXPECT_EQ(listed.FStatus, c.FStatus) << listed.FStderr;
+    EXPECT_NE(listed.FStderr.find(c.FTold), std::string::npos) << listed.FStderr;
+    if (c.FStatus == 1) {
+      EXPECT_TRUE(ReadFileBytes(site.Store()) == garbage) << "the store was changed";
+      EXPECT_TRUE(FilesStartingWith(site.Folder(), "jobs.sqlite.broken-").empty());
+    }
+  }
+}
+
 // only a corrupt store is moved aside, and the user is told every time.
 TEST(CliHistoryTest, StoreFaultsNeverCostTheSearchACard) {
   TStoreSite reference;
