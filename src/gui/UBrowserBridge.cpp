@@ -163,29 +163,37 @@ void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
     if (!numbers.isEmpty()) numbers += QLatin1Char(',');
     numbers += QString::number(no);
   }
-  // Each card shown or hidden as shown says (only those that change are
-  // touched), then the shown ones put in order: a card that does not follow
-  // the one shown before it (hidden cards between) is moved after it, so a
-  // search's cards in their own order move none.
+  // One pass over the cards shows or hides each as shown says, touching
+  // only those that change, and notes whether the shown ones already stand
+  // in order (as a search's own order does, and any sift without 按日期排序).
+  // Only when they do not, each shown card that does not follow the one
+  // shown before it (hidden cards between) is moved after it.
   RunScript(QStringLiteral(
                 "(function (shown) {"
                 " var panel = document.getElementById('%1'); if (!panel) return;"
-                " var cards = panel.getElementsByClassName('contentPanel');"
-                " var show = new Set(shown.map(function (n) { return '%2' + n; }));"
+                " var cards = Array.prototype.slice.call("
+                "panel.getElementsByClassName('contentPanel'));"
+                " var place = new Map();"
+                " for (var i = 0; i < shown.length; ++i) place.set('%2' + shown[i], i);"
+                " var inOrder = true, last = -1, byPlace = [];"
                 " for (var i = 0; i < cards.length; ++i) {"
-                "  var hide = !show.has(cards[i].id);"
-                "  if (cards[i].hidden !== hide) cards[i].hidden = hide;"
+                "  var card = cards[i], at = place.get(card.id), hide = at === undefined;"
+                "  if (card.hidden !== hide) card.hidden = hide;"
+                "  if (hide) continue;"
+                "  if (at < last) inOrder = false;"
+                "  last = at; byPlace[at] = card;"
                 " }"
-                " function isCard(e) { return e && e.classList.contains('contentPanel'); }"
-                " var last = null;"
-                " for (var i = 0; i < shown.length; ++i) {"
-                "  var card = document.getElementById('%2' + shown[i]);"
-                "  if (!card || card.parentElement !== panel) continue;"
-                "  var before = card.previousElementSibling;"
-                "  while (isCard(before) && before.hidden) before = before.previousElementSibling;"
-                "  if (last === null ? isCard(before) : before !== last)"
-                "   panel.insertBefore(card, last === null ? cards[0] : last.nextSibling);"
-                "  last = card;"
+                " if (!inOrder) {"
+                "  var previous = null;"
+                "  for (var i = 0; i < byPlace.length; ++i) {"
+                "   var card = byPlace[i]; if (!card) continue;"
+                "   var before = card.previousElementSibling;"
+                "   while (before && before.hidden) before = before.previousElementSibling;"
+                "   if (previous === null ? before && before.id.indexOf('%2') === 0"
+                " : before !== previous)"
+                "    panel.insertBefore(card, previous === null ? cards[0] : previous.nextSibling);"
+                "   previous = card;"
+                "  }"
                 " }"
                 "})([%3]);")
                 .arg(QString::fromLatin1(page_names::kResultPanel),

@@ -122,7 +122,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   ResultsBar = new TResultsBar(SearchTab);
   search->insertWidget(2, ResultsBar);
   QuickViewPanel = new TQuickViewPanel(SearchTab, SearchBrowser);
-  auto* escape = new QShortcut(Qt::Key_Escape, this);
+  // Escape within the search tab; elsewhere it stays the focused widget's.
+  auto* escape = new QShortcut(Qt::Key_Escape, SearchTab);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
   connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
 
   // Second tab: the address bar over the job page browser, which is added
