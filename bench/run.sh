@@ -59,7 +59,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 targets=(korvanta-bench korvanta-cli korvanta-distance-bench korvanta-replay)
 if wants window && [[ "$(cmake --build "$build" --target help 2>/dev/null)" == *window-floor:* ]]; then
-  targets+=(window-floor window-bench window-sift-bench)
+  targets+=(window-floor window-bench)
 fi
 say "building ${targets[*]}"
 cmake --build "$build" --target "${targets[@]}" -- -j2 >"$results/build.log" 2>&1 ||
