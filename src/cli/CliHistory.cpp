@@ -6,6 +6,7 @@
 #include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
+#include "store/URememberedSearch.h"
 
 namespace {
 
@@ -15,16 +16,9 @@ constexpr int kListed = 20;
 // {"site", "pages"}.
 std::string SitesJson(const std::string& sites) {
   std::string json = "[";
-  std::size_t at = 0;
-  while (at < sites.size()) {
-    std::size_t end = sites.find(", ", at);
-    if (end == std::string::npos) end = sites.size();
-    const std::string site = sites.substr(at, end - at);
-    const std::size_t space = site.rfind(' ');
-    json += (json.size() > 1 ? ", " : "") + std::string("{\"site\": ") +
-            JsonString(site.substr(0, space)) +
-            ", \"pages\": " + (space == std::string::npos ? "null" : site.substr(space + 1)) + '}';
-    at = end + 2;
+  for (const TSitePages& entry : SitesOfText(sites)) {
+    json += (json.size() > 1 ? ", " : "") + std::string("{\"site\": ") + JsonString(entry.FSite) +
+            ", \"pages\": " + (entry.FPages.empty() ? "null" : entry.FPages) + '}';
   }
   return json + ']';
 }

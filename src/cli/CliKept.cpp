@@ -6,22 +6,12 @@
 #include "CliText.h"
 #include "search/USites.h"
 #include "store/UKeptSearches.h"
+#include "store/URememberedSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
 
 namespace {
-
-// Returns the sites a kept search reads and their page counts, "58同城 2, 智联招聘 1".
-std::string SitePages(const TSearchRequest& request) {
-  std::string text;
-  for (const TJobSite& site : Sites()) {
-    if (request.FPages[SiteNo(site)] == 0) continue;
-    text += (text.empty() ? "" : ", ") + GbkToUtf8(site.FSiteName) + " " +
-            std::to_string(request.FPages[SiteNo(site)]);
-  }
-  return text;
-}
 
 std::string JsonPages(const TSearchRequest& request) {
   std::string json;
@@ -83,7 +73,7 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
       std::string lastRun = search.FLastRun;
       if (lastRun.size() > 10) lastRun[10] = ' ';
       lines.push_back({OneLine(GbkToUtf8(search.FName)), OneLine(GbkToUtf8(search.FRequest.FCity)),
-                       OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitePages(search.FRequest),
+                       OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitesText(search.FRequest),
                        std::to_string(search.FUnseen), lastRun});
     }
     out << AlignedColumns(lines);
@@ -123,14 +113,7 @@ int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm
     err << "korvanta-cli: no search is kept as " << Quoted(name) << '\n';
     return 2;
   }
-  form = TSearchForm();
-  form.FCity = search->FRequest.FCity;
-  form.FKeyword = search->FRequest.FKeyword;
-  for (std::size_t i = 0; i < kSiteCount; ++i) {
-    const std::int32_t pages = search->FRequest.FPages[i];
-    form.FChecked[i] = pages != 0;
-    form.FCounts[i] = std::to_string(pages);
-  }
+  form = FormOf(search->FRequest);
   return 0;
 }
 

@@ -7,13 +7,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "CliHost.h"
@@ -163,13 +166,16 @@ TDesktopNotice NoticeOf(const TKeptSearch& kept, const TWatchRun& run) {
   return notice;
 }
 
-// Starts the window in a session of its own, so that it outlives the watch.
-void StartWindow(std::ostream& err) {
+// Starts the window on the kept search named name (UTF-8), showing its
+// unseen jobs, in a session of its own, so that it outlives the watch.
+void StartWindow(const std::string& name, std::ostream& err) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   char program[] = "korvanta";
-  char* argv[] = {program, nullptr};
+  char option[] = "--kept";
+  std::string named = name;
+  char* argv[] = {program, option, named.data(), nullptr};
   pid_t pid = 0;
   const int result = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
@@ -202,7 +208,7 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
 
   TDesktopNotifier notifier;
   int status = 0;
-  std::size_t sent = 0;
+  std::map<std::uint32_t, std::string> sent;  // each notice sent: its kept search
   for (const TKeptSearch& search : kept) {
     const std::string name = GbkToUtf8(search.FName);
     if (!force && SecondsSince(search.FLastRun) < kRestSeconds) {
@@ -225,10 +231,11 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
       line += "no new job";
     } else {
       std::string error;
-      if (notifier.Send(NoticeOf(search, run), error) == 0) {
+      const std::uint32_t notice = notifier.Send(NoticeOf(search, run), error);
+      if (notice == 0) {
         line += std::to_string(run.FUntold.size()) + " new jobs not told: " + error;
       } else {
-        ++sent;
+        sent[notice] = name;
         std::vector<TJobKey> told;
         for (const TCard& card : run.FUntold) told.push_back({card.FSite, card.FUrl});
         try {
@@ -243,6 +250,9 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
     if (!run.FNotRead.empty()) line += "; not read: " + GbkToUtf8(Listed(run.FNotRead));
     err << line << std::endl;
   }
-  if (sent > 0 && notifier.WaitForClick(kClickWait) != 0) StartWindow(err);
+  if (!sent.empty()) {
+    const auto clicked = sent.find(notifier.WaitForClick(kClickWait));
+    if (clicked != sent.end()) StartWindow(clicked->second, err);
+  }
   return status;
 }

@@ -146,6 +146,31 @@ void TBrowserBridge::RemoveMarks(const std::string& text) {
                 .arg(ScriptString(FromGbk(text))));
 }
 
+void TBrowserBridge::FillInputs(const std::vector<std::pair<std::string, std::string>>& values,
+                                const std::vector<std::pair<std::string, bool>>& checks) {
+  QStringList texts, ticked, unticked;
+  for (const auto& [id, text] : values) texts << FromGbk(id) << FromGbk(text);
+  for (const auto& [id, on] : checks) (on ? ticked : unticked) << FromGbk(id);
+  RunScript(QStringLiteral("(function (v, on, off) {"
+                           "  for (var i = 0; i + 1 < v.length; i += 2) {"
+                           "    var e = document.getElementById(v[i]); if (e) e.value = v[i + 1]; }"
+                           "  on.forEach(function (id) { var e = document.getElementById(id);"
+                           "    if (e) e.checked = true; });"
+                           "  off.forEach(function (id) { var e = document.getElementById(id);"
+                           "    if (e) e.checked = false; }); })(%1, %2, %3);")
+                .arg(ScriptArray(texts), ScriptArray(ticked), ScriptArray(unticked)));
+}
+
+void TBrowserBridge::ShowOnlyMarked(const std::string& id, const std::string& text) {
+  RunScript(QStringLiteral("(function (p, t) { if (!p) return;"
+                           "  Array.from(p.children).forEach(function (c) {"
+                           "    var marked = Array.from(c.querySelectorAll('.jobMark')).some("
+                           "      function (m) { return m.textContent === t; });"
+                           "    c.style.display = marked ? '' : 'none'; }); })"
+                           "(document.getElementById(%1), %2);")
+                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(text))));
+}
+
 void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById) {
   if (htmlById.empty()) return;
   QStringList pairs;

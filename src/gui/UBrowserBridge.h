@@ -86,6 +86,16 @@ class TBrowserBridge {
   // Removes from the page every mark whose text is text (GBK).
   void RemoveMarks(const std::string& text);
 
+  // Sets the value of each input of values (id, text GBK) and the state of
+  // each checkbox of checks (id, ticked); an id without an element is passed
+  // over.
+  void FillInputs(const std::vector<std::pair<std::string, std::string>>& values,
+                  const std::vector<std::pair<std::string, bool>>& checks);
+
+  // Hides each child element of the element id that holds no mark whose text
+  // is text (GBK), and shows again each that holds one. Ids and contents stay.
+  void ShowOnlyMarked(const std::string& id, const std::string& text);
+
   // Inserts after the element of each id its html (GBK), as its next
   // sibling; an id without an element is passed over. One script for all.
   void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);

@@ -10,7 +10,7 @@
 namespace {
 
 std::string HelpText() {
-  return "Usage: korvanta [Qt options]\n"
+  return "Usage: korvanta [--kept NAME] [Qt options]\n"
          "       korvanta --help | --version\n"
          "\n" +
          korvanta::WrapText("Opens the Korvanta window: search the Chinese job sites " +
@@ -20,6 +20,9 @@ std::string HelpText() {
                                 "HTML page.",
                             87) +
          "\n"
+         "  --kept NAME  open on the kept search NAME: run it and show only its jobs\n"
+         "               never shown before (a desktop notice of korvanta-cli --watch\n"
+         "               opens the window so)\n"
          "  -h, --help   print this help and exit\n"
          "  --version    print the version and exit\n"
          "\n"
@@ -56,4 +59,11 @@ std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ost
     return 1;
   }
   return 0;
+}
+
+std::string KeptSearchToOpen(int argc, const char* const argv[]) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--kept") return argv[i + 1];
+  }
+  return "";
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 // Returns nullopt when argv holds neither option. Otherwise writes the help
 // text (when --help or -h stands anywhere) or else the version line to out,
@@ -12,3 +13,7 @@
 // be written.
 std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ostream& out,
                                     std::ostream& err);
+
+// Returns the name (UTF-8) that "--kept NAME" gives: the kept search the
+// window opens on, showing only its unseen jobs; "" when there is none.
+std::string KeptSearchToOpen(int argc, const char* const argv[]);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -19,6 +20,7 @@
 #include "UFindBar.h"
 #include "UGbkText.h"
 #include "UJobBrowserTab.h"
+#include "UKeptSearchesPart.h"
 #include "UNoticeBanner.h"
 #include "UQuickViewPanel.h"
 #include "UResultsBar.h"
@@ -114,7 +116,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   SearchBrowser->setPage(FSearchWebPage);
   connect(SearchBrowser, &QWebEngineView::loadFinished, Banner,
           [this] { Banner->SearchPageLoaded(); });
-  search->addWidget(SearchBrowser, 1);
+  auto* pageRow = new QHBoxLayout;
+  pageRow->addWidget(SearchBrowser, 1);
+  search->addLayout(pageRow, 1);
   // Between the banner and the page: the find bar, hidden until Ctrl+F, and
   // the results bar.
   FindBar = new TFindBar(this, Tabs, SearchBrowser, SearchTab);
@@ -149,7 +153,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   FTracker = std::make_unique<TWindowTracker>(*TrackerTab, *FSession, *StatusLine, *FBridge,
                                               [this](const QString& address) { OpenJob(address); });
   connect(FSession.get(), &TSearchSession::CardsAppended, FTracker.get(), &TWindowTracker::Page);
-  ResultsSift = new TResultsSift(*ResultsBar, *FBridge, *StatusLine, this);
+  ResultsSift = new TResultsSift(*ResultsBar, *FBridge, *StatusLine, *FSession->FJobMarks, this);
   connect(FSession.get(), &TSearchSession::CardsForgotten, ResultsSift,
           [this] { ResultsSift->StartSearch(LocalTimeNow().substr(0, 10)); });
   connect(FSession.get(), &TSearchSession::CardsAppended, ResultsSift, &TResultsSift::AddCards);
@@ -158,6 +162,12 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   connect(FSession->FJobMarks.get(), &TWindowJobMarks::CardsRemembered, ResultsSift,
           &TResultsSift::NoteRemembered);
   connect(FTracker.get(), &TWindowTracker::CardSetAside, ResultsSift, &TResultsSift::NoteSetAside);
+  MySearches = new TKeptSearchesPart(*FBridge, *StatusLine, *FSession, [this] {
+    FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
+  });
+  pageRow->addWidget(MySearches);
+  connect(SearchBrowser, &QWebEngineView::loadFinished, MySearches,
+          [this] { MySearches->SearchPageLoaded(); });
   FSearchPage =
       new TSearchPage(SearchBrowser, *FBridge, *StatusLine, FBoxes, [this] { FSession->Forget(); });
   FBoxes.RunHandler([this] {

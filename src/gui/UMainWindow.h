@@ -1,8 +1,9 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
 // over four tabs: the search page with the notice's banner, the find bar,
-// the results bar and the quick-view panel, the job browser, the saved list,
-// the tracked jobs), wires them, and carries out the commands the search
-// page sends as command URLs by handing each to the part whose job it is.
+// the results bar and the quick-view panel beside 我的搜索, the job browser,
+// the saved list, the tracked jobs), wires them, and carries out the
+// commands the search page sends as command URLs by handing each to the
+// part whose job it is.
 // Everything here runs on the main thread; what waits on the network or the
 // disk runs on threads the parts own and join when the window goes.
 //
@@ -25,6 +26,7 @@ class QWebEngineView;
 class TBrowserBridge;
 class TFindBar;
 class TJobBrowserTab;
+class TKeptSearchesPart;
 class TNoticeBanner;
 class TQuickViewPanel;
 class TResultsBar;
@@ -65,6 +67,7 @@ class TMainWindow : public QWidget {
   TFindBar* FindBar;
   TResultsBar* ResultsBar;
   QWebEngineView* SearchBrowser;
+  TKeptSearchesPart* MySearches;
   TQuickViewPanel* QuickViewPanel;
   TJobBrowserTab* BrowserTab;
   TSavedListTab* SavedTab;

@@ -1,15 +1,14 @@
 #include "UResultsSift.h"
 
-#include <QMetaObject>
 #include <QTimer>
 #include <utility>
 
 #include "UBrowserBridge.h"
 #include "UResultsBar.h"
 #include "UStatusLine.h"
+#include "UWindowJobMarks.h"
 #include "store/UJobStatus.h"
 #include "store/UJobsStore.h"
-#include "store/UJobsWriter.h"
 #include "store/USiftSettings.h"
 #include "web/UCodePage.h"
 
@@ -17,8 +16,8 @@ using korvanta::Gbk;
 using korvanta::Utf8ToGbk;
 
 TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine& status,
-                           QObject* parent)
-    : QObject(parent), FBar(bar), FBridge(bridge), FStatus(status) {
+                           TWindowJobMarks& marks, QObject* parent)
+    : QObject(parent), FBar(bar), FBridge(bridge), FStatus(status), FJobMarks(marks) {
   connect(&FBar, &TResultsBar::SwitchesChanged, this, [this] {
     KeepSwitches();
     ApplySoon();
@@ -29,41 +28,33 @@ TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine
   });
 }
 
-void TResultsSift::UseStore(TJobsWriter* writer) {
-  FWriter = writer;
-  if (FWriter == nullptr) return;
-  // The writer is joined before this goes: the answer finds it.
-  FWriter->Post([this](TJobsStore* store) {
-    if (store == nullptr) return;  // the store's opening has told why
+void TResultsSift::ReadKept() {
+  FJobMarks.OnStore(this, [this](TJobsStore* store) -> std::function<void()> {
+    if (store == nullptr) return [] {};  // the store's opening has told why
     try {
       const TSiftSwitches switches = SiftSwitches(*store);
       const std::vector<std::string> words = BlockWords(*store);
-      QMetaObject::invokeMethod(
-          this,
-          [this, switches, words] {
-            FBar.SetSwitches(switches);
-            FBar.SetBlockWords(words);
-            ApplySoon();
-          },
-          Qt::QueuedConnection);
+      return [this, switches, words] {
+        FBar.SetSwitches(switches);
+        FBar.SetBlockWords(words);
+        ApplySoon();
+      };
     } catch (const TStoreError& failure) {
       const std::string told =
           Gbk(u8"未能读取保存的屏蔽词和筛选设置：") + Utf8ToGbk(failure.what());
-      QMetaObject::invokeMethod(
-          this, [this, told] { FStatus.ShowStatus(told); }, Qt::QueuedConnection);
+      return [this, told] { FStatus.ShowStatus(told); };
     }
   });
 }
 
 void TResultsSift::OnStore(std::function<std::string(TJobsStore& store)> work) {
-  if (FWriter == nullptr) return;
-  FWriter->Post([this, work = std::move(work)](TJobsStore* store) {
-    if (store == nullptr) return;  // the store's opening has told why
-    const std::string told = work(*store);
-    if (told.empty()) return;
-    QMetaObject::invokeMethod(
-        this, [this, told] { FStatus.ShowStatus(told); }, Qt::QueuedConnection);
-  });
+  FJobMarks.OnStore(this,
+                    [this, work = std::move(work)](TJobsStore* store) -> std::function<void()> {
+                      if (store == nullptr) return [] {};  // the store's opening has told why
+                      const std::string told = work(*store);
+                      if (told.empty()) return [] {};
+                      return [this, told] { FStatus.ShowStatus(told); };
+                    });
 }
 
 void TResultsSift::KeepSwitches() {

@@ -18,24 +18,26 @@
 #include "store/URememberedSearch.h"
 
 class TBrowserBridge;
-class TJobsWriter;
+class TJobsStore;
 class TResultsBar;
 class TStatusLine;
+class TWindowJobMarks;
 
 class TResultsSift : public QObject {
   Q_OBJECT
 
  public:
   // Sifts the cards of the result panel that bridge writes to as bar says,
-  // and tells status when the store does not keep or give the bar's
-  // settings. None is owned.
+  // keeps the bar's settings in the jobs store of marks, and tells status
+  // when the store does not keep or give them. None is owned; the store's
+  // writer thread must be joined before this goes.
   TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine& status,
-               QObject* parent = nullptr);
+               TWindowJobMarks& marks, QObject* parent = nullptr);
 
-  // Reads the kept switches and block words on writer's thread, shows them
-  // in the bar and keeps every later change there; writer must be joined
-  // before this goes. Until then changes hold for this window only.
-  void UseStore(TJobsWriter* writer);
+  // Reads the kept switches and block words from the jobs store, once it is
+  // open, and shows them in the bar. Changes are kept while a store is open;
+  // without one they hold for this window only.
+  void ReadKept();
 
   // A search starts on day (YYYY-MM-DD), or the panel was emptied: no cards.
   void StartSearch(const std::string& day);
@@ -72,14 +74,14 @@ class TResultsSift : public QObject {
   // Keeps the bar's switches or its block words through the store.
   void KeepSwitches();
   void KeepBlockWords();
-  // Runs work on the writer thread; tells what it returns (GBK), if
+  // Runs work on the store's writer thread; tells what it returns (GBK), if
   // anything, on the main thread. Nothing without a store.
   void OnStore(std::function<std::string(TJobsStore& store)> work);
 
   TResultsBar& FBar;
   TBrowserBridge& FBridge;
   TStatusLine& FStatus;
-  TJobsWriter* FWriter = nullptr;
+  TWindowJobMarks& FJobMarks;
   std::string FDay;
   std::vector<TCard> FCards;
   std::vector<TSiftMark> FMarks;                         // FCards' marks, in the same order

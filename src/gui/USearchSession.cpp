@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "UBrowserBridge.h"
 #include "UStatusLine.h"
@@ -37,6 +40,34 @@ TElementQuery FormQuery() {
   return query;
 }
 
+TSearchForm ReadSearchForm(const TBrowserBridge& bridge, const TPageSnapshot& page) {
+  // An element the page lacks reads as an empty, unticked input.
+  auto state = [&](const std::string& id) {
+    const TElementState* element = bridge.GetElement(page, id);
+    return element ? *element : TElementState();
+  };
+  TSearchForm form;
+  form.FCity = state(kCityInput).FValue;
+  form.FKeyword = state(kKeywordInput).FValue;
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    form.FChecked[i] = state(CheckId(Sites()[i])).FChecked;
+    form.FCounts[i] = state(CountId(Sites()[i])).FValue;
+  }
+  return form;
+}
+
+void FillSearchForm(TBrowserBridge& bridge, const TSearchRequest& request) {
+  const TSearchForm form = FormOf(request);
+  std::vector<std::pair<std::string, std::string>> values = {{kCityInput, form.FCity},
+                                                             {kKeywordInput, form.FKeyword}};
+  std::vector<std::pair<std::string, bool>> checks;
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    checks.emplace_back(CheckId(Sites()[i]), form.FChecked[i]);
+    if (form.FChecked[i]) values.emplace_back(CountId(Sites()[i]), form.FCounts[i]);
+  }
+  bridge.FillInputs(values, checks);
+}
+
 TSearchSession::TSearchSession(TBrowserBridge& bridge, TStatusLine& status)
     : FJobMarks(std::make_unique<TWindowJobMarks>(status, bridge)),
       FBridge(bridge),
@@ -52,18 +83,7 @@ TSearchSession::~TSearchSession() {
 
 bool TSearchSession::TakeRequest(const TPageSnapshot& page) {
   static const std::string kSearching = Gbk(u8"正在搜索，请等待。");
-  // An element the page lacks reads as an empty, unticked input.
-  auto state = [&](const std::string& id) {
-    const TElementState* element = FBridge.GetElement(page, id);
-    return element ? *element : TElementState();
-  };
-  TSearchForm form;
-  form.FCity = state(kCityInput).FValue;
-  form.FKeyword = state(kKeywordInput).FValue;
-  for (std::size_t i = 0; i < kSiteCount; ++i) {
-    form.FChecked[i] = state(CheckId(Sites()[i])).FChecked;
-    form.FCounts[i] = state(CountId(Sites()[i])).FValue;
-  }
+  const TSearchForm form = ReadSearchForm(FBridge, page);
   // The check writes the city, keyword and counts into a copy; the request
   // changes only when the whole form passes.
   TSearchRequest request = FRequest;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "UWindowSearchHost.h"
+#include "search/USearchForm.h"
 #include "search/USearchHost.h"
 
 class TBrowserBridge;
@@ -91,3 +92,10 @@ class TSearchSession : public QObject {
 
 // Returns what the search command reads: the form's inputs and the result panel.
 TElementQuery FormQuery();
+
+// Returns the search form as page (read with FormQuery) holds it.
+TSearchForm ReadSearchForm(const TBrowserBridge& bridge, const TPageSnapshot& page);
+
+// Fills the search form with request: its city and keyword, each site ticked
+// with its page count when it has pages, unticked (its count left) otherwise.
+void FillSearchForm(TBrowserBridge& bridge, const TSearchRequest& request);

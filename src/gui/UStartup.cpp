@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "UCommandLine.h"
 #include "UGbkText.h"
+#include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
 #include "UResultsSift.h"
@@ -17,6 +19,7 @@
 #include "USearchSession.h"
 #include "UWindowJobMarks.h"
 #include "store/UDataFolder.h"
+#include "web/UCodePage.h"
 #include "web/USystem.h"
 
 void UseProxyFromEnvironment() {
@@ -55,7 +58,8 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
   form.FSession->FJobMarks->Open(DataFolder());
-  form.ResultsSift->UseStore(form.FSession->FJobMarks->Writer());
+  form.ResultsSift->ReadKept();
+  form.MySearches->Start(korvanta::Utf8ToGbk(KeptSearchToOpen(argc, argv)));
   if (afterCreate) afterCreate(form);
   // Going out of scope on return, the window stops its searches and reads,
   // whose fetches end at once, writes what the searches handed over to the

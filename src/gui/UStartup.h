@@ -18,7 +18,8 @@ void InstallHintPresenter();
 // Runs the program: libcurl's global set-up, the application titled
 // "Korvanta", the hint presenter and the proxy, the main window TMainWindow, the
 // recovery of the saved list in the user's data folder
-// (AppDataLocation), then the message loop until the main window is closed.
+// (AppDataLocation), 我的搜索 (opening the kept search that --kept names),
+// then the message loop until the main window is closed.
 // Then destroys the window, which stops and joins every thread it owns
 // (searches fetching or waiting to hand over among them), and returns the
 // loop's result. afterCreate, when given, runs with the main window just

@@ -66,7 +66,19 @@ void TWindowJobMarks::Open(const std::string& folder) {
   });
 }
 
+bool TWindowJobMarks::OnStore(QObject* receiver,
+                              std::function<std::function<void()>(TJobsStore* store)> work) {
+  if (!FWriter) return false;
+  // The writer is joined before receiver goes, so the answer finds it; an
+  // answer still queued then is dropped with it.
+  FWriter->Post([receiver, work = std::move(work)](TJobsStore* store) {
+    QMetaObject::invokeMethod(receiver, work(store), Qt::QueuedConnection);
+  });
+  return true;
+}
+
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
+  emit SearchBegun();
   if (!FWriter) return;
   const int serial = ++FNewest;
   FStoreTrouble.clear();
@@ -110,6 +122,7 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
           if (serial != window.FNewest) return;
           window.AddMarks(serial, marks);
           emit window.CardsRemembered(marked);
+          emit window.CardsMarked();
         });
       });
   std::map<std::int32_t, std::string>& sites = found->second.FSites;
@@ -123,7 +136,9 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
     marks.push_back({CardId(sameAs[i]), Gbk(u8"同 ") + cards[i].FSite, no});
   }
   AddMarks(serial, marks);
+  if (serial != FNewest) return;
   emit SameJobsFound(cards, sameAs);
+  emit CardsMarked();
 }
 
 void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,

@@ -67,10 +67,21 @@ class TWindowJobMarks : public QObject {
   // ended by that.
   void WindowClosing();
 
-  // Returns the writer thread of the store; null until Open.
+  // The writer thread of the jobs store, on which the window's other store
+  // work runs in order with the searches'; nullptr until Open.
   TJobsWriter* Writer() const { return FWriter.get(); }
 
+  // Runs work on the writer thread with the store (null when it could not
+  // be opened), then what work returns on receiver's thread. Returns false,
+  // doing nothing, until Open. REQUIRES: receiver outlives this object.
+  bool OnStore(QObject* receiver, std::function<std::function<void()>(TJobsStore* store)> work);
+
  signals:
+  // Emitted on the main thread when a search begins, and each time marks
+  // have been added to the newest search's cards (a page's, or the "新" the
+  // store gave them later).
+  void SearchBegun();
+  void CardsMarked();
   // Emitted on the main thread when the newest search's page of cards has
   // been handed over: of cards, each shows the job of the earlier card
   // sameAs (0: none).

@@ -1,6 +1,5 @@
 #include "UWindowTracker.h"
 
-#include <QMetaObject>
 #include <utility>
 
 #include "UBrowserBridge.h"
@@ -51,20 +50,12 @@ TJobsWriter* TWindowTracker::Writer() const {
 }
 
 bool TWindowTracker::OnStore(std::function<TThen(TJobsStore* store)> work) {
-  TJobsWriter* writer = Writer();
-  if (writer == nullptr) return false;
-  // The writer thread is joined before this goes, so the answer finds it; an
-  // answer still queued then is dropped with it.
-  writer->Post([this, work = std::move(work)](TJobsStore* store) {
-    TThen then = work(store);
-    QMetaObject::invokeMethod(
-        this,
-        [this, then = std::move(then)] {
-          if (then) then(*this);
-        },
-        Qt::QueuedConnection);
-  });
-  return true;
+  return FSession.FJobMarks &&
+         FSession.FJobMarks->OnStore(this, [this, work = std::move(work)](TJobsStore* store) {
+           return [this, then = work(store)] {
+             if (then) then(*this);
+           };
+         });
 }
 
 void TWindowTracker::Refresh() {

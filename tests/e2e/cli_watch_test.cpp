@@ -198,7 +198,8 @@ TEST(CliWatchTest, ClickStartsTheWindow) {
   for (int i = 0; i < 100 && ReadFileBytes(started).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(ReadFileBytes(started), "\n");
+  // It opens the window on the kept search the notice told of.
+  EXPECT_EQ(ReadFileBytes(started), "--kept C++\n");
 }
 
 }  // namespace

@@ -142,8 +142,11 @@ bool ClickElement(QWebEngineView* view, const QString& element) {
       RunScript(view, QStringLiteral("(function (e) {"
                                      "  if (!e) return null;"
                                      "  e.scrollIntoView({block: 'center'});"
-                                     "  var r = e.getBoundingClientRect();"
-                                     "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                                     "  var r = e.getClientRects()[0];"
+                                     "  if (!r) return null;"
+                                     "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                                     "  var hit = document.elementFromPoint(x, y);"
+                                     "  return hit && e.contains(hit) ? [x, y] : null;"
                                      "})(%1)")
                           .arg(element))
           .toList();

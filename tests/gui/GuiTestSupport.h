@@ -72,8 +72,10 @@ void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
 QString SiteInputIds(const QString& prefix);
 
 // Clicks, with the mouse, the element that the script expression element
-// gives (e.g. "document.getElementById('a1_1')"), scrolled into view first.
-// Returns false when there is no such element.
+// gives (e.g. "document.getElementById('a1_1')"), scrolled into view first,
+// at the middle of its first box: a link that wraps onto two lines is
+// clicked on its text, not between the lines. Returns false when there is
+// no such element or another element covers that point.
 bool ClickElement(QWebEngineView* view, const QString& element);
 
 // Returns the snapshot that the window's bridge reads for query, or nullopt

@@ -307,7 +307,7 @@ class TResultsBarTest : public TWindowTest {
  private:
   void UseStore() {
     FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
-    FForm->ResultsSift->UseStore(FForm->FSession->FJobMarks->Writer());
+    FForm->ResultsSift->ReadKept();
   }
 
   // Searches 北京 / java on all five sites, one page each, and waits for its end.

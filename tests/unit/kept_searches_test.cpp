@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include "store/UJobsStore.h"
 #include "store/UKeptSearches.h"
+#include "store/URememberedSearch.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -68,6 +69,28 @@ TEST(KeptSearchesTest, KeptByNameAcrossARestart) {
   EXPECT_FALSE(ForgetSearch(store, Gbk("北京java")));
   EXPECT_FALSE(FindKeptSearch(store, Gbk("北京java")).has_value());
   EXPECT_EQ(Listed(store), (std::vector<std::string>{"上海 · 销售|上海|销售|00120|"}));
+}
+
+// The last search made, as the store lists it, gives back the request it was
+// made with, which the window fills the form with at start; a sites text
+// naming no known site or no number leaves that entry out.
+TEST(KeptSearchesTest, LastSearchGivesBackItsRequest) {
+  TTempDir folder;
+  TJobsStore store(folder.Path() + "/jobs.sqlite");
+  const TSearchRequest request = Kept("x", "上海", "销售 经理", 2, 10).FRequest;
+  store.BeginSearch({LocalTimeNow(), "上海", "销售 经理", SitesText(request)});
+  const std::vector<TSearchSummary> last = store.LastSearches(1);
+  ASSERT_EQ(last.size(), 1u);
+  const TSearchRequest again = RequestOf(last.front());
+  EXPECT_EQ(again.FCity, request.FCity);
+  EXPECT_EQ(again.FKeyword, request.FKeyword);
+  EXPECT_EQ(again.FPages, request.FPages);
+
+  TSearchSummary odd;
+  odd.FSites = "58同城 x, 无名网 2, 前程无忧, 智联招聘 3";
+  TSearchRequest only;
+  only.FPages[SiteNo("zhaopin")] = 3;
+  EXPECT_EQ(RequestOf(odd).FPages, only.FPages);
 }
 
 TEST(KeptSearchesTest, DefaultNameIsCityAndKeywordTrimmed) {

@@ -24,7 +24,7 @@ struct TCase {
   std::int32_t FExpectedCounts[5];  // the request's counts afterwards; they start as 0,0,0,0,77
 };
 
-TSearchForm FormOf(const TCase& c) {
+TSearchForm FormOfCase(const TCase& c) {
   TSearchForm form;
   form.FCity = c.FCity;
   form.FKeyword = c.FKeyword;
@@ -131,7 +131,7 @@ TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
     TSearchRequest request;
     request.FPages[SiteNo("ganji")] = 77;  // what an earlier check left
     std::string message = "unchanged";
-    const bool passed = CheckSearchForm(FormOf(c), request, message);
+    const bool passed = CheckSearchForm(FormOfCase(c), request, message);
     if (c.FMessage == nullptr) {
       EXPECT_TRUE(passed) << c.FName << ": " << GbkToUtf8(message);
       EXPECT_EQ(message, "unchanged") << c.FName;
@@ -170,6 +170,32 @@ TEST(SearchFormTest, FailedCheckKeepsWhatPassedBeforeIt) {
   EXPECT_FALSE(CheckSearchForm(form, request, message));
   EXPECT_EQ(request.FCity, form.FCity);
   EXPECT_EQ(request.FKeyword, "old");  // its test failed: not stored
+}
+
+// The form of a request, as a kept search or the last search fills it in,
+// passes the check into that same request; a site without pages is left
+// unticked even when another had a count before.
+TEST(SearchFormTest, FormOfARequestChecksBackIntoIt) {
+  TSearchRequest oneSite, everySite;
+  oneSite.FCity = Gbk(u8"上海");
+  oneSite.FKeyword = Gbk(u8"销售");
+  oneSite.FPages[SiteNo("58")] = 3;
+  everySite.FCity = Gbk(u8" 广州 ");
+  everySite.FKeyword = "java";
+  for (std::size_t i = 0; i < kSiteCount; ++i) everySite.FPages[i] = static_cast<int>(i) + 1;
+  for (const TSearchRequest& request : {oneSite, everySite}) {
+    const TSearchForm form = FormOf(request);
+    TSearchRequest checked;
+    checked.FPages.fill(9);
+    std::string message;
+    ASSERT_TRUE(CheckSearchForm(form, checked, message)) << GbkToUtf8(message);
+    EXPECT_EQ(checked.FCity, request.FCity);
+    EXPECT_EQ(checked.FKeyword, request.FKeyword);
+    EXPECT_EQ(checked.FPages, request.FPages);
+    for (std::size_t i = 0; i < kSiteCount; ++i) {
+      EXPECT_EQ(form.FChecked[i], request.FPages[i] != 0) << Sites()[i].FId;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "text/UIntText.h"
 #include "web/UCodePage.h"
@@ -58,4 +59,15 @@ bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::stri
     return false;
   }
   return true;
+}
+
+TSearchForm FormOf(const TSearchRequest& request) {
+  TSearchForm form;
+  form.FCity = request.FCity;
+  form.FKeyword = request.FKeyword;
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
+    form.FChecked[i] = request.FPages[i] != 0;
+    if (form.FChecked[i]) form.FCounts[i] = std::to_string(request.FPages[i]);
+  }
+  return form;
 }

@@ -21,3 +21,8 @@ struct TSearchForm {
 // then holding what was stored before that test. The city and the keyword are
 // stored as typed; a site not ticked gets the count 0.
 bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::string& message);
+
+// Returns the form that CheckSearchForm turns into request: its city and
+// keyword, each site with a page count ticked with it, the others unticked
+// with an empty count.
+TSearchForm FormOf(const TSearchRequest& request);

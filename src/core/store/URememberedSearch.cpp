@@ -1,7 +1,9 @@
 #include "URememberedSearch.h"
 
+#include <charconv>
 #include <map>
 #include <optional>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -81,6 +84,39 @@ std::string SitesText(const TSearchRequest& request) {
     if (pages > 0) sites.push_back(GbkToUtf8(site.FSiteName) + " " + std::to_string(pages));
   }
   return Joined(sites, ", ");
+}
+
+std::vector<TSitePages> SitesOfText(const std::string& sites) {
+  std::vector<TSitePages> entries;
+  std::size_t at = 0;
+  while (at < sites.size()) {
+    std::size_t end = sites.find(", ", at);
+    if (end == std::string::npos) end = sites.size();
+    const std::string entry = sites.substr(at, end - at);
+    const std::size_t space = entry.rfind(' ');
+    if (space == std::string::npos) {
+      entries.push_back({entry, ""});
+    } else {
+      entries.push_back({entry.substr(0, space), entry.substr(space + 1)});
+    }
+    at = end + 2;
+  }
+  return entries;
+}
+
+TSearchRequest RequestOf(const TSearchSummary& search) {
+  TSearchRequest request;
+  request.FCity = Utf8ToGbk(search.FCity);
+  request.FKeyword = Utf8ToGbk(search.FKeyword);
+  for (const TSitePages& entry : SitesOfText(search.FSites)) {
+    const TJobSite* site = FindSite(Utf8ToGbk(entry.FSite));
+    std::int32_t pages = 0;
+    const char* end = entry.FPages.data() + entry.FPages.size();
+    const auto [stop, error] = std::from_chars(entry.FPages.data(), end, pages);
+    if (site != nullptr && error == std::errc() && stop == end)
+      request.FPages[SiteNo(*site)] = pages;
+  }
+  return request;
 }
 
 TRememberedSearch::TRememberedSearch(TJobsWriter* writer, const TSearchRequest& request,

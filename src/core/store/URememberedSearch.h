@@ -86,3 +86,17 @@ class TRememberedSearch {
 // Returns the sites a search reads, each with its page count, in search
 // order ("前程无忧 2, 58同城 1"; UTF-8).
 std::string SitesText(const TSearchRequest& request);
+
+// One entry of a SitesText: a site's name and its page count as written
+// (UTF-8; the count empty when the entry has none).
+struct TSitePages {
+  std::string FSite, FPages;
+};
+
+// Returns the entries of sites, a SitesText, in its order.
+std::vector<TSitePages> SitesOfText(const std::string& sites);
+
+// Returns the request a remembered search was made with: its city and
+// keyword (GBK) and the page count of each site its SitesText names (0 for
+// the others, and for an entry without a number or a site of that name).
+TSearchRequest RequestOf(const TSearchSummary& search);

@@ -1,0 +1,236 @@
+// 我的搜索: a search kept from the form is listed with its unseen jobs and
+// survives a restart; a click runs it; it is renamed and removed; the form
+// starts with the last search made; the window opened on a kept search shows
+// only its unseen jobs. The unseen jobs are made by korvanta-cli --watch,
+// which finds jobs without showing them (here with no session bus to tell).
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWebEngineView>
+
+#include "GuiTestSupport.h"
+#include "Process.h"
+#include "ReplayServer.h"
+#include "TestFiles.h"
+#include "UKeptSearchesPart.h"
+#include "UMainWindow.h"
+#include "UWindowJobMarks.h"
+
+namespace {
+
+const QString kSearchLink =
+    QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
+
+// The search form as the page holds it: city, keyword, then per site in the
+// order of Sites() "x" or "." for its checkbox and its page count.
+QString FormText(QWebEngineView* view) {
+  return RunScript(view, QStringLiteral("(function (checks, texts) {"
+                                        "  var t = document.getElementById('city').value + '|' +"
+                                        "    document.getElementById('zhiWeiGJZ').value;"
+                                        "  checks.forEach(function (c, i) { t += '|' +"
+                                        "    (document.getElementById(c).checked ? 'x' : '.') +"
+                                        "    document.getElementById(texts[i]).value; });"
+                                        "  return t; })(%1, %2)")
+                             .arg(SiteInputIds("chk"), SiteInputIds("txt")))
+      .toString();
+}
+
+// The list 我的搜索 as "name=unseen", row by row.
+QStringList Listed(const TMainWindow& form) {
+  QStringList rows;
+  QTreeWidget* list = form.MySearches->List;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    rows << list->topLevelItem(i)->text(0) + "=" + list->topLevelItem(i)->text(1);
+  }
+  return rows;
+}
+
+// The result cards as "ctP_N:new" or "ctP_N:old", and whether each shows
+// ("+") or is hidden ("-").
+QStringList Cards(QWebEngineView* view) {
+  return RunScript(view,
+                   "Array.from(document.querySelectorAll('#searchPanel2 .contentPanel'))"
+                   ".map(function (c) {"
+                   "  var fresh = Array.from(c.querySelectorAll('.jobMark')).some("
+                   "    function (m) { return m.textContent === '\u65b0'; });"
+                   "  return c.id + (fresh ? ':new' : ':old') +"
+                   "    (c.style.display === 'none' ? '-' : '+'); })")
+      .toStringList();
+}
+
+}  // namespace
+
+class TMySearchesTest : public TWindowTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PrepareWindowTests();
+    FServer = std::make_unique<TReplayServer>(std::vector<std::string>{RecordedSitesDir()});
+    Restart("");
+    QVERIFY(FForm);
+  }
+  void cleanupTestCase() { CloseWindow(); }
+
+  // Kept from the form under its default name, found by the watch, listed
+  // with its unseen jobs after a restart, with the form holding the last
+  // search made (the window's, after the watch's).
+  void keptSearchSurvivesRestartAndFormStartsWithLastSearch() {
+    QCOMPARE(FormText(FForm->SearchBrowser), QStringLiteral("||.1|.1|.1|.1|.1"));
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"上海"), QString::fromUtf8(u8"销售"),
+             "...x.", {"1", "1", "1", "1", "1"});
+    QTest::mouseClick(FForm->MySearches->KeepButton, Qt::LeftButton);
+    const QString name = QString::fromUtf8(u8"上海 · 销售");
+    QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm), QStringList{name + "=0"}, 10000);
+    QCOMPARE(FForm->StatusLine->text(), QString::fromUtf8(u8"已收藏此搜索：") + name);
+
+    const TProcessResult watch = Watch();
+    QVERIFY2(watch.FStatus == 0, watch.FStderr.c_str());
+    Search(u8"北京", "java", "x....");
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
+                             60000);
+
+    Restart("");
+    QVERIFY(FForm);
+    QTRY_COMPARE_WITH_TIMEOUT(FormText(FForm->SearchBrowser),
+                              QString::fromUtf8(u8"北京|java|x1|.1|.1|.1|.1"), 10000);
+    QTRY_COMPARE(Listed(*FForm).size(), 1);
+    FUnseen = Listed(*FForm).front().section('=', 1).toInt();
+    QVERIFY(FUnseen > 0);
+    QCOMPARE(Listed(*FForm).front(), name + "=" + QString::number(FUnseen));
+  }
+
+  // A click fills the form with the kept search and runs it: its unseen jobs
+  // are the new ones, and none is unseen after it.
+  void clickRunsKeptSearch() {
+    QTreeWidget* list = FForm->MySearches->List;
+    QTRY_COMPARE(list->topLevelItemCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
+                             60000);
+    QVERIFY2(
+        FForm->StatusLine->text().endsWith(QString::fromUtf8(u8"中有%1个新职位。").arg(FUnseen)),
+        qPrintable(FForm->StatusLine->text()));
+    QCOMPARE(FormText(FForm->SearchBrowser), QString::fromUtf8(u8"上海|销售|.1|.1|.1|x1|.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm), QStringList{QString::fromUtf8(u8"上海 · 销售=0")},
+                              10000);
+  }
+
+  // Renamed in place (an empty name and a taken one are refused), then removed.
+  void renameAndRemove() {
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), "java", "x....",
+             {"1", "1", "1", "1", "1"});
+    QTest::mouseClick(FForm->MySearches->KeepButton, Qt::LeftButton);
+    const QString shanghai = QString::fromUtf8(u8"上海 · 销售");
+    const QString beijing = QString::fromUtf8(u8"北京 · java");
+    QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm).size(), 2, 10000);
+
+    const struct {
+      const char* typed;
+      QStringList names;  // the list after it
+      const char* status;
+    } kRenames[] = {
+        {"  ", {beijing, shanghai}, u8"名称不能为空，未重命名。"},
+        {u8"北京 · java", {beijing, shanghai}, u8"我的搜索中已有“北京 · java”，未重命名。"},
+        {u8"每日<销售>",
+         {beijing, QString::fromUtf8(u8"每日<销售>")},
+         u8"已将“上海 · 销售”改名为“每日<销售>”。"},
+    };
+    for (const auto& rename : kRenames) {
+      QTreeWidget* list = FForm->MySearches->List;
+      const auto rows = list->findItems(shanghai, Qt::MatchExactly);
+      QCOMPARE(rows.size(), 1);
+      list->setCurrentItem(rows.front());
+      QTest::mouseClick(FForm->MySearches->RenameButton, Qt::LeftButton);
+      QLineEdit* editor = list->viewport()->findChild<QLineEdit*>();
+      QVERIFY(editor);
+      editor->setText(QString::fromUtf8(rename.typed));
+      QTest::keyClick(editor, Qt::Key_Return);
+      QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), QString::fromUtf8(rename.status), 10000);
+      QStringList names;
+      for (const QString& row : Listed(*FForm)) names << row.section('=', 0, 0);
+      names.sort();
+      QStringList expected = rename.names;
+      expected.sort();
+      QCOMPARE(names, expected);
+    }
+
+    FForm->MySearches->List->setCurrentItem(
+        FForm->MySearches->List->findItems(beijing, Qt::MatchExactly).value(0));
+    QTest::mouseClick(FForm->MySearches->RemoveButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm).size(), 1, 10000);
+    QCOMPARE(Listed(*FForm).front().section('=', 0, 0), QString::fromUtf8(u8"每日<销售>"));
+    QCOMPARE(FForm->StatusLine->text(), QString::fromUtf8(u8"已从我的搜索中删除：") + beijing);
+  }
+
+  // Opened on a kept search whose 51job jobs were shown before and whose
+  // ChinaHR jobs only the watch found: it runs, and only the cards marked
+  // 新 show, every card keeping its number and id. The next search shows all.
+  void openedOnKeptSearchShowsOnlyUnseenJobs() {
+    Search(u8"广州", "java", "x....");
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
+                             60000);
+    const TProcessResult keep = Cli(
+        {"--keep", "", "--city", "广州", "--keyword", "java", "--51job", "1", "--chinahr", "1"});
+    QVERIFY2(keep.FStatus == 0, keep.FStderr.c_str());
+    const TProcessResult watch = Watch();
+    QVERIFY2(watch.FStatus == 0, watch.FStderr.c_str());
+
+    Restart(G(u8"广州 · java"));
+    QVERIFY(FForm);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
+                             60000);
+    QCOMPARE(FormText(FForm->SearchBrowser), QString::fromUtf8(u8"广州|java|x1|x1|.1|.1|.1"));
+    QStringList cards;
+    QTRY_VERIFY_WITH_TIMEOUT((cards = Cards(FForm->SearchBrowser)).filter(":new").size() > 0,
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT((cards = Cards(FForm->SearchBrowser)).filter(":new-").isEmpty() &&
+                                 cards.filter(":old+").isEmpty(),
+                             10000);
+    QVERIFY(!cards.filter(":old-").isEmpty());
+    for (int i = 0; i < cards.size(); ++i)
+      QVERIFY(cards[i].startsWith(QStringLiteral("ctP_%1:").arg(i + 1)));
+
+    Search(u8"广州", "java", "x....");
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
+                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Cards(FForm->SearchBrowser).isEmpty(), 10000);
+    QVERIFY(Cards(FForm->SearchBrowser).filter("-").isEmpty());
+  }
+
+ private:
+  // Closes the window and opens it again on the same store, opening the kept
+  // search named open (GBK) when one is named.
+  void Restart(const std::string& open) {
+    FForm.reset();
+    FForm = OpenWindow(*FServer);
+    if (!FForm) return;
+    FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
+    FForm->MySearches->Start(open);
+  }
+
+  void Search(const char* city, const char* keyword, const char* ticked) {
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(city), QString::fromUtf8(keyword),
+             QString::fromUtf8(ticked), {"1", "1", "1", "1", "1"});
+    QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
+  }
+
+  TProcessResult Cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), KORVANTA_CLI_BIN);
+    return RunProcess(arguments,
+                      {"http_proxy=" + FServer->ProxyUrl(), "no_proxy", "NO_PROXY",
+                       "XDG_DATA_HOME=" + FDataHome.Path(),
+                       "DBUS_SESSION_BUS_ADDRESS=unix:path=" + FDataHome.Path() + "/no-bus"},
+                      120);
+  }
+  // Finds the kept searches' jobs without showing them.
+  TProcessResult Watch() { return Cli({"--watch", "--force"}); }
+
+  TTempDir FDataHome;
+  int FUnseen = 0;
+};
+
+QTEST_MAIN(TMySearchesTest)
+#include "my_searches_test.moc"
