@@ -5,8 +5,8 @@
 // own and marks the newest search's cards in the result panel: "新" for a job
 // no earlier search showed, on both cards of a job that two sites showed in
 // the same search "同 " and the other card's site (a link to that card), and
-// its status and the day it was set for a job with a
-// status, or whose copy on another site has one ("已投递 12-10"). A page
+// its status and the day it was set for a job with a status, or whose copy
+// on another site has one ("已投递 12-10"). A page
 // handed over is in the panel, so its jobs count as shown. When the store
 // fails a search, no card of it keeps "新" and the status line says why once
 // the search has ended, beside any site failures, until the next search.
