@@ -47,11 +47,15 @@ int KeepCliSearch(const std::string& folder, const std::string& name, const TSea
 }
 
 int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
-  if (!store) return 1;
-  const std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*store, err);
-  if (!read) return 1;
-  const std::vector<TKeptSearch>& kept = *read;
+  const char* const noneKept = "no search is kept yet (korvanta-cli --keep NAME keeps one)";
+  const TCliStoreReading reading = ReadCliStore(folder, noneKept, err);
+  if (reading.FFailed) return 1;
+  std::vector<TKeptSearch> kept;
+  if (reading.FStore) {
+    std::optional<std::vector<TKeptSearch>> read = ReadCliKept(*reading.FStore, err);
+    if (!read) return 1;
+    kept = std::move(*read);
+  }
   if (format == TCliFormat::Json) {
     out << "[\n";
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -65,7 +69,7 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
     }
     out << "]\n";
   } else if (kept.empty()) {
-    err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
+    if (reading.FStore) err << "korvanta-cli: " << noneKept << '\n';
   } else {
     std::vector<std::vector<std::string>> lines = {
         {"Name", "City", "Keyword", "Sites", "Unseen", "Last run"}};

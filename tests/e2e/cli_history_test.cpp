@@ -469,6 +469,7 @@ TEST(CliHistoryTest, ListingAStoreThatCannotBeReadFailsAndLeavesIt) {
        1,
        "cannot be read"},
       {"tracked jobs of a damaged store", {"--tracked"}, 1, "cannot be read"},
+      {"kept searches of a damaged store", {"--kept"}, 1, "cannot be read"},
       {"a status set in a damaged store",
        {"--set-status", "http://a.test/1", "已投递"},
        2,

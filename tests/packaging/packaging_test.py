@@ -69,7 +69,9 @@ class InfoOptionsTest(unittest.TestCase):
                 result = run([WINDOW, flag])
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith("Usage: korvanta "), result.stdout)
-                self.assertEqual(long_options(result.stdout), {"--help", "--version"})
+                # --watch is korvanta-cli's, named where --kept says who opens the window so.
+                self.assertEqual(long_options(result.stdout),
+                                 {"--help", "--version", "--kept", "--watch"})
                 self.assertIn("http_proxy", result.stdout)
                 self.assertEqual(result.stderr, "")
 
