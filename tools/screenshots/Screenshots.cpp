@@ -1,13 +1,15 @@
 // korvanta-screenshots: opens the Korvanta window on the recorded sites and
 // walks the road a user walks, taking a picture at each stop: a search (form
 // filled, "开始搜索" clicked) with its result cards, the quick view of the
-// first card, that job's page in the browser tab, the card saved with a note,
-// and the exported list opened in a browser; then, with a jobs store, a
-// first day (two jobs saved, one set 已投递 in the tab 跟踪) and a second
-// (the next search's cards carry their statuses, one more job set aside with
-// 不感兴趣). Run it on a display (scripts/screenshots.sh uses Xvfb).
+// first card, the results bar sifting the cards, that job's page in the
+// browser tab, the card saved with a note, and the exported list opened in a
+// browser; then, with a jobs store, a first day (two jobs saved, one set
+// 已投递 in the tab 跟踪) and a second (the next search's cards carry their
+// statuses, one more job set aside with 不感兴趣 and hidden by the results
+// bar). Run it on a display (scripts/screenshots.sh uses Xvfb).
 //   korvanta-screenshots OUTPUT-DIR
 #include <QApplication>
+#include <QCheckBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,8 @@
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UMainWindow.h"
+#include "UResultsBar.h"
+#include "UResultsSift.h"
 #include "UTrackerTab.h"
 #include "UWindowJobMarks.h"
 #include "UWindowTracker.h"
@@ -83,6 +87,23 @@ bool MakeScreenshots(const QString& outputDir) {
     return Fail("the quick view stayed empty");
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
   QTest::mouseClick(form->QuickViewPanel->CloseButton, Qt::LeftButton);
+
+  // The results bar: each job once, two block words, newest first; then as before.
+  TResultsBar* bar = form->ResultsBar;
+  bar->FOncePerJob->click();
+  bar->FByDate->click();
+  bar->FBlockWordsBox->setText(QString::fromUtf8(u8"ＪＡＶＡ开发，外包"));
+  emit bar->FBlockWordsBox->editingFinished();
+  QSignalSpy applied(form->ResultsSift, &TResultsSift::Applied);
+  if (!applied.wait(kSearchMs)) return Fail("the results bar did not sift the cards");
+  RunScript(form->SearchBrowser,
+            QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-results-bar.png"))) return false;
+  bar->FOncePerJob->click();
+  bar->FByDate->click();
+  bar->FBlockWordsBox->clear();
+  emit bar->FBlockWordsBox->editingFinished();
+  if (!applied.wait(kSearchMs)) return Fail("the results bar did not show every card again");
 
   // The job's own page in the browser tab.
   QSignalSpy jobPageLoaded(form->BrowserTab->EnsureJobBrowser(), &QWebEngineView::loadFinished);
@@ -175,6 +196,7 @@ bool MakeTrackingScreenshots(const QString& outputDir) {
           },
           kSearchMs))
     return Fail("the cards carry no status");
+  form->ResultsBar->FHideSetAside->click();
   if (!ClickElement(form->SearchBrowser, QStringLiteral("document.getElementById('a4_3')")))
     return Fail("no 不感兴趣 link");
   QTest::qWait(1000);
