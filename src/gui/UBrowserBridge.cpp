@@ -161,16 +161,6 @@ void TBrowserBridge::FillInputs(const std::vector<std::pair<std::string, std::st
                 .arg(ScriptArray(texts), ScriptArray(ticked), ScriptArray(unticked)));
 }
 
-void TBrowserBridge::ShowOnlyMarked(const std::string& id, const std::string& text) {
-  RunScript(QStringLiteral("(function (p, t) { if (!p) return;"
-                           "  Array.from(p.children).forEach(function (c) {"
-                           "    var marked = Array.from(c.querySelectorAll('.jobMark')).some("
-                           "      function (m) { return m.textContent === t; });"
-                           "    c.style.display = marked ? '' : 'none'; }); })"
-                           "(document.getElementById(%1), %2);")
-                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(text))));
-}
-
 void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById) {
   if (htmlById.empty()) return;
   QStringList pairs;

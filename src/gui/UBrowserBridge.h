@@ -92,10 +92,6 @@ class TBrowserBridge {
   void FillInputs(const std::vector<std::pair<std::string, std::string>>& values,
                   const std::vector<std::pair<std::string, bool>>& checks);
 
-  // Hides each child element of the element id that holds no mark whose text
-  // is text (GBK), and shows again each that holds one. Ids and contents stay.
-  void ShowOnlyMarked(const std::string& id, const std::string& text);
-
   // Inserts after the element of each id its html (GBK), as its next
   // sibling; an id without an element is passed over. One script for all.
   void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);

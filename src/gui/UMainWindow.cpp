@@ -166,6 +166,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
     FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
   });
   pageRow->addWidget(MySearches);
+  connect(MySearches, &TKeptSearchesPart::OnlyNewWanted, ResultsSift,
+          &TResultsSift::NewOnlyForNextSearch);
   connect(SearchBrowser, &QWebEngineView::loadFinished, MySearches,
           [this] { MySearches->SearchPageLoaded(); });
   FSearchPage =

@@ -19,6 +19,7 @@ TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine
                            TWindowJobMarks& marks, QObject* parent)
     : QObject(parent), FBar(bar), FBridge(bridge), FStatus(status), FJobMarks(marks) {
   connect(&FBar, &TResultsBar::SwitchesChanged, this, [this] {
+    FKeptSwitches.reset();
     KeepSwitches();
     ApplySoon();
   });
@@ -35,7 +36,14 @@ void TResultsSift::ReadKept() {
       const TSiftSwitches switches = SiftSwitches(*store);
       const std::vector<std::string> words = BlockWords(*store);
       return [this, switches, words] {
-        FBar.SetSwitches(switches);
+        if (FKeptSwitches) {
+          FKeptSwitches = switches;
+          TSiftSwitches newOnly = switches;
+          newOnly.FNewOnly = true;
+          FBar.SetSwitches(newOnly);
+        } else {
+          FBar.SetSwitches(switches);
+        }
         FBar.SetBlockWords(words);
         ApplySoon();
       };
@@ -79,7 +87,22 @@ void TResultsSift::KeepBlockWords() {
   });
 }
 
+void TResultsSift::NewOnlyForNextSearch() {
+  FNewOnlyNext = true;
+}
+
 void TResultsSift::StartSearch(const std::string& day) {
+  if (FKeptSwitches) {
+    FBar.SetSwitches(*FKeptSwitches);
+    FKeptSwitches.reset();
+  }
+  if (FNewOnlyNext) {
+    FNewOnlyNext = false;
+    FKeptSwitches = FBar.Switches();
+    TSiftSwitches newOnly = *FKeptSwitches;
+    newOnly.FNewOnly = true;
+    FBar.SetSwitches(newOnly);
+  }
   FDay = day;
   FCards.clear();
   FMarks.clear();

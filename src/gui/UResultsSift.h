@@ -10,12 +10,14 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "sift/USift.h"
 #include "store/URememberedSearch.h"
+#include "store/USiftSettings.h"
 
 class TBrowserBridge;
 class TJobsStore;
@@ -41,6 +43,11 @@ class TResultsSift : public QObject {
 
   // A search starts on day (YYYY-MM-DD), or the panel was emptied: no cards.
   void StartSearch(const std::string& day);
+
+  // The next search shows only its new jobs: 只看新职位 is ticked for it,
+  // and the search after it has the switches as they were kept again, unless
+  // the user turned a switch meanwhile.
+  void NewOnlyForNextSearch();
 
   // The cards of one result page have been appended to the panel.
   void AddCards(const std::vector<TCard>& cards);
@@ -82,6 +89,9 @@ class TResultsSift : public QObject {
   TBrowserBridge& FBridge;
   TStatusLine& FStatus;
   TWindowJobMarks& FJobMarks;
+  bool FNewOnlyNext = false;
+  // The switches as kept while 只看新职位 is ticked for one search only.
+  std::optional<TSiftSwitches> FKeptSwitches;
   std::string FDay;
   std::vector<TCard> FCards;
   std::vector<TSiftMark> FMarks;                         // FCards' marks, in the same order

@@ -78,7 +78,6 @@ bool TWindowJobMarks::OnStore(QObject* receiver,
 }
 
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
-  emit SearchBegun();
   if (!FWriter) return;
   const int serial = ++FNewest;
   FStoreTrouble.clear();

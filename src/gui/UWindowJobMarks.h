@@ -77,10 +77,8 @@ class TWindowJobMarks : public QObject {
   bool OnStore(QObject* receiver, std::function<std::function<void()>(TJobsStore* store)> work);
 
  signals:
-  // Emitted on the main thread when a search begins, and each time marks
-  // have been added to the newest search's cards (a page's, or the "新" the
-  // store gave them later).
-  void SearchBegun();
+  // Emitted on the main thread each time marks have been added to the
+  // newest search's cards (a page's, or the "新" the store gave them later).
   void CardsMarked();
   // Emitted on the main thread when the newest search's page of cards has
   // been handed over: of cards, each shows the job of the earlier card
