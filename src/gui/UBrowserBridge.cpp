@@ -25,22 +25,16 @@ constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
 // The snapshot script: returns [[id, value, checked, innerHTML], ...] for the
 // elements found, in the order asked.
 const char kReadScript[] = R"JS(
-(function (ids, indexId, prefixes) {
+(function (ids) {
   var found = [];
-  function add(id) {
+  ids.forEach(function (id) {
     var e = document.getElementById(id);
-    if (!e) return null;
+    if (!e) return;
     var value = ('value' in e) ? String(e.value) : (e.getAttribute('value') || '');
     found.push([id, value, !!e.checked, e.innerHTML]);
-    return value;
-  }
-  ids.forEach(add);
-  if (indexId) {
-    var index = add(indexId);
-    if (index !== null) prefixes.forEach(function (p) { add(p + index); });
-  }
+  });
   return found;
-})(%1, %2, %3)
+})(%1)
 )JS";
 
 QStringList Texts(const std::vector<std::string>& gbkTexts) {
@@ -91,10 +85,7 @@ std::string TBrowserBridge::DocumentBytes(const std::string& html) {
 }
 
 void TBrowserBridge::ReadElements(const TElementQuery& query, TSnapshotHandler then) const {
-  const QString script =
-      QString::fromLatin1(kReadScript)
-          .arg(ScriptArray(Texts(query.FIds)), ScriptString(FromGbk(query.FIndexId)),
-               ScriptArray(Texts(query.FIndexedPrefixes)));
+  const QString script = QString::fromLatin1(kReadScript).arg(ScriptArray(Texts(query.FIds)));
   FBrowser->page()->runJavaScript(script, kBridgeWorld,
                                   [then = std::move(then)](const QVariant& result) {
                                     // The browser calls back without a result when the page is

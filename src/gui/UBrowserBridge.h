@@ -27,13 +27,9 @@ struct TPageSnapshot {
   std::map<std::string, TElementState> FElements;
 };
 
-// Which elements a snapshot reads: first FIds; then, when the element
-// FIndexId exists, each of FIndexedPrefixes followed by that element's value
-// (the card number of "hdIndex" names the spans of that card).
+// Which elements a snapshot reads, by id.
 struct TElementQuery {
   std::vector<std::string> FIds;
-  std::string FIndexId;
-  std::vector<std::string> FIndexedPrefixes;
 };
 
 class TBrowserBridge {
