@@ -27,10 +27,12 @@ class TBatchHost : public TSearchHost {
   void ShowProgress(const std::string&) override {}
   void ShowResults(const std::vector<TCard>& cards) override {
     FBatches.push_back(CardsHtml(cards));
+    FCardsOf.push_back(cards);
     FCards += static_cast<int>(cards.size());
   }
 
   std::vector<std::string> FBatches;
+  std::vector<std::vector<TCard>> FCardsOf;
   int FCards = 0;
 
  private:
@@ -153,7 +155,7 @@ int CardsWanted() {
   return qEnvironmentVariableIntValue("KORVANTA_BENCH_CARDS");
 }
 
-std::vector<std::string> CardBatches(int cards) {
+std::vector<std::string> CardBatches(int cards, std::vector<std::vector<TCard>>* cardsOf) {
   std::vector<std::string> batches;
   int made = 0;
   for (std::size_t site = 0; made < cards; site = (site + 1) % kSiteCount) {
@@ -163,6 +165,9 @@ std::vector<std::string> CardBatches(int cards) {
     TBatchHost host(request);
     search.Run(host);
     batches.insert(batches.end(), host.FBatches.begin(), host.FBatches.end());
+    if (cardsOf != nullptr) {
+      cardsOf->insert(cardsOf->end(), host.FCardsOf.begin(), host.FCardsOf.end());
+    }
     made += host.FCards;
   }
   return batches;

@@ -1,5 +1,6 @@
-// What the two window benchmarks (window-bench: the program's own start-up
-// and window; window-floor: a bare QWebEngineView) share: the page batches
+// What the window benchmarks (window-bench: the program's own start-up and
+// window; window-sift-bench: the results bar over its cards; window-floor: a
+// bare QWebEngineView) share: the page batches
 // they append, the timed append loop, the memory of the process tree, and
 // the JSON lines they print, each with a CLOCK_MONOTONIC time in seconds.
 //
@@ -11,6 +12,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "values/UCard.h"
 
 class QWebEngineView;
 
@@ -25,8 +28,9 @@ int CardsWanted();
 
 // Returns page batches (GBK card HTML, as a search hands them over) holding
 // at least cards cards numbered on from 1: the recorded result pages of the
-// five sites in turn, each turned into cards by its site run.
-std::vector<std::string> CardBatches(int cards);
+// five sites in turn, each turned into cards by its site run. With cardsOf,
+// also the cards of each batch, in the same order.
+std::vector<std::string> CardBatches(int cards, std::vector<std::vector<TCard>>* cardsOf = nullptr);
 
 // Returns text as a JavaScript string literal.
 QString ScriptLiteral(const QString& text);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures headless, into docs/: the window walked through
-# a search on the recorded sites, a quick view, the browser tab, a saved card
-# with a note and the exported list opened in a browser; then two days of
-# tracking jobs in the tab 跟踪 and on the cards.
+# a search on the recorded sites, a quick view, the results bar, the browser
+# tab, a saved card with a note and the exported list opened in a browser;
+# then two days of tracking jobs in the tab 跟踪 and on the cards; then the
+# window opened on a kept search showing only its jobs never shown before.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh"

@@ -10,6 +10,7 @@
 
 #include "UGbkText.h"
 #include "UScriptText.h"
+#include "pages/UPageNames.h"
 
 namespace {
 
@@ -24,22 +25,16 @@ constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
 // The snapshot script: returns [[id, value, checked, innerHTML], ...] for the
 // elements found, in the order asked.
 const char kReadScript[] = R"JS(
-(function (ids, indexId, prefixes) {
+(function (ids) {
   var found = [];
-  function add(id) {
+  ids.forEach(function (id) {
     var e = document.getElementById(id);
-    if (!e) return null;
+    if (!e) return;
     var value = ('value' in e) ? String(e.value) : (e.getAttribute('value') || '');
     found.push([id, value, !!e.checked, e.innerHTML]);
-    return value;
-  }
-  ids.forEach(add);
-  if (indexId) {
-    var index = add(indexId);
-    if (index !== null) prefixes.forEach(function (p) { add(p + index); });
-  }
+  });
   return found;
-})(%1, %2, %3)
+})(%1)
 )JS";
 
 QStringList Texts(const std::vector<std::string>& gbkTexts) {
@@ -90,10 +85,7 @@ std::string TBrowserBridge::DocumentBytes(const std::string& html) {
 }
 
 void TBrowserBridge::ReadElements(const TElementQuery& query, TSnapshotHandler then) const {
-  const QString script =
-      QString::fromLatin1(kReadScript)
-          .arg(ScriptArray(Texts(query.FIds)), ScriptString(FromGbk(query.FIndexId)),
-               ScriptArray(Texts(query.FIndexedPrefixes)));
+  const QString script = QString::fromLatin1(kReadScript).arg(ScriptArray(Texts(query.FIds)));
   FBrowser->page()->runJavaScript(script, kBridgeWorld,
                                   [then = std::move(then)](const QVariant& result) {
                                     // The browser calls back without a result when the page is
@@ -120,16 +112,23 @@ void TBrowserBridge::AppendHtml(const std::string& id, const std::string& html) 
                 .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
 }
 
-void TBrowserBridge::AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks) {
-  QStringList pairs;
-  for (const auto& [id, text] : marks) pairs << FromGbk(id) << FromGbk(text);
-  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
+void TBrowserBridge::AppendMarks(const std::vector<TMark>& marks) {
+  if (marks.empty()) return;
+  QStringList triples;
+  for (const TMark& mark : marks) {
+    triples << FromGbk(mark.FId) << FromGbk(mark.FText) << QString::number(mark.FLeadsTo);
+  }
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 2 < m.length; i += 3) {"
                            "  var e = document.getElementById(m[i]); if (!e) continue;"
-                           "  var s = document.createElement('span'); s.className = 'jobMark';"
+                           "  var link = parseInt(m[i + 2], 10);"
+                           "  var s = document.createElement(link ? 'a' : 'span');"
+                           "  s.className = 'jobMark';"
                            "  s.style.cssText = 'margin-left:8px;padding:0 4px;color:#FFFFFF;"
                            "background-color:#CC3300;font-size:14px;';"
+                           "  if (link) { s.href = 'javascript:void(null)';"
+                           "   s.setAttribute('onclick', 'showCard(' + link + ');'); }"
                            "  s.textContent = m[i + 1]; e.appendChild(s); } })(%1);")
-                .arg(ScriptArray(pairs)));
+                .arg(ScriptArray(triples)));
 }
 
 void TBrowserBridge::RemoveMarks(const std::string& text) {
@@ -153,16 +152,6 @@ void TBrowserBridge::FillInputs(const std::vector<std::pair<std::string, std::st
                 .arg(ScriptArray(texts), ScriptArray(ticked), ScriptArray(unticked)));
 }
 
-void TBrowserBridge::ShowOnlyMarked(const std::string& id, const std::string& text) {
-  RunScript(QStringLiteral("(function (p, t) { if (!p) return;"
-                           "  Array.from(p.children).forEach(function (c) {"
-                           "    var marked = Array.from(c.querySelectorAll('.jobMark')).some("
-                           "      function (m) { return m.textContent === t; });"
-                           "    c.style.display = marked ? '' : 'none'; }); })"
-                           "(document.getElementById(%1), %2);")
-                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(text))));
-}
-
 void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById) {
   if (htmlById.empty()) return;
   QStringList pairs;
@@ -171,6 +160,50 @@ void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::s
                            "  var e = document.getElementById(m[i]);"
                            "  if (e) e.insertAdjacentHTML('afterend', m[i + 1]); } })(%1);")
                 .arg(ScriptArray(pairs)));
+}
+
+void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
+  QString numbers;
+  numbers.reserve(static_cast<int>(shown.size()) * 6);
+  for (std::int32_t no : shown) {
+    if (!numbers.isEmpty()) numbers += QLatin1Char(',');
+    numbers += QString::number(no);
+  }
+  // One pass over the cards shows or hides each as shown says, touching
+  // only those that change, and notes whether the shown ones already stand
+  // in order (as a search's own order does, and any sift without 按日期排序).
+  // Only when they do not, each shown card that does not follow the one
+  // shown before it (hidden cards between) is moved after it.
+  RunScript(QStringLiteral(
+                "(function (shown) {"
+                " var panel = document.getElementById('%1'); if (!panel) return;"
+                " var cards = Array.prototype.slice.call("
+                "panel.getElementsByClassName('contentPanel'));"
+                " var place = new Map();"
+                " for (var i = 0; i < shown.length; ++i) place.set('%2' + shown[i], i);"
+                " var inOrder = true, last = -1, byPlace = [];"
+                " for (var i = 0; i < cards.length; ++i) {"
+                "  var card = cards[i], at = place.get(card.id), hide = at === undefined;"
+                "  if (card.hidden !== hide) card.hidden = hide;"
+                "  if (hide) continue;"
+                "  if (at < last) inOrder = false;"
+                "  last = at; byPlace[at] = card;"
+                " }"
+                " if (!inOrder) {"
+                "  var previous = null;"
+                "  for (var i = 0; i < byPlace.length; ++i) {"
+                "   var card = byPlace[i]; if (!card) continue;"
+                "   var before = card.previousElementSibling;"
+                "   while (before && before.hidden) before = before.previousElementSibling;"
+                "   if (previous === null ? before && before.id.indexOf('%2') === 0"
+                " : before !== previous)"
+                "    panel.insertBefore(card, previous === null ? cards[0] : previous.nextSibling);"
+                "   previous = card;"
+                "  }"
+                " }"
+                "})([%3]);")
+                .arg(QString::fromLatin1(page_names::kResultPanel),
+                     QString::fromLatin1(page_names::kCardPanelPrefix), numbers));
 }
 
 void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {

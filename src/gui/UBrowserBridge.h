@@ -6,6 +6,7 @@
 // GBK byte strings.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,13 +27,9 @@ struct TPageSnapshot {
   std::map<std::string, TElementState> FElements;
 };
 
-// Which elements a snapshot reads: first FIds; then, when the element
-// FIndexId exists, each of FIndexedPrefixes followed by that element's value
-// (the card number of "hdIndex" names the spans of that card).
+// Which elements a snapshot reads, by id.
 struct TElementQuery {
   std::vector<std::string> FIds;
-  std::string FIndexId;
-  std::vector<std::string> FIndexedPrefixes;
 };
 
 class TBrowserBridge {
@@ -68,10 +65,19 @@ class TBrowserBridge {
   // what it holds, so the cost does not grow with that content.
   void AppendHtml(const std::string& id, const std::string& html);
 
-  // Appends to the element of each id a span of class "jobMark" holding its
-  // text (GBK) as text, after what the element holds; an id without an
-  // element is passed over.
-  void AppendMarks(const std::vector<std::pair<std::string, std::string>>& marks);
+  // A mark after a card's content: its text (GBK), and the number of the
+  // card it leads to when clicked (0: none).
+  struct TMark {
+    std::string FId;  // the element it goes in
+    std::string FText;
+    std::int32_t FLeadsTo = 0;
+  };
+
+  // Appends to the element of each mark's id an element of class "jobMark"
+  // holding its text as text, after what the element holds: a link that
+  // shows the card it leads to (the page's showCard), else a span. An id
+  // without an element is passed over.
+  void AppendMarks(const std::vector<TMark>& marks);
 
   // Removes from the page every mark whose text is text (GBK).
   void RemoveMarks(const std::string& text);
@@ -82,13 +88,14 @@ class TBrowserBridge {
   void FillInputs(const std::vector<std::pair<std::string, std::string>>& values,
                   const std::vector<std::pair<std::string, bool>>& checks);
 
-  // Hides each child element of the element id that holds no mark whose text
-  // is text (GBK), and shows again each that holds one. Ids and contents stay.
-  void ShowOnlyMarked(const std::string& id, const std::string& text);
-
   // Inserts after the element of each id its html (GBK), as its next
   // sibling; an id without an element is passed over. One script for all.
   void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);
+
+  // Shows, of the result panel's cards, those numbered shown, in that order,
+  // and hides the others; ids and contents stay. Only the cards whose state
+  // or place changes are touched.
+  void ShowCardsOnly(const std::vector<std::int32_t>& shown);
 
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);

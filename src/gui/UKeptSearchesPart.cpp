@@ -15,7 +15,6 @@
 #include "UStatusLine.h"
 #include "UWindowJobMarks.h"
 #include "UWindowLook.h"
-#include "pages/UPageNames.h"
 #include "store/URememberedSearch.h"
 #include "web/UCodePage.h"
 
@@ -126,15 +125,8 @@ void TKeptSearchesPart::OnStore(
 void TKeptSearchesPart::Start(const std::string& openName) {
   FStarted = true;
   TWindowJobMarks* marks = FSession.FJobMarks.get();
-  connect(marks, &TWindowJobMarks::SearchBegun, this, [this] {
-    FOnlyNew = FOnlyNewNext;
-    FOnlyNewNext = false;
-  });
-  connect(marks, &TWindowJobMarks::CardsMarked, this, [this] {
-    if (FOnlyNew) FBridge.ShowOnlyMarked(page_names::kResultPanel, Gbk(u8"新"));
-    // The jobs the page showed are no longer unseen.
-    Refresh();
-  });
+  // The jobs the page showed are no longer unseen.
+  connect(marks, &TWindowJobMarks::CardsMarked, this, [this] { Refresh(); });
   OnStore<TStartRead>(
       [openName](TJobsStore& store) {
         TStartRead read;
@@ -212,7 +204,7 @@ void TKeptSearchesPart::ShowKept(const std::vector<TKeptSearch>& kept) {
 void TKeptSearchesPart::RunKept(const TKeptSearch& search, bool onlyNew) {
   WhenPageLoaded([this, search, onlyNew] {
     FillSearchForm(FBridge, search.FRequest);
-    FOnlyNewNext = onlyNew;
+    if (onlyNew) emit OnlyNewWanted();
     FRunSearch();
     OnStore<bool>(
         [name = search.FName](TJobsStore& store) {

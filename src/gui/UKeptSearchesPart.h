@@ -3,9 +3,9 @@
 // search form with it and runs it; 收藏此搜索 keeps the search in the form
 // (as "城市 · 关键字"); 重命名 edits the chosen one's name in place and 删除
 // removes it. At start it fills the form with the last search made, or opens
-// a kept search named on the command line showing only its unseen jobs (the
-// cards the store marks 新). Every store call runs on the jobs store's writer
-// thread; what fails is told in the status line.
+// a kept search named on the command line showing only its unseen jobs (it
+// asks for the results bar's 只看新职位 for that search). Every store call runs on the jobs store's
+// writer thread; what fails is told in the status line.
 #pragma once
 
 #include <QWidget>
@@ -43,6 +43,13 @@ class TKeptSearchesPart : public QWidget {
   void SearchPageLoaded();
 
   QTreeWidget* List;  // name, unseen jobs
+
+ signals:
+  // The search about to run is a kept search that shows only its jobs never
+  // shown before.
+  void OnlyNewWanted();
+
+ public:
   QPushButton* KeepButton;
   QPushButton* RenameButton;
   QPushButton* RemoveButton;
@@ -56,8 +63,8 @@ class TKeptSearchesPart : public QWidget {
   // Reads the kept searches again into the list.
   void Refresh();
   void ShowKept(const std::vector<TKeptSearch>& kept);
-  // Fills the form with search and runs it; onlyNew shows only the cards
-  // marked 新 until the next search.
+  // Fills the form with search and runs it; onlyNew asks for only its jobs
+  // never shown before.
   void RunKept(const TKeptSearch& search, bool onlyNew);
   void KeepForm();
   void Renamed(QTreeWidgetItem* item);
@@ -76,6 +83,4 @@ class TKeptSearchesPart : public QWidget {
   bool FRefreshAgain = false;
   bool FPageLoaded = false;
   std::function<void()> FWhenLoaded;
-  bool FOnlyNewNext = false;  // the next search shows only new cards
-  bool FOnlyNew = false;      // the newest search shows only new cards
 };

@@ -1,5 +1,6 @@
 #include "UMainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
@@ -15,21 +17,26 @@
 
 #include "KorvantaSettings.h"
 #include "UBrowserBridge.h"
+#include "UFindBar.h"
 #include "UGbkText.h"
 #include "UJobBrowserTab.h"
 #include "UKeptSearchesPart.h"
 #include "UNoticeBanner.h"
 #include "UQuickViewPanel.h"
+#include "UResultsBar.h"
+#include "UResultsSift.h"
 #include "USavedListTab.h"
 #include "USearchPage.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UTrackerTab.h"
 #include "UWebPage.h"
+#include "UWindowJobMarks.h"
 #include "UWindowLook.h"
 #include "UWindowTracker.h"
 #include "pages/UPageNames.h"
 #include "pages/UPageTemplates.h"
+#include "store/UJobsStore.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
@@ -112,7 +119,17 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   auto* pageRow = new QHBoxLayout;
   pageRow->addWidget(SearchBrowser, 1);
   search->addLayout(pageRow, 1);
-  QuickViewPanel = new TQuickViewPanel(SearchTab);
+  // Between the banner and the page: the find bar, hidden until Ctrl+F, and
+  // the results bar.
+  FindBar = new TFindBar(this, Tabs, SearchBrowser, SearchTab);
+  search->insertWidget(1, FindBar);
+  ResultsBar = new TResultsBar(SearchTab);
+  search->insertWidget(2, ResultsBar);
+  QuickViewPanel = new TQuickViewPanel(SearchTab, SearchBrowser);
+  // Escape within the search tab; elsewhere it stays the focused widget's.
+  auto* escape = new QShortcut(Qt::Key_Escape, SearchTab);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
 
   // Second tab: the address bar over the job page browser, which is added
   // when the tab is first shown or a page is first opened there.
@@ -136,10 +153,21 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   FTracker = std::make_unique<TWindowTracker>(*TrackerTab, *FSession, *StatusLine, *FBridge,
                                               [this](const QString& address) { OpenJob(address); });
   connect(FSession.get(), &TSearchSession::CardsAppended, FTracker.get(), &TWindowTracker::Page);
+  ResultsSift = new TResultsSift(*ResultsBar, *FBridge, *StatusLine, *FSession->FJobMarks, this);
+  connect(FSession.get(), &TSearchSession::CardsForgotten, ResultsSift,
+          [this] { ResultsSift->StartSearch(LocalTimeNow().substr(0, 10)); });
+  connect(FSession.get(), &TSearchSession::CardsAppended, ResultsSift, &TResultsSift::AddCards);
+  connect(FSession->FJobMarks.get(), &TWindowJobMarks::SameJobsFound, ResultsSift,
+          &TResultsSift::NoteSameAs);
+  connect(FSession->FJobMarks.get(), &TWindowJobMarks::CardsRemembered, ResultsSift,
+          &TResultsSift::NoteRemembered);
+  connect(FTracker.get(), &TWindowTracker::CardSetAside, ResultsSift, &TResultsSift::NoteSetAside);
   MySearches = new TKeptSearchesPart(*FBridge, *StatusLine, *FSession, [this] {
     FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
   });
   pageRow->addWidget(MySearches);
+  connect(MySearches, &TKeptSearchesPart::OnlyNewWanted, ResultsSift,
+          &TResultsSift::NewOnlyForNextSearch);
   connect(SearchBrowser, &QWebEngineView::loadFinished, MySearches,
           [this] { MySearches->SearchPageLoaded(); });
   FSearchPage =
@@ -254,6 +282,16 @@ void TMainWindow::Explore(const TCard& card) {
 void TMainWindow::OpenJob(const QString& address) {
   Tabs->setCurrentWidget(BrowserTab);
   BrowserTab->Open(address);
+}
+
+void TMainWindow::EscapePressed() {
+  if (FindBar->isVisible() && FindBar->isAncestorOf(QApplication::focusWidget())) {
+    FindBar->Close();
+  } else if (QuickViewPanel->isVisible()) {
+    QuickViewPanel->Close();
+  } else {
+    FindBar->Close();
+  }
 }
 
 void TMainWindow::SaveCard(const TCard& card) {

@@ -1,8 +1,9 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
-// over four tabs: the search page with the notice's banner and the
-// quick-view panel beside 我的搜索, the job browser, the saved list, the
-// tracked jobs), wires them, and carries out the commands the search page
-// sends as command URLs by handing each to the part whose job it is.
+// over four tabs: the search page with the notice's banner, the find bar,
+// the results bar and the quick-view panel beside 我的搜索, the job browser,
+// the saved list, the tracked jobs), wires them, and carries out the
+// commands the search page sends as command URLs by handing each to the
+// part whose job it is.
 // Everything here runs on the main thread; what waits on the network or the
 // disk runs on threads the parts own and join when the window goes.
 //
@@ -23,10 +24,13 @@ class QResizeEvent;
 class QTabWidget;
 class QWebEngineView;
 class TBrowserBridge;
+class TFindBar;
 class TJobBrowserTab;
 class TKeptSearchesPart;
 class TNoticeBanner;
 class TQuickViewPanel;
+class TResultsBar;
+class TResultsSift;
 class TSavedListTab;
 class TSearchPage;
 class TSearchSession;
@@ -60,6 +64,8 @@ class TMainWindow : public QWidget {
   QTabWidget* Tabs;
   QWidget* SearchTab;
   TNoticeBanner* Banner;
+  TFindBar* FindBar;
+  TResultsBar* ResultsBar;
   QWebEngineView* SearchBrowser;
   TKeptSearchesPart* MySearches;
   TQuickViewPanel* QuickViewPanel;
@@ -75,6 +81,8 @@ class TMainWindow : public QWidget {
   std::unique_ptr<TWindowTracker> FTracker;
   // The searches, their request, cards and jobs store.
   std::unique_ptr<TSearchSession> FSession;
+  // The current search's cards as the results bar asks to see them.
+  TResultsSift* ResultsSift;
 
  signals:
   // Emitted each time the status line has been set, with what it shows.
@@ -103,6 +111,9 @@ class TMainWindow : public QWidget {
   // Shows address in the browser tab, and opens it there when it is a web
   // address.
   void OpenJob(const QString& address);
+  // Escape closes what it is pressed in (the find bar), else the quick view,
+  // else the find bar.
+  void EscapePressed();
 
   TWebPage* FSearchWebPage;
   TSearchPage* FSearchPage;

@@ -13,7 +13,8 @@
 
 using korvanta::ToLf;
 
-TQuickViewPanel::TQuickViewPanel(QWidget* parent) : QFrame(parent), FLimits(QuickViewLimits()) {
+TQuickViewPanel::TQuickViewPanel(QWidget* parent, QWidget* page)
+    : QFrame(parent), FLimits(QuickViewLimits()), FPage(page) {
   NameWidget(this, "quickViewPanel", u8"快速查看面板");
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   // The panel floats over the search page, which must not show through.
@@ -34,6 +35,9 @@ TQuickViewPanel::TQuickViewPanel(QWidget* parent) : QFrame(parent), FLimits(Quic
 TQuickViewPanel::~TQuickViewPanel() = default;
 
 void TQuickViewPanel::Close() {
+  // Hiding the focused 关闭 would hand the focus on along the tab chain, and
+  // the page, focused that way, focuses its first input and scrolls there.
+  if (FPage != nullptr) FPage->setFocus(Qt::OtherFocusReason);
   hide();
   Stop();
 }

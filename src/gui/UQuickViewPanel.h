@@ -20,8 +20,9 @@ class TQuickViewPanel : public QFrame {
   Q_OBJECT
 
  public:
-  // Builds the panel, hidden, floating over parent.
-  explicit TQuickViewPanel(QWidget* parent);
+  // Builds the panel, hidden, floating over parent; page, the widget under
+  // it (none: nothing), takes the focus back when it closes.
+  explicit TQuickViewPanel(QWidget* parent, QWidget* page = nullptr);
   // Stops the read in progress and joins its thread.
   ~TQuickViewPanel() override;
 
@@ -32,6 +33,10 @@ class TQuickViewPanel : public QFrame {
   // Stops the read in progress, if any; the text says so.
   void Stop();
 
+  // Hides the panel and stops its read; the text box keeps its text. The
+  // page takes the focus back first, as it had it, without moving.
+  void Close();
+
   // The close button (关闭) and the description's text box.
   QPushButton* CloseButton;
   QPlainTextEdit* TextBox;
@@ -40,15 +45,13 @@ class TQuickViewPanel : public QFrame {
   TFetchLimits FLimits;
 
  private:
-  // Hides the panel and stops its read; the text box keeps its text.
-  void Close();
-
   // Shows what the quick view numbered view made of its job page, unless a
   // later quick view has started or it was stopped since.
   void ShowPage(std::uint64_t view, const TQuickViewPage& detail);
 
   // The number of the latest quick view, and its read while it runs (0: none).
   std::uint64_t FViewNo = 0;
+  QWidget* FPage;
   TFetchThreads::TJob FJob = 0;
   // Last, so that it goes first: its threads post to the panel until joined.
   TFetchThreads FFetches;

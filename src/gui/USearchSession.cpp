@@ -102,6 +102,7 @@ void TSearchSession::Start() {
   FRequest.FCardNo = 0;
   FBridge.SetInnerHtml(kResultPanel, "<div style=\"height:5px;\">&nbsp;</div>");
   FCards.clear();
+  emit CardsForgotten();
   // A new search supersedes the earlier ones.
   StopSearches();
   auto host = std::make_shared<TWindowSearchHost>(this);
@@ -131,6 +132,7 @@ void TSearchSession::StopSearches() {
 
 void TSearchSession::Forget() {
   FCards.clear();
+  emit CardsForgotten();
   StopSearches();
 }
 

@@ -73,9 +73,13 @@ class TSearchSession : public QObject {
   std::unique_ptr<TWindowJobMarks> FJobMarks;
 
  signals:
-  // Emitted when a page of cards has been appended to the result panel, its
-  // cards kept and handed to the jobs store.
+  // Emitted when a page of cards has been appended to the result panel and
+  // its cards kept, before the jobs store is handed them (and tells what
+  // it makes of them).
   void CardsAppended(const std::vector<TCard>& cards);
+  // Emitted when the cards have been let go: a search starts in an emptied
+  // result panel, or the page they filled is gone.
+  void CardsForgotten();
 
  private:
   TBrowserBridge& FBridge;

@@ -13,6 +13,7 @@
 #include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
+#include "UResultsSift.h"
 #include "USavedListRecovery.h"
 #include "USavedListTab.h"
 #include "USearchSession.h"
@@ -57,6 +58,7 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   recovery.Start();
   form.FSession->FJobMarks->Open(DataFolder());
+  form.ResultsSift->ReadKept();
   form.MySearches->Start(korvanta::Utf8ToGbk(KeptSearchToOpen(argc, argv)));
   if (afterCreate) afterCreate(form);
   // Going out of scope on return, the window stops its searches and reads,

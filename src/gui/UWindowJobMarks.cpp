@@ -5,10 +5,20 @@
 
 #include "UBrowserBridge.h"
 #include "UStatusLine.h"
+#include "pages/UPageNames.h"
 #include "search/USiteOutcome.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
+
+namespace {
+
+// The id of card no's element, which its marks go in.
+std::string CardId(std::int32_t no) {
+  return page_names::kCardPanelPrefix + std::to_string(no);
+}
+
+}  // namespace
 
 TWindowJobMarks::TWindowJobMarks(TStatusLine& status, TBrowserBridge& bridge)
     : FStatus(status), FBridge(bridge) {}
@@ -68,7 +78,6 @@ bool TWindowJobMarks::OnStore(QObject* receiver,
 }
 
 void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearchRequest& request) {
-  emit SearchBegun();
   if (!FWriter) return;
   const int serial = ++FNewest;
   FStoreTrouble.clear();
@@ -81,8 +90,10 @@ void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearch
     });
   };
   // A page handed over is in the result panel: shown.
-  FSearches[search] = TSearch{serial, std::make_unique<TRememberedSearch>(
-                                          FWriter.get(), request, failed, TShowing::AsHandedOver)};
+  FSearches[search] = TSearch{
+      serial,
+      std::make_unique<TRememberedSearch>(FWriter.get(), request, failed, TShowing::AsHandedOver),
+      {}};
 }
 
 void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
@@ -99,27 +110,34 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
   const int serial = found->second.FSerial;
   const std::vector<std::int32_t> sameAs =
       found->second.FMemory->Page(cards, [this, serial](const std::vector<TCardMark>& marked) {
-        std::vector<std::pair<std::int32_t, std::string>> marks;
+        std::vector<TBrowserBridge::TMark> marks;
         for (const TCardMark& card : marked) {
-          if (card.FMark.FNew) marks.emplace_back(card.FNo, Gbk(u8"新"));
+          if (card.FMark.FNew) marks.push_back({CardId(card.FNo), Gbk(u8"新")});
           if (card.FStatus) {
-            marks.emplace_back(card.FNo, korvanta::Utf8ToGbk(JobStatusMark(*card.FStatus)));
+            marks.push_back({CardId(card.FNo), korvanta::Utf8ToGbk(JobStatusMark(*card.FStatus))});
           }
         }
-        if (marks.empty()) return;
-        Later([serial, marks](TWindowJobMarks& window) {
+        Later([serial, marks, marked](TWindowJobMarks& window) {
+          if (serial != window.FNewest) return;
           window.AddMarks(serial, marks);
-          if (serial == window.FNewest) emit window.CardsMarked();
+          emit window.CardsRemembered(marked);
+          emit window.CardsMarked();
         });
       });
-  std::vector<std::pair<std::int32_t, std::string>> marks;
+  std::map<std::int32_t, std::string>& sites = found->second.FSites;
+  std::vector<TBrowserBridge::TMark> marks;
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (sameAs[i] != 0) {
-      marks.emplace_back(cards[i].FNo, Gbk(u8"同 #") + std::to_string(sameAs[i]));
-    }
+    const std::int32_t no = cards[i].FNo;
+    sites[no] = cards[i].FSite;
+    if (sameAs[i] == 0) continue;
+    // Both cards of the pair: each names the other's site and leads to it.
+    marks.push_back({CardId(no), Gbk(u8"同 ") + sites[sameAs[i]], sameAs[i]});
+    marks.push_back({CardId(sameAs[i]), Gbk(u8"同 ") + cards[i].FSite, no});
   }
   AddMarks(serial, marks);
-  if (serial == FNewest) emit CardsMarked();
+  if (serial != FNewest) return;
+  emit SameJobsFound(cards, sameAs);
+  emit CardsMarked();
 }
 
 void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
@@ -153,10 +171,7 @@ void TWindowJobMarks::StopSearch(const TWindowSearchHost* search) {
   FSearches.erase(found);
 }
 
-void TWindowJobMarks::AddMarks(int serial,
-                               const std::vector<std::pair<std::int32_t, std::string>>& marks) {
+void TWindowJobMarks::AddMarks(int serial, const std::vector<TBrowserBridge::TMark>& marks) {
   if (serial != FNewest || marks.empty()) return;
-  std::vector<std::pair<std::string, std::string>> byId;
-  for (const auto& [no, text] : marks) byId.emplace_back("ctP_" + std::to_string(no), text);
-  FBridge.AppendMarks(byId);
+  FBridge.AppendMarks(marks);
 }

@@ -3,9 +3,10 @@
 // its stop, on the main thread; it keeps each search's memory until the
 // search ends or is stopped, remembers the cards on a writer thread of its
 // own and marks the newest search's cards in the result panel: "新" for a job
-// no earlier search showed, "同 #N" for a job card N of another site showed in
-// the same search, and its status and the day it was set for a job with a
-// status, or whose copy on another site has one ("已投递 12-10"). A page
+// no earlier search showed, on both cards of a job that two sites showed in
+// the same search "同 " and the other card's site (a link to that card), and
+// its status and the day it was set for a job with a status, or whose copy
+// on another site has one ("已投递 12-10"). A page
 // handed over is in the panel, so its jobs count as shown. When the store
 // fails a search, no card of it keeps "新" and the status line says why once
 // the search has ended, beside any site failures, until the next search.
@@ -21,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "UBrowserBridge.h"
 #include "search/USearchHost.h"
 #include "search/USiteOutcome.h"
 #include "store/URememberedSearch.h"
 
-class TBrowserBridge;
 class TStatusLine;
 class TWindowSearchHost;
 
@@ -76,22 +77,28 @@ class TWindowJobMarks : public QObject {
   bool OnStore(QObject* receiver, std::function<std::function<void()>(TJobsStore* store)> work);
 
  signals:
-  // Emitted on the main thread when a search begins, and each time marks
-  // have been added to the newest search's cards (a page's, or the "新" the
-  // store gave them later).
-  void SearchBegun();
+  // Emitted on the main thread each time marks have been added to the
+  // newest search's cards (a page's, or the "新" the store gave them later).
   void CardsMarked();
+  // Emitted on the main thread when the newest search's page of cards has
+  // been handed over: of cards, each shows the job of the earlier card
+  // sameAs (0: none).
+  void SameJobsFound(const std::vector<TCard>& cards, const std::vector<std::int32_t>& sameAs);
+  // Emitted on the main thread when the store has told, for the newest
+  // search's cards, which are new and their jobs' statuses.
+  void CardsRemembered(const std::vector<TCardMark>& marked);
 
  private:
   struct TSearch {
     int FSerial;
     std::unique_ptr<TRememberedSearch> FMemory;
+    std::map<std::int32_t, std::string> FSites;  // each card's site (GBK), by number
   };
 
   // Runs call on the main thread later, unless this has gone.
   void Later(std::function<void(TWindowJobMarks& marks)> call);
   // Appends the marks to the cards, if serial is still the newest search.
-  void AddMarks(int serial, const std::vector<std::pair<std::int32_t, std::string>>& marks);
+  void AddMarks(int serial, const std::vector<TBrowserBridge::TMark>& marks);
 
   // Notes that the store failed search serial, told as told (GBK).
   void StoreFailed(int serial, const std::string& told);

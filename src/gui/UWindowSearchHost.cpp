@@ -41,8 +41,8 @@ void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
   OnMainThread([this, &batch, &cards](TSearchSession& session) {
     session.AppendResults(batch);
     session.KeepCards(cards);
-    if (session.FJobMarks) session.FJobMarks->Page(this, cards);
     emit session.CardsAppended(cards);
+    if (session.FJobMarks) session.FJobMarks->Page(this, cards);
   });
 }
 

@@ -142,5 +142,6 @@ void TWindowTracker::Dismiss(const TCard& card) {
          const TJobStatus status{TJobStatusKind::NotInterested, LocalTimeNow(), ""};
          tracker.FBridge.AppendMarks(
              {{kCardPanelPrefix + std::to_string(card.FNo), Utf8ToGbk(JobStatusMark(status))}});
+         emit tracker.CardSetAside(card.FNo);
        });
 }

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ class TWindowTracker : public QObject {
 
   // The card's command 不感兴趣: its job becomes 不感兴趣, and the card says so.
   void Dismiss(const TCard& card);
+
+ signals:
+  // Emitted once card no of the current search has been marked 不感兴趣.
+  void CardSetAside(std::int32_t no);
 
  private:
   // What to do on the main thread once work on the store has run.

@@ -163,25 +163,29 @@ std::optional<TPageSnapshot> ReadSnapshot(TMainWindow& form, const TElementQuery
   return *snapshot;
 }
 
-TElementQuery CardSpansQuery() {
+TElementQuery CardSpansQuery(int cards) {
   using namespace page_names;
   TElementQuery query;
-  query.FIndexId = kCardIndex;
-  query.FIndexedPrefixes = {kCardUrlPrefix, kCardSourcePrefix, kCardTitlePrefix};
+  query.FIds.push_back(kCardIndex);
+  for (int no = 1; no <= cards; ++no) {
+    for (const char* prefix : {kCardUrlPrefix, kCardSourcePrefix, kCardTitlePrefix}) {
+      query.FIds.push_back(prefix + std::to_string(no));
+    }
+  }
   return query;
 }
 
-TCommandWatch::TCommandWatch(TMainWindow& form)
+TCommandWatch::TCommandWatch(TMainWindow& form, int cards)
     : FPage(qobject_cast<TWebPage*>(form.SearchBrowser->page())),
       FWindowHandler(FPage->NavigationHandler()) {
-  FPage->SetNavigationHandler([&form, window = FWindowHandler, state = FState](const QUrl& url,
-                                                                               bool& cancel) {
+  FPage->SetNavigationHandler([&form, window = FWindowHandler, state = FState,
+                               query = CardSpansQuery(cards)](const QUrl& url, bool& cancel) {
     window(url, cancel);
     if (!cancel) return;
     state->FCommands.push_back(url.toEncoded().toStdString());
     state->FSnapshot.reset();
     form.FBridge->ReadElements(
-        CardSpansQuery(), [state](const TPageSnapshot& snapshot) { state->FSnapshot = snapshot; });
+        query, [state](const TPageSnapshot& snapshot) { state->FSnapshot = snapshot; });
   });
 }
 

@@ -82,17 +82,17 @@ bool ClickElement(QWebEngineView* view, const QString& element);
 // after 10 seconds.
 std::optional<TPageSnapshot> ReadSnapshot(TMainWindow& form, const TElementQuery& query);
 
-// Returns the query of the card that hdIndex names, in one snapshot:
-// "hdIndex", then "span1_", "span2_" and "span3_" followed by its value.
-TElementQuery CardSpansQuery();
+// Returns the query of "hdIndex" and the spans ("span1_", "span2_",
+// "span3_" followed by the number) of cards 1 to cards, in one snapshot.
+TElementQuery CardSpansQuery(int cards);
 
 // Watches the command navigations of a window's SearchBrowser: each is passed
-// on to the window as usual and, at the moment it arrives, CardSpansQuery is
-// read through the window's bridge, so a test sees what hdIndex and that
-// card's spans held then.
+// on to the window as usual and, at the moment it arrives, CardSpansQuery of
+// the page's cards is read through the window's bridge, so a test sees what
+// hdIndex and each card's spans held then.
 class TCommandWatch {
  public:
-  explicit TCommandWatch(TMainWindow& form);
+  TCommandWatch(TMainWindow& form, int cards);
   // Hands the navigations to the window alone again.
   ~TCommandWatch();
   TCommandWatch(const TCommandWatch&) = delete;

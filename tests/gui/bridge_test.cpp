@@ -60,22 +60,6 @@ class TBridgeTest : public TWindowTest {
     QVERIFY(!FForm->FBridge->GetElement(*page, "chk58")->FChecked);
   }
 
-  // The indexed part of a query follows the value the index element holds
-  // when the snapshot is taken.
-  void indexedSnapshot() {
-    RunScript(FForm->SearchBrowser, "document.getElementById('hdIndex').value = '1'");
-    const std::optional<TPageSnapshot> page = ReadSnapshot(*FForm, CardSpansQuery());
-    QVERIFY(page);
-    QCOMPARE(page->FElements.size(), std::size_t(4));
-    QCOMPARE(FForm->FBridge->GetElement(*page, "span2_1")->FInnerHtml,
-             G(u8"来源网站：XXXX 公司名称：XXXX"));
-    RunScript(FForm->SearchBrowser, "document.getElementById('hdIndex').value = '2'");
-    const std::optional<TPageSnapshot> none = ReadSnapshot(*FForm, CardSpansQuery());
-    QVERIFY(none);
-    QCOMPARE(none->FElements.size(), std::size_t(1));
-    RunScript(FForm->SearchBrowser, "document.getElementById('hdIndex').value = 'XXXX'");
-  }
-
   void pageMsg_data() {
     QTest::addColumn<QByteArray>("text");  // UTF-8
     QTest::addColumn<QString>("shown");

@@ -113,7 +113,7 @@ class TDispatchTest : public TWindowTest {
   // arrives, so the command's snapshot reads that card; the navigation is
   // cancelled and the page stays.
   void cardLinkSetsIndexFirst() {
-    TCommandWatch watch(*FForm);
+    TCommandWatch watch(*FForm, 1);
     RunScript(FForm->SearchBrowser,
               "document.getElementById('searchPanel2').style.display = 'block'");
     QVERIFY(ClickElement(FForm->SearchBrowser, "document.getElementById('a3_1')"));

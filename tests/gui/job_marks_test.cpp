@@ -1,6 +1,7 @@
-// The window with its jobs store open: the marks "新" and "同 #N" after the
-// cards of the newest search, the count of new cards in the status line, and
-// the window and korvanta-cli writing the same store at once.
+// The window with its jobs store open: the marks "新" and "同" (with the
+// other card's site, a link to it) after the cards of the newest search, the
+// count of new cards in the status line, and the window and korvanta-cli
+// writing the same store at once.
 #include <sqlite3.h>
 
 #include <QLabel>
@@ -31,11 +32,14 @@ namespace {
 const QString kSearchLink =
     QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('search');\\\"]\")");
 
-// Returns every mark of the panel as "ctP_N=text", in document order.
+// Returns every mark of the panel as "ctP_N=text", in document order, with
+// ">M" after a mark that leads to card M.
 QStringList Marks(QWebEngineView* view) {
   return RunScript(view,
                    "Array.from(document.querySelectorAll('#searchPanel2 .jobMark'))"
-                   ".map(function (e) { return e.parentElement.id + '=' + e.textContent; })")
+                   ".map(function (e) { var to = /showCard\\((\\d+)\\)/.exec("
+                   "e.getAttribute('onclick') || '');"
+                   " return e.parentElement.id + '=' + e.textContent + (to ? '>' + to[1] : ''); })")
       .toStringList();
 }
 
@@ -84,7 +88,7 @@ class TJobMarksTest : public TWindowTest {
   void cleanupTestCase() { CloseWindow(); }
 
   // The first search: every card new, the same job on two sites marked on
-  // the later card, the cards' own HTML as the worker made it.
+  // both cards, the cards' own HTML as the worker made it.
   void firstSearchMarksEveryCardNew() {
     QWebEngineView* view = FForm->SearchBrowser;
     Search(u8"北京", "java");
@@ -98,17 +102,26 @@ class TJobMarksTest : public TWindowTest {
       QVERIFY2(marks.contains(QStringLiteral("ctP_%1=").arg(no) + QString::fromUtf8(u8"新")),
                qPrintable(QString::number(no)));
     }
+    // Both cards of a job two sites showed: each names the other's site and
+    // leads to it.
     int same = 0;
     for (const QString& mark : marks) {
-      const int at = mark.indexOf(QString::fromUtf8(u8"=同 #"));
+      const int at = mark.indexOf(QString::fromUtf8(u8"=同 "));
       if (at < 0) continue;
       ++same;
-      const TCard& later = FCards[mark.mid(4, at - 4).toUInt() - 1];
-      const TCard& earlier = FCards[mark.mid(at + 4).toUInt() - 1];
-      QVERIFY(earlier.FNo < later.FNo);
-      QVERIFY(earlier.FSite != later.FSite);
-      QCOMPARE(JobValuesOf(earlier).FCompany, JobValuesOf(later).FCompany);
-      QCOMPARE(JobValuesOf(earlier).FTitle, JobValuesOf(later).FTitle);
+      const int to = mark.indexOf(QLatin1Char('>'));
+      QVERIFY2(to > at, qPrintable(mark));
+      const TCard& card = FCards[mark.mid(4, at - 4).toUInt() - 1];
+      const TCard& other = FCards[mark.mid(to + 1).toUInt() - 1];
+      QCOMPARE(mark.mid(at + 3, to - at - 3), QString::fromStdString(GbkToUtf8(other.FSite)));
+      QVERIFY(card.FSite != other.FSite);
+      QCOMPARE(JobValuesOf(card).FCompany, JobValuesOf(other).FCompany);
+      QCOMPARE(JobValuesOf(card).FTitle, JobValuesOf(other).FTitle);
+      QVERIFY2(
+          marks.contains(QStringLiteral("ctP_%1=").arg(other.FNo) + QString::fromUtf8(u8"同 ") +
+                         QString::fromStdString(GbkToUtf8(card.FSite)) +
+                         QStringLiteral(">%1").arg(card.FNo)),
+          qPrintable(mark));
     }
     QVERIFY2(same > 0, "the recorded sites share some jobs");
     // Each mark is the card's last element; the card's own elements are untouched.
@@ -118,6 +131,19 @@ class TJobMarksTest : public TWindowTest {
     QCOMPARE(PanelWithoutMarks(view),
              NormalisedHtml(view, QString::fromStdString(GbkToUtf8(
                                       "<div style=\"height:5px;\">&nbsp;</div>" + FBatches))));
+    // A mark's link shows its card: scrolled to and highlighted.
+    const QString link = marks.filter(QString::fromUtf8(u8"=同 ")).first();
+    const QString target = QStringLiteral("ctP_") + link.mid(link.indexOf(QLatin1Char('>')) + 1);
+    QVERIFY(ClickElement(view, QStringLiteral("document.querySelector('#%1 a.jobMark')")
+                                   .arg(link.left(link.indexOf(QLatin1Char('='))))));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RunScript(view, QStringLiteral("(function () { var r = document.getElementById('%1')"
+                                       ".getBoundingClientRect(); return r.top >= 0 && r.bottom <= "
+                                       "innerHeight && document.getElementById('%1').classList"
+                                       ".contains('cardShown'); })()")
+                            .arg(target))
+            .toBool(),
+        5000);
   }
 
   // The same search again: nothing is new, the same jobs are still marked.

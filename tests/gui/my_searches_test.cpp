@@ -3,6 +3,8 @@
 // starts with the last search made; the window opened on a kept search shows
 // only its unseen jobs. The unseen jobs are made by korvanta-cli --watch,
 // which finds jobs without showing them (here with no session bus to tell).
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "TestFiles.h"
 #include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
+#include "UResultsBar.h"
 #include "UWindowJobMarks.h"
 #include "search/USites.h"
 
@@ -64,7 +67,7 @@ QStringList Cards(QWebEngineView* view) {
                    "  var fresh = Array.from(c.querySelectorAll('.jobMark')).some("
                    "    function (m) { return m.textContent === '\u65b0'; });"
                    "  return c.id + (fresh ? ':new' : ':old') +"
-                   "    (c.style.display === 'none' ? '-' : '+'); })")
+                   "    (c.hidden ? '-' : '+'); })")
       .toStringList();
 }
 
@@ -176,8 +179,9 @@ class TMySearchesTest : public TWindowTest {
   }
 
   // Opened on a kept search whose 51job jobs were shown before and whose
-  // ChinaHR jobs only the watch found: it runs, and only the cards marked
-  // 新 show, every card keeping its number and id. The next search shows all.
+  // ChinaHR jobs only the watch found: it runs with the results bar's
+  // 只看新职位 ticked, so only the cards marked 新 show, every card keeping
+  // its number and id, and the bar counts them. The next search shows all.
   void openedOnKeptSearchShowsOnlyUnseenJobs() {
     Search(u8"广州", "java", "x....");
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
@@ -202,12 +206,17 @@ class TMySearchesTest : public TWindowTest {
     QVERIFY(!cards.filter(":old-").isEmpty());
     for (int i = 0; i < cards.size(); ++i)
       QVERIFY(cards[i].startsWith(QStringLiteral("ctP_%1:").arg(i + 1)));
+    QVERIFY(FForm->ResultsBar->FNewOnly->isChecked());
+    QCOMPARE(FForm->ResultsBar->FCount->text(), QString::fromUtf8(u8"显示 %1 / %2 个职位")
+                                                    .arg(cards.filter(":new+").size())
+                                                    .arg(cards.size()));
 
     Search(u8"广州", "java", "x....");
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);
     QTRY_VERIFY_WITH_TIMEOUT(!Cards(FForm->SearchBrowser).isEmpty(), 10000);
     QVERIFY(Cards(FForm->SearchBrowser).filter("-").isEmpty());
+    QVERIFY(!FForm->ResultsBar->FNewOnly->isChecked());
   }
 
  private:

@@ -117,7 +117,7 @@ class TSearchTest : public TWindowTest {
   // so the command's one snapshot holds that card.
   void cardLinkReadsItsCard() {
     QVERIFY(FCards.size() > 40);
-    TCommandWatch watch(*FForm);
+    TCommandWatch watch(*FForm, static_cast<int>(FCards.size()));
     const TCard& card = FCards[40];
     QVERIFY(ClickElement(FForm->SearchBrowser, "document.getElementById('a1_41')"));
     QTRY_VERIFY_WITH_TIMEOUT(watch.Snapshot().has_value(), 10000);

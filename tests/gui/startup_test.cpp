@@ -17,8 +17,10 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "UFindBar.h"
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
+#include "UResultsBar.h"
 #include "actions/UNotice.h"
 
 namespace {
@@ -321,7 +323,10 @@ class TStartupTest : public QObject {
     QCOMPARE(form->SearchTab->childAt(10, 200), form->QuickViewPanel->TextBox->viewport());
     form->QuickViewPanel->CloseButton->click();
     QVERIFY(!form->QuickViewPanel->isVisible());
-    QCOMPARE(form->SearchBrowser->geometry().top(), form->Banner->geometry().bottom() + 1);
+    // Under the banner the results bar (the find bar hidden), then the page.
+    QVERIFY(!form->FindBar->isVisible());
+    QCOMPARE(form->ResultsBar->geometry().top(), form->Banner->geometry().bottom() + 1);
+    QCOMPARE(form->SearchBrowser->geometry().top(), form->ResultsBar->geometry().bottom() + 1);
   }
 
   // The job browser is made when its tab is first shown, filling the tab

@@ -197,12 +197,13 @@ TEST(SiftSettingsTest, KeptAcrossOpeningsAndAnOlderStoreGainsThem) {
   EXPECT_EQ(BlockWords(store), (std::vector<std::string>{"外包", "培训"}));
   SetBlockWords(store, {"销售", "", "代理", "销售"});
   EXPECT_FALSE(SiftSwitches(store).FNewOnly || SiftSwitches(store).FOncePerJob ||
-               SiftSwitches(store).FByDate);
-  KeepSiftSwitches(store, TSiftSwitches{true, false, true});
+               SiftSwitches(store).FByDate || SiftSwitches(store).FHideSetAside);
+  KeepSiftSwitches(store, TSiftSwitches{true, false, true, true});
   TJobsStore reopened(path);
   EXPECT_EQ(BlockWords(reopened), (std::vector<std::string>{"销售", "代理"}));
   const TSiftSwitches switches = SiftSwitches(reopened);
-  EXPECT_TRUE(switches.FNewOnly && !switches.FOncePerJob && switches.FByDate);
+  EXPECT_TRUE(switches.FNewOnly && !switches.FOncePerJob && switches.FByDate &&
+              switches.FHideSetAside);
 }
 
 // Returns how many sightings the store at path keeps for search.

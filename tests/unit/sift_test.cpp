@@ -119,6 +119,37 @@ TEST(SiftTest, CardsByFilter) {
   }
 }
 
+TEST(SiftTest, SetAsideCardsHiddenOnlyWhenAsked) {
+  // Cards 2 and 6 are of jobs the user set aside.
+  std::vector<TCard> cards;
+  std::vector<TSiftMark> marks;
+  std::int32_t no = 0;
+  for (const TPanelCard& card : kPanel) {
+    cards.push_back(TCard{++no, Gbk(card.FSite), card.FUrl, Gbk(card.FCompany), Gbk(card.FTitle),
+                          Gbk(card.FDate)});
+    marks.push_back(TSiftMark{card.FNew, card.FSameAs, no == 2 || no == 6});
+  }
+  const struct {
+    const char* FName;
+    bool FHideSetAside, FNewOnly, FOncePerJob;
+    std::vector<std::int32_t> FVisible;
+  } cases[] = {
+      {"switch off: set aside cards show", false, false, false, {1, 2, 3, 4, 5, 6, 7}},
+      {"switch on", true, false, false, {1, 3, 4, 5, 7}},
+      {"with new only", true, true, false, {3, 5, 7}},
+      {"with once per job", true, false, true, {1, 5, 7}},
+  };
+  for (const auto& c : cases) {
+    TSiftFilter filter;
+    filter.FHideSetAside = c.FHideSetAside;
+    filter.FNewOnly = c.FNewOnly;
+    filter.FOncePerJob = c.FOncePerJob;
+    const TSifted sifted = Sift(cards, marks, filter, "2027-01-03");
+    EXPECT_EQ(sifted.FVisible, c.FVisible) << c.FName;
+    EXPECT_EQ(sifted.FTotal, cards.size()) << c.FName;
+  }
+}
+
 TEST(SiftTest, ChainedCopiesAreOneJob) {
   // 51job's second card of the job has a URL of its own: its copy link
   // points at ChinaHR's card, which points at 51job's first.

@@ -138,6 +138,7 @@ TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& mark
   std::vector<std::size_t> visible;
   for (std::size_t i = 0; i < cards.size(); ++i) {
     if (filter.FNewOnly && !marks[i].FNew) continue;
+    if (filter.FHideSetAside && marks[i].FSetAside) continue;
     if (IsBlocked(cards[i], words)) continue;
     if (filter.FOncePerJob) {
       if (jobShown[firstOf[i]]) continue;

@@ -14,13 +14,15 @@
 struct TSiftMark {
   bool FNew = true;          // no earlier search showed the job, or the store could not tell
   std::int32_t FSameAs = 0;  // the earlier card of another site with the same job, or 0
+  bool FSetAside = false;  // the job, or its copy, is marked 不感兴趣 or 不合适 (IsSetAside)
 };
 
 // What the user asked for.
 struct TSiftFilter {
-  bool FNewOnly = false;     // only the cards marked new
-  bool FOncePerJob = false;  // a job's repeats (same site and URL) and copies shown once
-  bool FByDate = false;      // newest posting date first; the cards' own order otherwise
+  bool FNewOnly = false;       // only the cards marked new
+  bool FOncePerJob = false;    // a job's repeats (same site and URL) and copies shown once
+  bool FByDate = false;        // newest posting date first; the cards' own order otherwise
+  bool FHideSetAside = false;  // the cards marked set aside hidden
   std::vector<std::string> FBlockWords;  // GBK; a card whose title or company holds one is hidden
 };
 
@@ -31,7 +33,8 @@ struct TSifted {
 };
 
 // Returns the cards that filter lets through, in the order to show them.
-// A card is hidden when it is not new under FNewOnly, or when its title or
+// A card is hidden when it is not new under FNewOnly, set aside under
+// FHideSetAside, or when its title or
 // company holds a block word (ASCII case and full-width ASCII folded, on
 // whole GBK characters). Under FOncePerJob, of the cards left, each job shows
 // at its first card only: a job is a card, its repeats of the same site and

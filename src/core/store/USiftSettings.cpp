@@ -72,6 +72,7 @@ const std::pair<const char*, bool TSiftSwitches::*> kSwitches[] = {
     {"new_only", &TSiftSwitches::FNewOnly},
     {"once_per_job", &TSiftSwitches::FOncePerJob},
     {"by_date", &TSiftSwitches::FByDate},
+    {"hide_set_aside", &TSiftSwitches::FHideSetAside},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ struct TSiftSwitches {
   bool FNewOnly = false;
   bool FOncePerJob = false;
   bool FByDate = false;
+  bool FHideSetAside = false;
 };
 
 // Returns the kept words (UTF-8) in the order they were added. Throws

@@ -1,0 +1,184 @@
+#include "UResultsSift.h"
+
+#include <QTimer>
+#include <utility>
+
+#include "UBrowserBridge.h"
+#include "UResultsBar.h"
+#include "UStatusLine.h"
+#include "UWindowJobMarks.h"
+#include "store/UJobStatus.h"
+#include "store/UJobsStore.h"
+#include "store/USiftSettings.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
+using korvanta::Utf8ToGbk;
+
+TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine& status,
+                           TWindowJobMarks& marks, QObject* parent)
+    : QObject(parent), FBar(bar), FBridge(bridge), FStatus(status), FJobMarks(marks) {
+  connect(&FBar, &TResultsBar::SwitchesChanged, this, [this] {
+    FKeptSwitches.reset();
+    KeepSwitches();
+    ApplySoon();
+  });
+  connect(&FBar, &TResultsBar::BlockWordsChanged, this, [this] {
+    KeepBlockWords();
+    ApplySoon();
+  });
+}
+
+void TResultsSift::ReadKept() {
+  FJobMarks.OnStore(this, [this](TJobsStore* store) -> std::function<void()> {
+    if (store == nullptr) return [] {};  // the store's opening has told why
+    try {
+      const TSiftSwitches switches = SiftSwitches(*store);
+      const std::vector<std::string> words = BlockWords(*store);
+      return [this, switches, words] {
+        if (FKeptSwitches) {
+          FKeptSwitches = switches;
+          TSiftSwitches newOnly = switches;
+          newOnly.FNewOnly = true;
+          FBar.SetSwitches(newOnly);
+        } else {
+          FBar.SetSwitches(switches);
+        }
+        FBar.SetBlockWords(words);
+        ApplySoon();
+      };
+    } catch (const TStoreError& failure) {
+      const std::string told =
+          Gbk(u8"未能读取保存的屏蔽词和筛选设置：") + Utf8ToGbk(failure.what());
+      return [this, told] { FStatus.ShowStatus(told); };
+    }
+  });
+}
+
+void TResultsSift::OnStore(std::function<std::string(TJobsStore& store)> work) {
+  FJobMarks.OnStore(this,
+                    [this, work = std::move(work)](TJobsStore* store) -> std::function<void()> {
+                      if (store == nullptr) return [] {};  // the store's opening has told why
+                      const std::string told = work(*store);
+                      if (told.empty()) return [] {};
+                      return [this, told] { FStatus.ShowStatus(told); };
+                    });
+}
+
+void TResultsSift::KeepSwitches() {
+  OnStore([switches = FBar.Switches()](TJobsStore& store) -> std::string {
+    try {
+      KeepSiftSwitches(store, switches);
+      return {};
+    } catch (const TStoreError& failure) {
+      return Gbk(u8"筛选设置未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
+    }
+  });
+}
+
+void TResultsSift::KeepBlockWords() {
+  OnStore([words = FBar.BlockWords()](TJobsStore& store) -> std::string {
+    try {
+      SetBlockWords(store, words);
+      return {};
+    } catch (const TStoreError& failure) {
+      return Gbk(u8"屏蔽词未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
+    }
+  });
+}
+
+void TResultsSift::NewOnlyForNextSearch() {
+  FNewOnlyNext = true;
+}
+
+void TResultsSift::StartSearch(const std::string& day) {
+  if (FKeptSwitches) {
+    FBar.SetSwitches(*FKeptSwitches);
+    FKeptSwitches.reset();
+  }
+  if (FNewOnlyNext) {
+    FNewOnlyNext = false;
+    FKeptSwitches = FBar.Switches();
+    TSiftSwitches newOnly = *FKeptSwitches;
+    newOnly.FNewOnly = true;
+    FBar.SetSwitches(newOnly);
+  }
+  FDay = day;
+  FCards.clear();
+  FMarks.clear();
+  FIndex.clear();
+  // The panel has been emptied: nothing is hidden or moved.
+  FSifted = false;
+  ApplySoon();
+}
+
+void TResultsSift::AddCards(const std::vector<TCard>& cards) {
+  for (const TCard& card : cards) {
+    FIndex[card.FNo] = FCards.size();
+    FCards.push_back(card);
+    FMarks.push_back(TSiftMark{});
+  }
+  ApplySoon();
+}
+
+void TResultsSift::NoteSameAs(const std::vector<TCard>& cards,
+                              const std::vector<std::int32_t>& sameAs) {
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const auto found = FIndex.find(cards[i].FNo);
+    if (found != FIndex.end()) FMarks[found->second].FSameAs = sameAs[i];
+  }
+  if (FBar.Switches().FOncePerJob) ApplySoon();
+}
+
+void TResultsSift::NoteRemembered(const std::vector<TCardMark>& marked) {
+  for (const TCardMark& card : marked) {
+    const auto found = FIndex.find(card.FNo);
+    if (found == FIndex.end()) continue;
+    FMarks[found->second].FNew = card.FMark.FNew;
+    FMarks[found->second].FSetAside = IsSetAside(card.FStatus);
+  }
+  const TSiftSwitches switches = FBar.Switches();
+  if (switches.FNewOnly || switches.FHideSetAside) ApplySoon();
+}
+
+void TResultsSift::NoteSetAside(std::int32_t no) {
+  const auto found = FIndex.find(no);
+  if (found == FIndex.end()) return;
+  const TCard& dismissed = FCards[found->second];
+  for (std::size_t i = 0; i < FCards.size(); ++i) {
+    const TCard& card = FCards[i];
+    if ((card.FSite == dismissed.FSite && card.FUrl == dismissed.FUrl) || FMarks[i].FSameAs == no ||
+        card.FNo == FMarks[found->second].FSameAs) {
+      FMarks[i].FSetAside = true;
+    }
+  }
+  if (FBar.Switches().FHideSetAside) ApplySoon();
+}
+
+void TResultsSift::ApplySoon() {
+  if (FApplyQueued) return;
+  FApplyQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    FApplyQueued = false;
+    Apply();
+  });
+}
+
+void TResultsSift::Apply() {
+  const TSiftSwitches switches = FBar.Switches();
+  TSiftFilter filter;
+  filter.FNewOnly = switches.FNewOnly;
+  filter.FOncePerJob = switches.FOncePerJob;
+  filter.FByDate = switches.FByDate;
+  filter.FHideSetAside = switches.FHideSetAside;
+  for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(Utf8ToGbk(word));
+  FShown = Sift(FCards, FMarks, filter, FDay);
+  FBar.ShowCount(FShown.FVisible.size(), FShown.FTotal);
+  const bool asked = filter.FNewOnly || filter.FOncePerJob || filter.FByDate ||
+                     filter.FHideSetAside || !filter.FBlockWords.empty();
+  // Cards come into the panel shown and in order: with nothing asked and
+  // nothing sifted before, the page already shows the answer.
+  if (asked || FSifted) FBridge.ShowCardsOnly(FShown.FVisible);
+  FSifted = asked;
+  emit Applied();
+}
