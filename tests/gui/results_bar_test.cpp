@@ -24,6 +24,7 @@
 #include "UResultsBar.h"
 #include "UResultsSift.h"
 #include "UWindowJobMarks.h"
+#include "search/USites.h"
 #include "sift/UPostedDate.h"
 #include "store/UJobsStore.h"
 
@@ -298,7 +299,9 @@ class TResultsBarTest : public TWindowTest {
                        ".length")
                  .toInt(),
              0);
-    QCOMPARE(RunScript(view, "document.querySelectorAll('#sheZhiTbl input').length").toInt(), 12);
+    // City, keyword, and each site's checkbox and page count.
+    QCOMPARE(RunScript(view, "document.querySelectorAll('#sheZhiTbl input').length").toInt(),
+             static_cast<int>(2 + 2 * kSiteCount));
     QCOMPARE(FForm->ResultsBar->FBlockWordsBox->accessibleName(), QString::fromUtf8(u8"屏蔽词"));
     QCOMPARE(FForm->ResultsBar->FHideSetAside->accessibleName(),
              QString::fromUtf8(u8"隐藏不感兴趣的职位"));
