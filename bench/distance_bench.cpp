@@ -3,7 +3,7 @@
 // three ways in turn: one site after another with a new connection for every
 // fetch (as the program read them before it kept connections), one after
 // another over kept connections, and side by side. Prints one JSON line: the
-// seconds of every run of each, from the request read to "close".
+// seconds of every run of each, from the request read to the end of the search (kSearchEnded).
 //
 //   korvanta-distance-bench CITY KEYWORD PAGES RUNS
 // CITY and KEYWORD in UTF-8; PAGES per site.
@@ -55,7 +55,7 @@ struct TWay {
 };
 
 // Runs the search once; returns its seconds and sets cards, or returns a
-// negative time when it did not end with "close".
+// negative time when it did not end with kSearchEnded.
 double RunOnce(const TSearchRequest& request, const TWay& way, std::size_t& cards) {
   TCountingHost host(request);
   const auto start = std::chrono::steady_clock::now();
@@ -63,7 +63,7 @@ double RunOnce(const TSearchRequest& request, const TWay& way, std::size_t& card
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   cards = host.FCards;
-  return host.FLast == "close" ? seconds : -1;
+  return host.FLast == kSearchEnded ? seconds : -1;
 }
 
 std::string JsonList(const std::vector<double>& values) {

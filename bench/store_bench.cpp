@@ -3,7 +3,7 @@
 // through the proxy that http_proxy names (korvanta-replay), runs in turn
 // without the store (as korvanta-cli --no-history) and with it (the cards
 // handed to the writer thread page by page, as the hosts do). Prints one JSON
-// line: the seconds of every run to "close", which is what the cards wait
+// line: the seconds of every run to kSearchEnded, which is what the cards wait
 // for, and with the store also until the writer has every page; the processor
 // seconds of every search without the store (all its threads) and of the
 // writer thread with it; the costs as ratios of the medians; the store's size
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
   const std::uintmax_t filledBytes = StoreBytes(folder.string());
 
-  // Per way: the seconds to "close" (what the user waits for) and, with the
+  // Per way: the seconds to kSearchEnded (what the user waits for) and, with the
   // store, until the writer has every page; the processor seconds of the
   // search without the store and of the writer with it.
   std::vector<double> plain, stored, written, plainCpu, writerCpu;
@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
         const double seconds = std::chrono::duration<double>(host.FClosed - start).count();
         const double writtenSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (host.FLast != "close" || host.FCards == 0 || (cards != 0 && host.FCards != cards) ||
+        if (host.FLast != kSearchEnded || host.FCards == 0 ||
+            (cards != 0 && host.FCards != cards) ||
             (store != nullptr && !host.FTally.FRemembered)) {
           std::fprintf(stderr, "korvanta-store-bench: a search went wrong (%zu cards%s)\n",
                        host.FCards,

@@ -23,15 +23,20 @@ set(KORVANTA_RELEASE_DATE "${_year}-${_month}-${_day}")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# korvanta_install_gzipped(SOURCE DESTINATION): fills SOURCE (a .in file) in
-# with CMake's variables, compresses it as Debian wants (gzip -9n: no name, no
-# time, so the bytes do not depend on when it was built) and installs the .gz
-# into DESTINATION.
+# korvanta_install_gzipped(SOURCE DESTINATION [SITE_LISTS]): fills SOURCE (a
+# .in file) in with CMake's variables, and with SITE_LISTS its site lists too
+# (korvanta_fill_site_lists), compresses it as Debian wants (gzip -9n: no name,
+# no time, so the bytes do not depend on when it was built) and installs the
+# .gz into DESTINATION.
 function(korvanta_install_gzipped source destination)
   get_filename_component(name "${source}" NAME)
   string(REGEX REPLACE "\\.in$" "" name "${name}")
   set(plain "${CMAKE_CURRENT_BINARY_DIR}/${name}")
-  configure_file("${source}" "${plain}" @ONLY)
+  if("SITE_LISTS" IN_LIST ARGN)
+    korvanta_fill_site_lists("${source}" "${plain}")
+  else()
+    configure_file("${source}" "${plain}" @ONLY)
+  endif()
   add_custom_command(OUTPUT "${plain}.gz" COMMAND gzip -9nkf "${plain}" DEPENDS "${plain}"
                      VERBATIM)
   string(MAKE_C_IDENTIFIER "gzip_${destination}_${name}" target)
@@ -44,8 +49,10 @@ set(CPACK_PACKAGE_NAME korvanta)
 set(CPACK_PACKAGE_VENDOR "The Korvanta developers")
 set(CPACK_PACKAGE_CONTACT "The Korvanta developers <${KORVANTA_CONTACT_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "search Chinese job sites for a city and a keyword in one place")
+# The sites are filled in when cpack runs, from the built korvanta-cli
+# (CPackSites.cmake, below).
 set(CPACK_PACKAGE_DESCRIPTION
-    "Korvanta searches the Chinese job sites 51job, ChinaHR, Zhaopin, 58 and Ganji
+    "Korvanta searches the Chinese job sites @SITES:ENGLISH@
 at once for a city and a job keyword and shows every listing as one numbered
 result card. From a card you read the job description as plain text, open the
 job page in the built-in browser, or save the job to a list with your notes;
@@ -66,4 +73,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackSites.cmake CONTENT
+     "include(\"${CMAKE_CURRENT_LIST_DIR}/FillSiteLists.cmake\")
+korvanta_fill_site_lists_in(\"$<TARGET_FILE:korvanta-cli>\" CPACK_PACKAGE_DESCRIPTION)
+")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSites.cmake)
 include(CPack)

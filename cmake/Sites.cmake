@@ -17,3 +17,18 @@ if(NOT _korvanta_keys EQUAL _korvanta_count)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_korvanta_sites_dir}/USites.cpp
                                                                ${_korvanta_sites_dir}/USites.h)
+
+# korvanta_fill_site_lists(SOURCE OUTPUT): fills SOURCE (a .in file) in with
+# CMake's variables now, and its site lists (@SITES:...@, see
+# FillSiteLists.cmake) when korvanta-cli is built, from its --list-sites; the
+# documents that name the sites take them from the site table so.
+set(_korvanta_fill_site_lists ${CMAKE_CURRENT_LIST_DIR}/FillSiteLists.cmake)
+function(korvanta_fill_site_lists source output)
+  configure_file("${source}" "${output}.sites" @ONLY)
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -DKORVANTA_CLI=$<TARGET_FILE:korvanta-cli> -DSOURCE=${output}.sites
+            -DOUTPUT=${output} -P ${_korvanta_fill_site_lists}
+    DEPENDS korvanta-cli "${output}.sites" ${_korvanta_fill_site_lists}
+    VERBATIM)
+endfunction()

@@ -3,6 +3,7 @@
 // site to site, in the fixed site order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,6 @@
 #include "SiteFaults.h"
 
 namespace {
-
-const std::vector<std::string> kSiteNames = {"前程无忧", "中华英才", "智联招聘", "58同城",
-                                             "赶集网"};
 
 TSiteCounts AllSites(int pages) {
   TSiteCounts counts;
@@ -26,12 +24,14 @@ TSiteCounts AllSites(int pages) {
 TEST(CliAllSitesTest, FiveSitesInOrderNumberedAcrossSites) {
   // Given in reverse: the order of the options does not change the order of
   // the sites.
-  const TCliRun run = RunCliSearch(
-      "北京", "java", {{"ganji", 2}, {"58", 2}, {"zhaopin", 2}, {"chinahr", 2}, {"51job", 2}});
+  TSiteCounts reversed = AllSites(2);
+  std::reverse(reversed.begin(), reversed.end());
+  const TCliRun run = RunCliSearch("北京", "java", reversed);
   ASSERT_EQ(run.FResult.FStatus, 0) << run.FResult.FStderr;
 
-  std::vector<std::string> statusTexts;
-  for (const std::string& name : kSiteNames) {
+  std::vector<std::string> statusTexts, siteNames;
+  for (const auto& [folder, name] : RecordedSites()) {
+    siteNames.push_back(name);
     for (int page = 1; page <= 2; ++page) {
       statusTexts.push_back("progress:" + name + "第" + std::to_string(page) + "页");
     }
@@ -46,7 +46,7 @@ TEST(CliAllSitesTest, FiveSitesInOrderNumberedAcrossSites) {
     EXPECT_FALSE(cards.empty()) << statusTexts[i];
     for (const TCardText& card : cards) {
       EXPECT_EQ(card.FNo, ++cardNo);
-      EXPECT_EQ(card.FSite, kSiteNames[i / 2]);
+      EXPECT_EQ(card.FSite, siteNames[i / 2]);
     }
   }
   EXPECT_EQ(run.FEvents.back(), "progress:close");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -151,8 +152,18 @@ TEST(CliArgsTest, HelpExplainsTheOptions) {
     pieces.push_back("[" + site.FCliOption + " N]");
     pieces.push_back(site.FEnglishName);
   }
+  // The help wraps its lines: a name of two words may stand on two.
+  std::string flowing;
+  for (std::size_t i = 0; i < result.FStdout.size(); ++i) {
+    if (result.FStdout[i] != '\n') {
+      flowing += result.FStdout[i];
+      continue;
+    }
+    flowing += ' ';
+    while (i + 1 < result.FStdout.size() && result.FStdout[i + 1] == ' ') ++i;
+  }
   for (const std::string& piece : pieces) {
-    EXPECT_NE(result.FStdout.find(piece), std::string::npos) << piece;
+    EXPECT_NE(flowing.find(piece), std::string::npos) << piece;
   }
 }
 
@@ -183,6 +194,39 @@ TEST(CliArgsTest, ListSitesGivesEachSiteAsRecorded) {
     EXPECT_EQ(search.FStatus, 0) << fields[0] << ": " << search.FStderr;
   }
   EXPECT_EQ(index, kSiteCount);
+}
+
+// The tests take their sites from the site table. The sites --list-sites
+// gives, the sites the tests search and the sites recorded for them are one
+// list: a site of the table without recordings, or recordings of a site the
+// table lacks, would leave a site untested.
+TEST(CliArgsTest, TestsSearchTheListedSitesAndTheyAreRecorded) {
+  const TProcessResult result = RunProcess({KORVANTA_CLI_BIN, "--list-sites"});
+  ASSERT_EQ(result.FStatus, 0) << result.FStderr;
+  std::vector<std::string> listed;
+  std::istringstream lines(result.FStdout);
+  for (std::string line; std::getline(lines, line);) {
+    listed.push_back(line.substr(2, line.find('\t') - 2));  // "--58\t..." -> "58"
+  }
+  EXPECT_EQ(SiteFolders(), listed);
+
+  std::vector<std::string> searched;  // the sites of the recorded searches, in order
+  for (const TJson& search : ExpectedSites()["searches"].Items()) {
+    const std::string site = search["site"].AsString();
+    if (std::find(searched.begin(), searched.end(), site) == searched.end()) {
+      searched.push_back(site);
+    }
+  }
+  EXPECT_EQ(searched, listed);
+
+  std::vector<std::string> folders;  // the recorded sites' folders, the notice pages aside
+  for (const auto& entry : std::filesystem::directory_iterator(SitesDir())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory() && name != "notice") folders.push_back(name);
+  }
+  std::sort(folders.begin(), folders.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(folders, listed);
 }
 
 TEST(CliArgsTest, CountsOfZeroOrLessRunASearchThatReadsNothing) {

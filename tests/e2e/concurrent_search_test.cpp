@@ -96,7 +96,7 @@ class TMeeting {
 };
 
 // The host of one search. Its calls run on the main thread; what they record
-// is read by the test after "close".
+// is read by the test after kSearchEnded.
 class TMainThreadHost : public TSearchHost {
  public:
   TMainThreadHost(TMainThread& main, TSearchRequest request)
@@ -126,7 +126,7 @@ class TMainThreadHost : public TSearchHost {
   void MeetAtFirstBatch(TMeeting& meeting) { FMeeting = &meeting; }
   bool Met() const { return FMet; }
 
-  // Waits for "close"; false when it has not come within the time.
+  // Waits for kSearchEnded; false when it has not come within the time.
   bool WaitForClose(std::chrono::seconds time) {
     return FClosedFuture.wait_for(time) == std::future_status::ready;
   }
@@ -175,7 +175,7 @@ class TSearch {
         FHost, [token] { return std::make_unique<TReleaseSignallingSpider>(token); });
   }
 
-  // Waits until the search has handed over "close", lets it go and waits
+  // Waits until the search has handed over kSearchEnded, lets it go and waits
   // until its worker is gone; returns what it handed over (empty when it
   // took too long).
   std::vector<std::string> Finish() {
@@ -228,8 +228,8 @@ TEST_F(ConcurrentSearchTest, TwoSearchesAtOnceHandOverWhatEachDoesAlone) {
     TSearch search(main, i == 0 ? first : second);
     search.Start();
     alone[i] = search.Finish();
-    // 5 sites x 2 pages, a status text and a batch each, and "close".
-    ASSERT_EQ(alone[i].size(), 21u);
+    // Every site x 2 pages, a status text and a batch each, and kSearchEnded.
+    ASSERT_EQ(alone[i].size(), kSiteCount * 2 * 2 + 1);
   }
 
   TSearch firstSearch(main, first), secondSearch(main, second);

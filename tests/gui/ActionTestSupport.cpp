@@ -25,7 +25,7 @@ const TJson& RecordedSites() {
 }  // namespace
 
 bool RunSearch(TMainWindow& form, const char* cityUtf8, const char* keyword,
-               const std::array<int, 5>& pages) {
+               const std::array<int, kSiteCount>& pages) {
   QString ticked;
   QStringList counts;
   for (int count : pages) {

@@ -12,16 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "search/USites.h"
+
 class QWidget;
 class TMainWindow;
 class TJson;
 
 // Fills the search form in form's page (a site is ticked when its page count,
-// in search order, is above 0), clicks "开始搜索" with the mouse and returns
-// true once the search has ended (the status line emptied); false when that
-// takes over 60 seconds.
+// in the order of Sites(), is above 0; a site after those given gets 0),
+// clicks "开始搜索" with the mouse and returns true once the search has ended
+// (the status line emptied); false when that takes over 60 seconds.
 bool RunSearch(TMainWindow& form, const char* cityUtf8, const char* keyword,
-               const std::array<int, 5>& pages);
+               const std::array<int, kSiteCount>& pages);
 
 // Clicks link "a1_" (quick view), "a2_" (browser view) or "a3_" (save) of
 // card no with the mouse. Returns false when the page has no such link.

@@ -19,6 +19,7 @@
 #include "UMainWindow.h"
 #include "UResultsBar.h"
 #include "UWindowJobMarks.h"
+#include "search/USites.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ QString FormText(QWebEngineView* view) {
                                         "  return t; })(%1, %2)")
                              .arg(SiteInputIds("chk"), SiteInputIds("txt")))
       .toString();
+}
+
+// FormText of a form holding city and keyword whose first sites are as
+// given ("x1": ticked, one page); every site after them ".1".
+QString FormTextOf(const char* cityUtf8, const char* keywordUtf8, QStringList sites) {
+  while (sites.size() < static_cast<qsizetype>(kSiteCount)) sites << QStringLiteral(".1");
+  return QStringList({QString::fromUtf8(cityUtf8), QString::fromUtf8(keywordUtf8)}).join('|') +
+         "|" + sites.join('|');
 }
 
 // The list 我的搜索 as "name=unseen", row by row.
@@ -80,7 +89,7 @@ class TMySearchesTest : public TWindowTest {
   // with its unseen jobs after a restart, with the form holding the last
   // search made (the window's, after the watch's).
   void keptSearchSurvivesRestartAndFormStartsWithLastSearch() {
-    QCOMPARE(FormText(FForm->SearchBrowser), QStringLiteral("||.1|.1|.1|.1|.1"));
+    QCOMPARE(FormText(FForm->SearchBrowser), FormTextOf("", "", {}));
     FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"上海"), QString::fromUtf8(u8"销售"),
              "...x.", {"1", "1", "1", "1", "1"});
     QTest::mouseClick(FForm->MySearches->KeepButton, Qt::LeftButton);
@@ -96,8 +105,8 @@ class TMySearchesTest : public TWindowTest {
 
     Restart("");
     QVERIFY(FForm);
-    QTRY_COMPARE_WITH_TIMEOUT(FormText(FForm->SearchBrowser),
-                              QString::fromUtf8(u8"北京|java|x1|.1|.1|.1|.1"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FormText(FForm->SearchBrowser), FormTextOf(u8"北京", "java", {"x1"}),
+                              10000);
     QTRY_COMPARE(Listed(*FForm).size(), 1);
     FUnseen = Listed(*FForm).front().section('=', 1).toInt();
     QVERIFY(FUnseen > 0);
@@ -116,7 +125,8 @@ class TMySearchesTest : public TWindowTest {
     QVERIFY2(
         FForm->StatusLine->text().endsWith(QString::fromUtf8(u8"中有%1个新职位。").arg(FUnseen)),
         qPrintable(FForm->StatusLine->text()));
-    QCOMPARE(FormText(FForm->SearchBrowser), QString::fromUtf8(u8"上海|销售|.1|.1|.1|x1|.1"));
+    QCOMPARE(FormText(FForm->SearchBrowser),
+             FormTextOf(u8"上海", u8"销售", {".1", ".1", ".1", "x1"}));
     QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm), QStringList{QString::fromUtf8(u8"上海 · 销售=0")},
                               10000);
   }
@@ -186,7 +196,7 @@ class TMySearchesTest : public TWindowTest {
     QVERIFY(FForm);
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);
-    QCOMPARE(FormText(FForm->SearchBrowser), QString::fromUtf8(u8"广州|java|x1|x1|.1|.1|.1"));
+    QCOMPARE(FormText(FForm->SearchBrowser), FormTextOf(u8"广州", "java", {"x1", "x1"}));
     QStringList cards;
     QTRY_VERIFY_WITH_TIMEOUT((cards = Cards(FForm->SearchBrowser)).filter(":new").size() > 0,
                              10000);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <utility>
 
@@ -118,7 +119,9 @@ class TQuickViewTest : public TWindowTest {
                                        "\t200\ttext/html\t!trickle\n");
     OpenWindowOn({RecordedSitesDir(), FFailing.Path()});
     QVERIFY(FForm);
-    QVERIFY(RunSearch(*FForm, u8"北京", "java", {1, 1, 1, 1, 1}));
+    std::array<int, kSiteCount> onePageEach;
+    onePageEach.fill(1);
+    QVERIFY(RunSearch(*FForm, u8"北京", "java", onePageEach));
   }
   void cleanupTestCase() { CloseWindow(); }
 

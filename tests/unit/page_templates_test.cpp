@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "search/USites.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -113,16 +115,19 @@ TEST(PageTemplatesTest, SearchPageIsOneLineOfGbk) {
 }
 
 TEST(PageTemplatesTest, SearchPageHoldsEveryElementOnce) {
-  const char* ids[] = {"sheZhiTbl",  "city",    "zhiWeiGJZ", "chk51job",     "chkChinahr",
-                       "chkZhaopin", "chk58",   "chkGanji",  "txt51job",     "txtChinahr",
-                       "txtZhaopin", "txt58",   "txtGanji",  "searchPanel2", "ctP_1",
-                       "span1_1",    "a1_1",    "a2_1",      "a3_1",         "span2_1",
-                       "span3_1",    "hdIndex", "waitTip"};
-  for (const char* id : ids) {
-    EXPECT_EQ(Count(SearchPage(), std::string("id=\"") + id + "\""), 1u) << id;
+  std::vector<std::string> ids = {"sheZhiTbl", "city",    "zhiWeiGJZ", "searchPanel2", "ctP_1",
+                                  "span1_1",   "a1_1",    "a2_1",      "a3_1",         "span2_1",
+                                  "span3_1",   "hdIndex", "waitTip"};
+  // Each site's checkbox and page-count input.
+  for (const TJobSite& site : Sites()) {
+    ids.push_back("chk" + site.FId);
+    ids.push_back("txt" + site.FId);
   }
-  // The five page-count inputs start at 1; no checkbox starts ticked.
-  EXPECT_EQ(Count(SearchPage(), "value=\"1\""), 5u);
+  for (const std::string& id : ids) {
+    EXPECT_EQ(Count(SearchPage(), "id=\"" + id + "\""), 1u) << id;
+  }
+  // The sites' page-count inputs start at 1; no checkbox starts ticked.
+  EXPECT_EQ(Count(SearchPage(), "value=\"1\""), kSiteCount);
   EXPECT_EQ(Count(SearchPage(), "checked"), 0u);
   // The sample card's hidden URL is an address, as a real card's is.
   std::string url = SearchPage().substr(SearchPage().find("<span id=\"span1_1\""));

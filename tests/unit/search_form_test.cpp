@@ -13,33 +13,26 @@ using korvanta::GbkToUtf8;
 
 namespace {
 
-enum TSite { k51job, kChinahr, kZhaopin, k58, kGanji };
-
 struct TCase {
   const char* FName;
   std::string FCity, FKeyword;
-  bool FChecked[5];
-  std::string FCounts[5];
-  const char* FMessage;             // UTF-8; nullptr: the check passes
-  std::int32_t FExpectedCounts[5];  // the request's counts afterwards; they start as 0,0,0,0,77
+  // Per site in the order of Sites().
+  bool FChecked[kSiteCount];
+  std::string FCounts[kSiteCount];
+  const char* FMessage;  // UTF-8; nullptr: the check passes
+  std::int32_t
+      FExpectedCounts[kSiteCount];  // the request's counts afterwards; they start as 0,0,0,0,77
 };
 
 TSearchForm FormOfCase(const TCase& c) {
   TSearchForm form;
   form.FCity = c.FCity;
   form.FKeyword = c.FKeyword;
-  for (int i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < kSiteCount; ++i) {
     form.FChecked[i] = c.FChecked[i];
     form.FCounts[i] = c.FCounts[i];
   }
   return form;
-}
-
-std::int32_t* Counts(TSearchRequest& request, int site) {
-  std::int32_t* counts[5] = {&request.FPages[SiteNo("51job")], &request.FPages[SiteNo("chinahr")],
-                             &request.FPages[SiteNo("zhaopin")], &request.FPages[SiteNo("58")],
-                             &request.FPages[SiteNo("ganji")]};
-  return counts[site];
 }
 
 TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
@@ -141,8 +134,8 @@ TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
     }
     // City and keyword failures leave the counts alone; after them the counts
     // are reset and filled site by site up to the failing one.
-    for (int site = k51job; site <= kGanji; ++site) {
-      EXPECT_EQ(*Counts(request, site), c.FExpectedCounts[site]) << c.FName << " site " << site;
+    for (std::size_t site = 0; site < kSiteCount; ++site) {
+      EXPECT_EQ(request.FPages[site], c.FExpectedCounts[site]) << c.FName << " site " << site;
     }
   }
 }
@@ -151,8 +144,8 @@ TEST(SearchFormTest, TextsAreStoredAsTyped) {
   TSearchForm form;
   form.FCity = Gbk(u8" 广州 ");
   form.FKeyword = Gbk(u8"\t销售 经理\n");
-  form.FChecked[k58] = true;
-  form.FCounts[k58] = "2";
+  form.FChecked[SiteNo("58")] = true;
+  form.FCounts[SiteNo("58")] = "2";
   TSearchRequest request;
   std::string message;
   ASSERT_TRUE(CheckSearchForm(form, request, message));

@@ -2,9 +2,21 @@
 
 #include <utility>
 
+#include "search/UOutcomeTexts.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
+using korvanta::GbkToUtf8;
+using korvanta::Utf8ToGbk;
+
+namespace {
+
+// Returns FailureReason's words in UTF-8.
+std::string ReasonWords(const TPageFailure& failure) {
+  return FilledIn(CauseWords(CauseOf(failure)).FChinese, FailureValues(failure));
+}
+
+}  // namespace
 
 void TSiteOutcomes::Begin(const std::string& site) {
   EndRun();
@@ -86,59 +98,20 @@ std::string ContactText(const std::string& site) {
 }
 
 std::string FailureReason(const TPageFailure& failure) {
-  const TFetchOutcome& fetch = failure.FFetch;
-  switch (fetch.FKind) {
-    case TFetchKind::HostNotResolved:
-      return Gbk(u8"找不到服务器");
-    case TFetchKind::ConnectionRefused:
-      return Gbk(u8"连接被拒绝");
-    case TFetchKind::NoAnswer:
-      return Gbk(u8"连接超时");
-    case TFetchKind::ConnectionBroken:
-      return Gbk(u8"连接中断");
-    case TFetchKind::BodyTooLarge:
-      return Gbk(u8"页面过大");
-    case TFetchKind::AddressRefused:
-      return Gbk(u8"地址不被允许");
-    case TFetchKind::NotUtf8:
-      return Gbk(u8"页面编码错误");
-    case TFetchKind::Stopped:
-      return Gbk(u8"已停止");
-    case TFetchKind::Failed:
-      return Gbk(u8"读取失败");
-    case TFetchKind::Ok:
-      break;
-  }
-  if (fetch.ErrorStatus()) {
-    const long status = fetch.FHttpStatus;
-    const char* what = status >= 500                    ? u8"服务器错误 "
-                       : status == 404 || status == 410 ? u8"页面不存在 "
-                       : status == 401 || status == 403 ? u8"拒绝访问 "
-                                                        : u8"服务器应答 ";
-    return Gbk(what) + std::to_string(status);
-  }
-  return Gbk(u8"页面无法识别");
+  return Utf8ToGbk(ReasonWords(failure));
 }
 
 std::string FailureSummary(const std::vector<TSiteOutcome>& outcomes) {
   static const std::string kHead = Gbk(u8"未能读取：");
   static const std::string kSeparator = Gbk(u8"；");
-  static const std::string kOpen = Gbk(u8"（");
-  static const std::string kClose = Gbk(u8"）");
   std::string summary;
   for (const TSiteOutcome& outcome : outcomes) {
     if (!outcome.Failed()) continue;
     summary += summary.empty() ? kHead : kSeparator;
-    summary += outcome.FSite + kOpen;
-    if (outcome.FState == TSiteState::CardLimit) {
-      summary += Gbk(u8"第") + std::to_string(outcome.FFailure.FPageNo) + Gbk(u8"页时结果超过") +
-                 std::to_string(outcome.FFailure.FCardLimit) + Gbk(u8"条") + kClose;
-      continue;
-    }
-    if (outcome.FState == TSiteState::StoppedEarly) {
-      summary += Gbk(u8"第") + std::to_string(outcome.FFailure.FPageNo) + Gbk(u8"页起");
-    }
-    summary += FailureReason(outcome.FFailure) + kClose;
+    summary += Utf8ToGbk(FilledIn(StateWords(outcome.FState).FChinese,
+                                  {{"site", GbkToUtf8(outcome.FSite)},
+                                   {"page_no", std::to_string(outcome.FFailure.FPageNo)},
+                                   {"reason", ReasonWords(outcome.FFailure)}}));
   }
   return summary;
 }

@@ -1,7 +1,8 @@
 // The outcome of one site run: whether the site was read, did not list the
 // city, could not be read, or stopped part way, with the first failure. The
 // site runs note each page they fetch; the rules that turn those notes into
-// an outcome live here, as do the texts the front ends show for them.
+// an outcome live here; the words the front ends tell them with are in
+// UOutcomeTexts.h.
 #pragma once
 
 #include <cstddef>
@@ -109,7 +110,7 @@ class TSiteOutcomes {
 std::string ContactText(const std::string& site);
 
 // Returns why a failure happened in a few plain Chinese words (GBK), such as
-// "服务器错误 503" or "连接超时".
+// "服务器错误 503", "连接超时" or "第2页时结果超过2000条".
 std::string FailureReason(const TPageFailure& failure);
 
 // Returns the window's summary (GBK) of the sites that could not be read or

@@ -352,22 +352,6 @@ TStoreError TJobsStore::Failure(const std::exception& failure, int code) {
   return TStoreError(failure.what(), TStoreFault::Passing);
 }
 
-const char* SearchEndText(TSearchEnd end) {
-  switch (end) {
-    case TSearchEnd::Finished:
-      return "finished";
-    case TSearchEnd::Stopped:
-      return "stopped by a newer search";
-    case TSearchEnd::Closed:
-      return "window closed";
-    case TSearchEnd::NotRemembered:
-      return "not remembered (store)";
-    case TSearchEnd::Interrupted:
-      break;
-  }
-  return "interrupted";
-}
-
 TJobsStore::~TJobsStore() = default;
 
 int TJobsStore::SchemaVersion() {

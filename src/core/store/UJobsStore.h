@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "search/UOutcomeTexts.h"
 #include "store/UJobText.h"
 
 namespace SQLite {
@@ -38,14 +39,6 @@ struct TSearchValues {
   std::string FCity, FKeyword;
   std::string FSites;  // the sites ticked and their page counts, e.g. "58同城 2"
 };
-
-// How a remembered search ended. Until EndSearch says otherwise it was
-// interrupted (the program was killed, or crashed).
-enum class TSearchEnd { Finished, Stopped, Closed, Interrupted, NotRemembered };
-
-// Returns how the history words end: "finished", "stopped by a newer search",
-// "window closed", "interrupted", "not remembered (store)".
-const char* SearchEndText(TSearchEnd end);
 
 // A search as it ended.
 struct TSearchEnding {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "search/UOutcomeTexts.h"
 #include "search/USites.h"
 #include "web/UCodePage.h"
 
@@ -17,26 +18,9 @@ namespace {
 
 // How a site fared, in English, for the store's record of the search.
 std::string OutcomeText(const TSiteOutcome& outcome) {
-  std::string text = GbkToUtf8(outcome.FSite) + ": ";
-  switch (outcome.FState) {
-    case TSiteState::Read:
-      text += "read";
-      break;
-    case TSiteState::CityNotListed:
-      text += "city not listed";
-      break;
-    case TSiteState::NotRead:
-      text += "not read";
-      break;
-    case TSiteState::StoppedEarly:
-      text += "stopped early";
-      break;
-    case TSiteState::CardLimit:
-      text += "stopped at the card limit";
-      break;
-  }
-  return text + ", " + std::to_string(outcome.FPagesRead) + " pages, " +
-         std::to_string(outcome.FCards) + " cards";
+  return GbkToUtf8(outcome.FSite) + ": " + StateRecordWords(outcome.FState) + ", " +
+         std::to_string(outcome.FPagesRead) + " pages, " + std::to_string(outcome.FCards) +
+         " cards";
 }
 
 std::string Joined(const std::vector<std::string>& texts, const std::string& separator) {
