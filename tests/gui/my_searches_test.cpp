@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "GuiTestSupport.h"
 #include "Process.h"
@@ -100,8 +102,6 @@ class TMySearchesTest : public TWindowTest {
     const TProcessResult watch = Watch();
     QVERIFY2(watch.FStatus == 0, watch.FStderr.c_str());
     Search(u8"北京", "java", "x....");
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
-                             60000);
 
     Restart("");
     QVERIFY(FForm);
@@ -184,8 +184,6 @@ class TMySearchesTest : public TWindowTest {
   // its number and id, and the bar counts them. The next search shows all.
   void openedOnKeptSearchShowsOnlyUnseenJobs() {
     Search(u8"广州", "java", "x....");
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
-                             60000);
     const TProcessResult keep = Cli(
         {"--keep", "", "--city", "广州", "--keyword", "java", "--51job", "1", "--chinahr", "1"});
     QVERIFY2(keep.FStatus == 0, keep.FStderr.c_str());
@@ -212,8 +210,6 @@ class TMySearchesTest : public TWindowTest {
                                                     .arg(cards.size()));
 
     Search(u8"广州", "java", "x....");
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
-                             60000);
     QTRY_VERIFY_WITH_TIMEOUT(!Cards(FForm->SearchBrowser).isEmpty(), 10000);
     QVERIFY(Cards(FForm->SearchBrowser).filter("-").isEmpty());
     QVERIFY(!FForm->ResultsBar->FNewOnly->isChecked());
@@ -230,10 +226,19 @@ class TMySearchesTest : public TWindowTest {
     FForm->MySearches->Start(open);
   }
 
+  // Searches city and keyword on the ticked sites and waits until this
+  // search, not an earlier one, has told that it is done.
   void Search(const char* city, const char* keyword, const char* ticked) {
     FillForm(FForm->SearchBrowser, QString::fromUtf8(city), QString::fromUtf8(keyword),
              QString::fromUtf8(ticked), {"1", "1", "1", "1", "1"});
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(shown.begin(), shown.end(),
+                    [](const QList<QVariant>& told) {
+                      return told[0].toString().startsWith(QString::fromUtf8(u8"搜索完成"));
+                    }),
+        60000);
   }
 
   TProcessResult Cli(std::vector<std::string> arguments) {
