@@ -37,10 +37,7 @@ void TResultsSift::ReadKept() {
       const std::vector<std::string> words = BlockWords(*store);
       return [this, switches, words] {
         if (FKeptSwitches) {
-          FKeptSwitches = switches;
-          TSiftSwitches newOnly = switches;
-          newOnly.FNewOnly = true;
-          FBar.SetSwitches(newOnly);
+          ShowNewOnlyOver(switches);
         } else {
           FBar.SetSwitches(switches);
         }
@@ -55,36 +52,36 @@ void TResultsSift::ReadKept() {
   });
 }
 
-void TResultsSift::OnStore(std::function<std::string(TJobsStore& store)> work) {
-  FJobMarks.OnStore(this,
-                    [this, work = std::move(work)](TJobsStore* store) -> std::function<void()> {
-                      if (store == nullptr) return [] {};  // the store's opening has told why
-                      const std::string told = work(*store);
-                      if (told.empty()) return [] {};
-                      return [this, told] { FStatus.ShowStatus(told); };
-                    });
+void TResultsSift::Keep(std::function<void(TJobsStore& store)> keep, const char* notKeptUtf8) {
+  FJobMarks.OnStore(
+      this,
+      [this, keep = std::move(keep), notKeptUtf8](TJobsStore* store) -> std::function<void()> {
+        if (store == nullptr) return [] {};  // the store's opening has told why
+        try {
+          keep(*store);
+          return [] {};
+        } catch (const TStoreError& failure) {
+          const std::string told = Gbk(notKeptUtf8) + Utf8ToGbk(failure.what());
+          return [this, told] { FStatus.ShowStatus(told); };
+        }
+      });
 }
 
 void TResultsSift::KeepSwitches() {
-  OnStore([switches = FBar.Switches()](TJobsStore& store) -> std::string {
-    try {
-      KeepSiftSwitches(store, switches);
-      return {};
-    } catch (const TStoreError& failure) {
-      return Gbk(u8"筛选设置未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
-    }
-  });
+  Keep([switches = FBar.Switches()](TJobsStore& store) { KeepSiftSwitches(store, switches); },
+       u8"筛选设置未能保存，仅在本次有效：");
 }
 
 void TResultsSift::KeepBlockWords() {
-  OnStore([words = FBar.BlockWords()](TJobsStore& store) -> std::string {
-    try {
-      SetBlockWords(store, words);
-      return {};
-    } catch (const TStoreError& failure) {
-      return Gbk(u8"屏蔽词未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
-    }
-  });
+  Keep([words = FBar.BlockWords()](TJobsStore& store) { SetBlockWords(store, words); },
+       u8"屏蔽词未能保存，仅在本次有效：");
+}
+
+void TResultsSift::ShowNewOnlyOver(const TSiftSwitches& kept) {
+  FKeptSwitches = kept;
+  TSiftSwitches newOnly = kept;
+  newOnly.FNewOnly = true;
+  FBar.SetSwitches(newOnly);
 }
 
 void TResultsSift::NewOnlyForNextSearch() {
@@ -98,10 +95,7 @@ void TResultsSift::StartSearch(const std::string& day) {
   }
   if (FNewOnlyNext) {
     FNewOnlyNext = false;
-    FKeptSwitches = FBar.Switches();
-    TSiftSwitches newOnly = *FKeptSwitches;
-    newOnly.FNewOnly = true;
-    FBar.SetSwitches(newOnly);
+    ShowNewOnlyOver(FBar.Switches());
   }
   FDay = day;
   FCards.clear();

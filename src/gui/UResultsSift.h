@@ -81,9 +81,11 @@ class TResultsSift : public QObject {
   // Keeps the bar's switches or its block words through the store.
   void KeepSwitches();
   void KeepBlockWords();
-  // Runs work on the store's writer thread; tells what it returns (GBK), if
-  // anything, on the main thread. Nothing without a store.
-  void OnStore(std::function<std::string(TJobsStore& store)> work);
+  // Runs keep on the store's writer thread; when the store refuses, tells
+  // notKeptUtf8 and why on the main thread. Nothing without a store.
+  void Keep(std::function<void(TJobsStore& store)> keep, const char* notKeptUtf8);
+  // Ticks 只看新职位 over the switches kept, which come back at the next search.
+  void ShowNewOnlyOver(const TSiftSwitches& kept);
 
   TResultsBar& FBar;
   TBrowserBridge& FBridge;
