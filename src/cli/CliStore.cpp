@@ -16,7 +16,7 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
 
 TCliStoreReading ReadCliStore(const std::string& folder, const std::string& nothingYet,
                               std::ostream& err) {
-  const std::string path = folder + "/jobs.sqlite";
+  const std::string path = JobsStorePath(folder);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     err << "korvanta-cli: " << nothingYet << " (" << path << ")\n";

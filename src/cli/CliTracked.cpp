@@ -83,10 +83,11 @@ int SetTrackedStatus(const std::string& folder, const std::string& url, TJobStat
                      const std::optional<std::string>& note, std::ostream& out, std::ostream& err) {
   // A status is set only on a job a search has shown, so no store is made
   // for it.
+  const std::string path = JobsStorePath(folder);
   struct stat info {};
-  if (::stat((folder + "/jobs.sqlite").c_str(), &info) != 0) {
-    err << "korvanta-cli: no job is remembered yet (" << folder << "/jobs.sqlite); the status of "
-        << url << " is not set\n";
+  if (::stat(path.c_str(), &info) != 0) {
+    err << "korvanta-cli: no job is remembered yet (" << path << "); the status of " << url
+        << " is not set\n";
     return 2;
   }
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);

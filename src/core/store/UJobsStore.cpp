@@ -480,6 +480,10 @@ std::string LocalTimeNow() {
   return TimeText("%Y-%m-%dT%H:%M:%S");
 }
 
+std::string JobsStorePath(const std::string& folder) {
+  return folder + "/jobs.sqlite";
+}
+
 TStoreOpening OpenJobsStore(const std::string& folder, int busyTimeoutMs) {
   TStoreOpening opening;
   std::string error;
@@ -487,7 +491,7 @@ TStoreOpening OpenJobsStore(const std::string& folder, int busyTimeoutMs) {
     opening.FProblem = error;
     return opening;
   }
-  opening.FPath = folder + "/jobs.sqlite";
+  opening.FPath = JobsStorePath(folder);
   try {
     opening.FStore = std::make_unique<TJobsStore>(opening.FPath, busyTimeoutMs);
     return opening;

@@ -158,6 +158,9 @@ class TJobsStore {
   TStatementCache FUpserts, FSightings;
 };
 
+// Returns the path of the jobs store file of the data folder folder.
+std::string JobsStorePath(const std::string& folder);
+
 // The store of a data folder as a program run gets it.
 struct TStoreOpening {
   std::unique_ptr<TJobsStore> FStore;  // none: the store is left out
