@@ -26,7 +26,7 @@ class TBatchHost : public TSearchHost {
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string&) override {}
   void ShowResults(const std::vector<TCard>& cards) override {
-    FBatches.push_back(CardsHtml(cards));
+    FBatches.push_back(CardGroupsHtml(cards));
     FCardsOf.push_back(cards);
     FCards += static_cast<int>(cards.size());
   }

@@ -6,10 +6,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <cstring>
 #include <utility>
 
 #include "UGbkText.h"
 #include "UScriptText.h"
+#include "pages/UCardHtml.h"
 #include "pages/UPageNames.h"
 
 namespace {
@@ -169,41 +171,61 @@ void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
     if (!numbers.isEmpty()) numbers += QLatin1Char(',');
     numbers += QString::number(no);
   }
-  // One pass over the cards shows or hides each as shown says, touching
-  // only those that change, and notes whether the shown ones already stand
-  // in order (as a search's own order does, and any sift without 按日期排序).
-  // Only when they do not, each shown card that does not follow the one
-  // shown before it (hidden cards between) is moved after it.
-  RunScript(QStringLiteral(
-                "(function (shown) {"
-                " var panel = document.getElementById('%1'); if (!panel) return;"
-                " var cards = Array.prototype.slice.call("
-                "panel.getElementsByClassName('contentPanel'));"
-                " var place = new Map();"
-                " for (var i = 0; i < shown.length; ++i) place.set('%2' + shown[i], i);"
-                " var inOrder = true, last = -1, byPlace = [];"
-                " for (var i = 0; i < cards.length; ++i) {"
-                "  var card = cards[i], at = place.get(card.id), hide = at === undefined;"
-                "  if (card.hidden !== hide) card.hidden = hide;"
-                "  if (hide) continue;"
-                "  if (at < last) inOrder = false;"
-                "  last = at; byPlace[at] = card;"
-                " }"
-                " if (!inOrder) {"
-                "  var previous = null;"
-                "  for (var i = 0; i < byPlace.length; ++i) {"
-                "   var card = byPlace[i]; if (!card) continue;"
-                "   var before = card.previousElementSibling;"
-                "   while (before && before.hidden) before = before.previousElementSibling;"
-                "   if (previous === null ? before && before.id.indexOf('%2') === 0"
-                " : before !== previous)"
-                "    panel.insertBefore(card, previous === null ? cards[0] : previous.nextSibling);"
-                "   previous = card;"
-                "  }"
-                " }"
-                "})([%3]);")
-                .arg(QString::fromLatin1(page_names::kResultPanel),
-                     QString::fromLatin1(page_names::kCardPanelPrefix), numbers));
+  // One pass over the groups of cards shows or hides each card as shown
+  // says, touching only those that change; a group with no card shown is
+  // hidden, and the others' estimated heights follow their cards. The cards
+  // of a group show in a row, so the groups are put in the order of their
+  // first shown card, and only when that is not the order they stand in,
+  // moving as few as can be: moving a group touches each of its elements.
+  RunScript(
+      QStringLiteral(
+          "(function (shown) {"
+          " var panel = document.getElementById('%1'); if (!panel) return;"
+          " var place = [];"
+          " for (var i = 0; i < shown.length; ++i) place[shown[i]] = i;"
+          " var groups = panel.getElementsByClassName('%2'), showing = [], inOrder = true;"
+          " for (var g = 0; g < groups.length; ++g) {"
+          "  var group = groups[g], first = -1, count = 0;"
+          "  for (var card = group.firstElementChild; card; card = card.nextElementSibling) {"
+          "   if (card.cardNo === undefined) card.cardNo = +card.id.substring(%3);"
+          "   var at = place[card.cardNo], hide = at === undefined;"
+          "   if (card.cardHidden !== hide) card.hidden = card.cardHidden = hide;"
+          "   if (!hide && count++ === 0) first = at;"
+          "  }"
+          "  if (group.cardsShown !== count) {"
+          "   group.hidden = count === 0;"
+          "   if (count) group.style.containIntrinsicSize = count * %4 + 'px';"
+          "   group.cardsShown = count;"
+          "  }"
+          "  if (count === 0) continue;"
+          "  if (showing.length && first < showing[showing.length - 1].first) inOrder = false;"
+          "  showing.push({first: first, group: group});"
+          " }"
+          " if (inOrder) return;"
+          // The longest run of groups already in order stays; each other
+          // group is put before the group that follows it.
+          " var order = showing.slice().sort(function (a, b) { return a.first - b.first; });"
+          " order.forEach(function (s, rank) { s.rank = rank; });"
+          " var tails = [], before = [];"
+          " showing.forEach(function (s, i) {"
+          "  var low = 0, high = tails.length;"
+          "  while (low < high) {"
+          "   var middle = (low + high) >> 1;"
+          "   if (showing[tails[middle]].rank < s.rank) low = middle + 1; else high = middle;"
+          "  }"
+          "  before[i] = low ? tails[low - 1] : -1; tails[low] = i;"
+          " });"
+          " for (var i = tails[tails.length - 1]; i >= 0; i = before[i]) showing[i].stays = true;"
+          " for (var k = order.length - 1; k >= 0; --k) {"
+          "  if (order[k].stays) continue;"
+          "  if (k + 1 < order.length) panel.insertBefore(order[k].group, order[k + 1].group);"
+          "  else panel.appendChild(order[k].group);"
+          " }"
+          "})([%5]);")
+          .arg(QString::fromLatin1(page_names::kResultPanel),
+               QString::fromLatin1(page_names::kCardGroupClass),
+               QString::number(std::strlen(page_names::kCardPanelPrefix)),
+               QString::number(kCardHeightGuess), numbers));
 }
 
 void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {

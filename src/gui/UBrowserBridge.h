@@ -93,8 +93,10 @@ class TBrowserBridge {
   void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);
 
   // Shows, of the result panel's cards, those numbered shown, in that order,
-  // and hides the others; ids and contents stay. Only the cards whose state
-  // or place changes are touched.
+  // and hides the others; ids and contents stay, no card moves. Only the
+  // cards and groups whose state or place changes are touched.
+  // REQUIRES: the shown cards of a group (CardGroupsHtml) follow one another
+  // in shown, as Sift's answers keep them.
   void ShowCardsOnly(const std::vector<std::int32_t>& shown);
 
   // Sets the display style of the element id, e.g. "block".

@@ -37,7 +37,7 @@ void TWindowSearchHost::ShowProgress(const std::string& message) {
 }
 
 void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
-  const std::string batch = CardsHtml(cards);
+  const std::string batch = CardGroupsHtml(cards);
   OnMainThread([this, &batch, &cards](TSearchSession& session) {
     session.AppendResults(batch);
     session.KeepCards(cards);

@@ -32,8 +32,8 @@ class TWindowSearchHost : public TSearchHost {
   // Shows message in the status line.
   void ShowProgress(const std::string& message) override;
 
-  // Passes the cards' HTML to the session's AppendResults, and the cards to
-  // KeepCards and to the session's jobs store.
+  // Passes the cards' HTML, in groups (CardGroupsHtml), to the session's
+  // AppendResults, and the cards to KeepCards and to the session's jobs store.
   void ShowResults(const std::vector<TCard>& cards) override;
 
   // Shows in the status line that site is being contacted.

@@ -138,19 +138,35 @@ QString SiteInputIds(const QString& prefix) {
 }
 
 bool ClickElement(QWebEngineView* view, const QString& element) {
-  const QVariantList centre =
-      RunScript(view, QStringLiteral("(function (e) {"
-                                     "  if (!e) return null;"
-                                     "  e.scrollIntoView({block: 'center'});"
-                                     "  var r = e.getClientRects()[0];"
-                                     "  if (!r) return null;"
-                                     "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                                     "  var hit = document.elementFromPoint(x, y);"
-                                     "  return hit && e.contains(hit) ? [x, y] : null;"
-                                     "})(%1)")
-                          .arg(element))
-          .toList();
-  if (centre.size() != 2) return false;
+  if (!RunScript(view, QStringLiteral("(function (e) {"
+                                      "  if (e) e.scrollIntoView({block: 'center'});"
+                                      "  return !!e;"
+                                      "})(%1)")
+                           .arg(element))
+           .toBool()) {
+    return false;
+  }
+  // The element's place settles once the cards that came into view have been
+  // laid out: it is clicked where two readings a frame apart agree.
+  const QString centreScript = QStringLiteral(
+                                   "(function (e) {"
+                                   "  var r = e.getClientRects()[0];"
+                                   "  if (!r) return null;"
+                                   "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                                   "  var hit = document.elementFromPoint(x, y);"
+                                   "  return hit && e.contains(hit) ? [x, y] : null;"
+                                   "})(%1)")
+                                   .arg(element);
+  QVariantList centre;
+  QVariantList before;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        before = centre;
+        centre = RunScript(view, centreScript).toList();
+        return centre.size() == 2 && centre == before;
+      },
+      kScriptMs);
+  if (!settled) return false;
   const QPoint point(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
   QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, point);
   return true;
@@ -195,6 +211,21 @@ TCommandWatch::~TCommandWatch() {
 
 std::string G(const char* utf8) {
   return Gbk(utf8);
+}
+
+QString ResultPanelHtml(QWebEngineView* view, const QString& without) {
+  return RunScript(view,
+                   QStringLiteral("(function (without) {"
+                                  "  var p = document.getElementById('%1').cloneNode(true);"
+                                  "  if (without) p.querySelectorAll(without).forEach("
+                                  "function (e) { e.remove(); });"
+                                  "  p.querySelectorAll('.%2').forEach("
+                                  "function (g) { g.replaceWith.apply(g, g.childNodes); });"
+                                  "  return p.innerHTML;"
+                                  "})(%3)")
+                       .arg(QLatin1String(page_names::kResultPanel),
+                            QLatin1String(page_names::kCardGroupClass), ScriptString(without)))
+      .toString();
 }
 
 QString NormalisedHtml(QWebEngineView* view, const QString& html) {

@@ -72,7 +72,7 @@ void FillForm(QWebEngineView* view, const QString& city, const QString& keyword,
 QString SiteInputIds(const QString& prefix);
 
 // Clicks, with the mouse, the element that the script expression element
-// gives (e.g. "document.getElementById('a1_1')"), scrolled into view first,
+// gives (e.g. "document.getElementById('a1_1')"), scrolled into view and settled first,
 // at the middle of its first box: a link that wraps onto two lines is
 // clicked on its text, not between the lines. Returns false when there is
 // no such element or another element covers that point.
@@ -134,6 +134,11 @@ std::string RecordedSitesDir();
 
 // Returns the GBK bytes of a UTF-8 literal of a test.
 std::string G(const char* utf8);
+
+// Returns the HTML of the search page's result panel with each group of
+// cards replaced by its cards, and without the elements that match the
+// selector without (when given): the cards as the search handed them over.
+QString ResultPanelHtml(QWebEngineView* view, const QString& without = QString());
 
 // Returns the panel HTML that the page itself makes of html: what innerHTML
 // reads back after html has been written into an element of view's page.

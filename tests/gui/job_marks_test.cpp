@@ -43,16 +43,6 @@ QStringList Marks(QWebEngineView* view) {
       .toStringList();
 }
 
-// Returns the panel's HTML without the marks and the commands the window
-// adds to the cards.
-QString PanelWithoutMarks(QWebEngineView* view) {
-  return RunScript(view,
-                   "(function () { var p = document.getElementById('searchPanel2')"
-                   ".cloneNode(true); p.querySelectorAll('.jobMark, .cardCommand').forEach("
-                   "function (e) { e.remove(); }); return p.innerHTML; })()")
-      .toString();
-}
-
 // The searches of this test, all five sites one page each.
 TSearchRequest Request(const char* city, const char* keyword) {
   TSearchRequest request;
@@ -128,7 +118,7 @@ class TJobMarksTest : public TWindowTest {
     QCOMPARE(
         RunScript(view, "document.getElementById('ctP_1').lastElementChild.className").toString(),
         QStringLiteral("jobMark"));
-    QCOMPARE(PanelWithoutMarks(view),
+    QCOMPARE(ResultPanelHtml(view, QStringLiteral(".jobMark, .cardCommand")),
              NormalisedHtml(view, QString::fromStdString(GbkToUtf8(
                                       "<div style=\"height:5px;\">&nbsp;</div>" + FBatches))));
     // A mark's link shows its card: scrolled to and highlighted.

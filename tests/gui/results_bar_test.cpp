@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <utility>
 
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
@@ -38,7 +39,7 @@ QList<int> VisibleCards(QWebEngineView* view) {
   QList<int> numbers;
   for (const QVariant& id :
        RunScript(view,
-                 "Array.from(document.querySelectorAll('#searchPanel2 > .contentPanel'))"
+                 "Array.from(document.querySelectorAll('#searchPanel2 .contentPanel'))"
                  ".filter(function (c) { return !c.hidden && c.offsetHeight > 0; })"
                  ".map(function (c) { return c.id; })")
            .toList()) {
@@ -231,6 +232,44 @@ class TResultsBarTest : public TWindowTest {
                        title.mid(5, title.lastIndexOf(QString::fromUtf8(u8" 发布日期：")) - 5) +
                        QString::fromUtf8(u8" — ") +
                        company.mid(company.indexOf(QString::fromUtf8(u8"公司名称：")) + 5));
+  }
+
+  // Whatever the bar showed before, each change shows exactly the sift's
+  // answer: cards hidden and shown again, and put in and out of date order,
+  // together with the filters. The bar ends as it began.
+  void pageFollowsEveryChange() {
+    struct TBarState {
+      bool FNewOnly;
+      bool FOncePerJob;
+      bool FByDate;
+      const char* FWords;
+    };
+    const TBarState kSteps[] = {
+        {false, false, false, ""}, {true, false, true, ""},
+        {false, false, true, ""},  {true, true, false, u8"外包"},
+        {false, false, false, ""}, {false, true, true, u8"ＪＡＶＡ开发，外包"},
+    };
+    QWebEngineView* view = FForm->SearchBrowser;
+    TResultsBar* bar = FForm->ResultsBar;
+    const QString wordsBefore = bar->FBlockWordsBox->text();
+    QVERIFY(bar->FOncePerJob->isChecked() && bar->FByDate->isChecked());
+    for (const TBarState& step : kSteps) {
+      QSignalSpy applied(FForm->ResultsSift, &TResultsSift::Applied);
+      for (auto [box, wanted] :
+           {std::pair{bar->FNewOnly, step.FNewOnly}, std::pair{bar->FOncePerJob, step.FOncePerJob},
+            std::pair{bar->FByDate, step.FByDate}}) {
+        if (box->isChecked() != wanted) box->click();
+      }
+      if (bar->FBlockWordsBox->text() != QString::fromUtf8(step.FWords)) {
+        bar->FBlockWordsBox->setFocus();
+        bar->FBlockWordsBox->setText(QString::fromUtf8(step.FWords));
+        QTest::keyClick(bar->FBlockWordsBox, Qt::Key_Return);
+      }
+      QVERIFY(applied.wait());
+      // The page's scripts run in order: the answer is in before this reads.
+      QCOMPARE(VisibleCards(view), Numbers(FForm->ResultsSift->Shown().FVisible));
+    }
+    QCOMPARE(bar->FBlockWordsBox->text(), wordsBefore);
   }
 
   // 隐藏不感兴趣的职位: a card marked 不感兴趣 goes at once, and comes back

@@ -30,10 +30,6 @@ QString Value(QWebEngineView* view, const char* id) {
   return RunScript(view, QStringLiteral("document.getElementById('%1').value").arg(id)).toString();
 }
 
-QString PanelHtml(QWebEngineView* view) {
-  return RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
-}
-
 // Returns the status texts of the spy's signals.
 QStringList Statuses(const QSignalSpy& spy) {
   QStringList texts;
@@ -104,7 +100,8 @@ class TSearchTest : public TWindowTest {
 
     std::string batches = "<div style=\"height:5px;\">&nbsp;</div>";
     for (const std::string& batch : expected.FBatches) batches += batch;
-    QCOMPARE(PanelHtml(view), NormalisedHtml(view, QString::fromStdString(GbkToUtf8(batches))));
+    QCOMPARE(ResultPanelHtml(view),
+             NormalisedHtml(view, QString::fromStdString(GbkToUtf8(batches))));
     FCards = expected.FCards;
 
     // The generated page's made-up address is never asked for anything.

@@ -99,3 +99,21 @@ std::string CardsHtml(const std::vector<TCard>& cards) {
   for (const TCard& card : cards) html += CardHtml(card);
   return html;
 }
+
+std::string CardGroupsHtml(const std::vector<TCard>& cards) {
+  std::string html;
+  for (std::size_t first = 0; first < cards.size();) {
+    std::size_t end = first + 1;
+    while (end < cards.size() && end - first < kCardGroupLimit &&
+           cards[end].FDate == cards[first].FDate) {
+      ++end;
+    }
+    html += std::string("<div class=\"") + page_names::kCardGroupClass +
+            "\" style=\"contain-intrinsic-size:" +
+            std::to_string(static_cast<int>(end - first) * kCardHeightGuess) + "px\">";
+    for (std::size_t i = first; i < end; ++i) html += CardHtml(cards[i]);
+    html += "</div>";
+    first = end;
+  }
+  return html;
+}

@@ -16,6 +16,10 @@ inline constexpr char kSiteCountPrefix[] = "txt";
 // The panel the result cards are appended to.
 inline constexpr char kResultPanel[] = "searchPanel2";
 
+// The window's result panel holds the cards in groups of this class (see
+// CardGroupsHtml).
+inline constexpr char kCardGroupClass[] = "cardGroup";
+
 // The hidden input that holds the number of the card whose link was clicked.
 inline constexpr char kCardIndex[] = "hdIndex";
 

@@ -48,9 +48,10 @@ TPagePieces BuildPagePieces() {
            // than the window.
            "body{overflow-wrap:anywhere;}",
            ".cardShown{outline:3px solid #FF8800;}",
-           // A card out of sight is not laid out until it comes near: tens of
-           // thousands of cards are shown, hidden and moved in one step.
-           ".contentPanel{content-visibility:auto;contain-intrinsic-size:auto 90px;}",
+           // A group of cards out of sight is not laid out until it comes
+           // near: tens of thousands of cards are shown, hidden and ordered
+           // in one step.
+           ".cardGroup{content-visibility:auto;}",
            "</style>",
        }) {
     p.FSearchStyle += Spaces(4) + line;
