@@ -233,6 +233,34 @@ def window_section(window):
                   ["korvanta", "bare QWebEngineView", "note"], rows))
 
 
+def window_sift_section(results):
+    path = os.path.join(results, "window-sift.jsonl")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        events = [json.loads(line) for line in f if line.startswith("{")]
+    changes = [e for e in events if e["event"] == "change_summary"]
+    summary = next((e for e in events if e["event"] == "summary"), None)
+    if not changes or not summary:
+        return None
+    appends = [e for e in events if e["event"] == "append"]
+    cards = appends[-1]["cards"]
+    last = [e["seconds"] for e in appends if e["cards"] > cards - 1000]
+    memory = next(e for e in events if e["event"] == "memory")
+    rows = [[e["change"], fmt_time(e["median_seconds"]), fmt_time(e["max_seconds"])]
+            for e in changes]
+    rows.append(["all changes", fmt_time(summary["sift_median_seconds"]),
+                 fmt_time(summary["sift_max_seconds"])])
+    rows.append(["a batch appended, the last 1 000 cards", fmt_time(statistics.median(last)),
+                 fmt_time(max(last))])
+    return (f"7. The results bar over {cards:,} cards (Xvfb, software rendering): window-sift-bench,\n"
+            "   each change from the click to the page laid out with the answer, beside the same\n"
+            "   cards' arrival in page batches. Memory after the cards: the window "
+            f"{memory['self_kb'] / 1024:.0f} MiB,\n   its WebEngine processes "
+            f"{memory['children_kb'] / 1024:.0f} MiB.\n" +
+            table(["change", "median", "max"], rows))
+
+
 def main():
     results = sys.argv[1]
     with open(os.path.join(results, "sites.tsv"), encoding="utf-8") as f:
@@ -256,7 +284,8 @@ def main():
             peers = [json.loads(line) for line in f if line.strip()]
         sections.append(peers_section(g, peers))
     for section in (searches_section(results), distance_section(results),
-                    window_section(load_json(os.path.join(results, "window.json")))):
+                    window_section(load_json(os.path.join(results, "window.json"))),
+                    window_sift_section(results)):
         if section:
             sections.append(section)
     print("\n\n".join(sections))

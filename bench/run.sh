@@ -4,8 +4,8 @@
 # (BeautifulSoup, lxml) on the same pages, whole korvanta-cli searches beside
 # curl fetching the same URLs through the same proxy, a five-site search with
 # its sites one after another and side by side at a distance, beside the
-# longest chain of requests of one site, and the window beside a bare Qt
-# WebEngine window.
+# longest chain of requests of one site, the window beside a bare Qt
+# WebEngine window, and the results bar's changes over 20 000 cards.
 #
 #   bench/run.sh [--build DIR] [--before DIR] [--quick] [--skip PART]...
 #     --build DIR  Release build with -DKORVANTA_BENCH=ON (default: build-bench);
@@ -59,7 +59,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 targets=(korvanta-bench korvanta-cli korvanta-distance-bench korvanta-replay)
 if wants window && [[ "$(cmake --build "$build" --target help 2>/dev/null)" == *window-floor:* ]]; then
-  targets+=(window-floor window-bench)
+  targets+=(window-floor window-bench window-sift-bench)
 fi
 say "building ${targets[*]}"
 cmake --build "$build" --target "${targets[@]}" -- -j2 >"$results/build.log" 2>&1 ||
@@ -165,6 +165,19 @@ if wants window; then
   else
     say "window: window-bench or window-floor not built (needs the window); left out"
     rm -f "$results/window.json"
+  fi
+fi
+
+# --- 6. The results bar over 20 000 cards -------------------------------------------
+if wants window; then
+  if [[ -x "$build/bench/window-sift-bench" ]]; then
+    say "window: the results bar's changes over 20 000 cards (under xvfb-run)"
+    KORVANTA_BENCH_CARDS=$( ((quick)) && echo 5000 || echo 20000) \
+      xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/window-sift-bench" \
+      >"$results/window-sift.jsonl" 2>"$results/window-sift.log" ||
+      { tail -n 20 "$results/window-sift.log" >&2; exit 1; }
+  else
+    rm -f "$results/window-sift.jsonl"
   fi
 fi
 

@@ -3,11 +3,11 @@
 // them over, then the results bar's changes one after another: each switch
 // on and off, block words set and cleared. For each it prints the time from
 // the change to the page laid out with the answer ("sift"), beside the time
-// the same cards took to arrive ("append", as window-bench prints), then the
-// medians ("summary") and the memory. Every third card counts as seen
-// before and every seventh as set aside; the same-job links are the real
-// ones of the cards. Its jobs store lives in a folder of its own, removed
-// at the end.
+// the same cards took to arrive ("append", as window-bench prints), then
+// each change's median ("change_summary"), the median of all ("summary")
+// and the memory. Every third card counts as seen before and every seventh
+// as set aside; the same-job links are the real ones of the cards. Its jobs
+// store lives in a folder of its own, removed at the end.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -15,7 +15,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "UBrowserBridge.h"
 #include "UMainWindow.h"
@@ -64,6 +66,7 @@ struct TSiftLoop {
   TMainWindow* FForm;
   std::size_t FNext = 0;
   std::vector<double> FSeconds;
+  std::map<std::string, std::vector<double>> FSecondsOf;  // by change
 };
 
 double Median(std::vector<double> values) {
@@ -74,6 +77,14 @@ double Median(std::vector<double> values) {
 void SiftNext(const std::shared_ptr<TSiftLoop>& loop) {
   TMainWindow& form = *loop->FForm;
   if (loop->FNext == Changes().size() * kRounds) {
+    for (const TChange& change : Changes()) {
+      const std::vector<double>& seconds = loop->FSecondsOf[change.FName];
+      PrintEvent("change_summary",
+                 QStringLiteral("\"change\": \"%1\", \"median_seconds\": %2, \"max_seconds\": %3")
+                     .arg(QLatin1String(change.FName))
+                     .arg(Median(seconds), 0, 'g', 6)
+                     .arg(*std::max_element(seconds.begin(), seconds.end()), 0, 'g', 6));
+    }
     PrintEvent("summary",
                QStringLiteral("\"sift_median_seconds\": %1, \"sift_max_seconds\": %2, "
                               "\"changes\": %3, \"cards\": %4")
@@ -97,6 +108,7 @@ void SiftNext(const std::shared_ptr<TSiftLoop>& loop) {
         [loop, start, &change](const QVariant&) {
           const double seconds = MonotonicSeconds() - start;
           loop->FSeconds.push_back(seconds);
+          loop->FSecondsOf[change.FName].push_back(seconds);
           PrintEvent("sift", QStringLiteral("\"change\": \"%1\", \"seconds\": %2, \"shown\": %3")
                                  .arg(QLatin1String(change.FName))
                                  .arg(seconds, 0, 'g', 9)

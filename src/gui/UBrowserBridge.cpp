@@ -172,8 +172,12 @@ void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
     numbers += QString::number(no);
   }
   // One pass over the groups of cards shows or hides each card as shown
-  // says, touching only those that change; a group with no card shown is
-  // hidden, and the others' estimated heights follow their cards. The cards
+  // says, touching only those that change, and the groups' estimated
+  // heights follow their cards shown. A group once laid out keeps its last
+  // real height instead ("auto"): on estimates alone this WebEngine's
+  // renderer was seen to hang, a group near the edge of the view flipping
+  // between its estimate and its real height. No group is hidden itself, for
+  // the same reason; one that shows no card is simply empty. The cards
   // of a group show in a row, so the groups are put in the order of their
   // first shown card, and only when that is not the order they stand in,
   // moving as few as can be: moving a group touches each of its elements.
@@ -193,8 +197,7 @@ void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
           "   if (!hide && count++ === 0) first = at;"
           "  }"
           "  if (group.cardsShown !== count) {"
-          "   group.hidden = count === 0;"
-          "   if (count) group.style.containIntrinsicSize = count * %4 + 'px';"
+          "   group.style.containIntrinsicSize = 'auto ' + count * %4 + 'px';"
           "   group.cardsShown = count;"
           "  }"
           "  if (count === 0) continue;"

@@ -60,7 +60,7 @@ TEST(CardGroupsTest, GroupsCardsInRowsOfOneDate) {
     std::string expected;
     std::size_t next = 0;
     for (std::size_t size : test.FGroups) {
-      expected += "<div class=\"cardGroup\" style=\"contain-intrinsic-size:" +
+      expected += "<div class=\"cardGroup\" style=\"contain-intrinsic-size:auto " +
                   std::to_string(size * kCardHeightGuess) + "px\">";
       expected += CardsHtml({cards.begin() + next, cards.begin() + next + size});
       expected += "</div>";

@@ -109,7 +109,7 @@ std::string CardGroupsHtml(const std::vector<TCard>& cards) {
       ++end;
     }
     html += std::string("<div class=\"") + page_names::kCardGroupClass +
-            "\" style=\"contain-intrinsic-size:" +
+            "\" style=\"contain-intrinsic-size:auto " +
             std::to_string(static_cast<int>(end - first) * kCardHeightGuess) + "px\">";
     for (std::size_t i = first; i < end; ++i) html += CardHtml(cards[i]);
     html += "</div>";

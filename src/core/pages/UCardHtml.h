@@ -26,6 +26,7 @@ std::string CardsHtml(const std::vector<TCard>& cards);
 // holds them: in groups (div class kCardGroupClass, laid out only when near
 // the view) of at most kCardGroupLimit cards in a row that share their date
 // text. Sorting by date never splits such a group, so a sift shows, hides and
-// orders whole groups and moves no card. A group's estimated height is its
-// cards times kCardHeightGuess.
+// orders whole groups and moves no card. Until a group has been laid out,
+// its height is taken to be its cards times kCardHeightGuess; then its last
+// real height.
 std::string CardGroupsHtml(const std::vector<TCard>& cards);
