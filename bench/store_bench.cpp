@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "search/UJobSearch.h"
 #include "search/USearchHost.h"
 #include "store/UJobsStore.h"
@@ -118,11 +119,6 @@ double WriterCpuSeconds(TJobsWriter& writer) {
   writer.Post([&seconds](TJobsStore*) { seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID); });
   writer.Drain();
   return seconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 std::string JsonList(const std::vector<double>& values) {

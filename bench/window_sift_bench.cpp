@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMedian.h"
 #include "UBrowserBridge.h"
 #include "UMainWindow.h"
 #include "UResultsBar.h"
@@ -68,11 +69,6 @@ struct TSiftLoop {
   std::vector<double> FSeconds;
   std::map<std::string, std::vector<double>> FSecondsOf;  // by change
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 void SiftNext(const std::shared_ptr<TSiftLoop>& loop) {
   TMainWindow& form = *loop->FForm;

@@ -1,6 +1,7 @@
 #include "UResultsSift.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "UBrowserBridge.h"
@@ -159,20 +160,17 @@ void TResultsSift::ApplySoon() {
 }
 
 void TResultsSift::Apply() {
-  const TSiftSwitches switches = FBar.Switches();
   TSiftFilter filter;
-  filter.FNewOnly = switches.FNewOnly;
-  filter.FOncePerJob = switches.FOncePerJob;
-  filter.FByDate = switches.FByDate;
-  filter.FHideSetAside = switches.FHideSetAside;
+  static_cast<TSiftSwitches&>(filter) = FBar.Switches();
   for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(Utf8ToGbk(word));
   FShown = Sift(FCards, FMarks, filter, FDay);
   FBar.ShowCount(FShown.FVisible.size(), FShown.FTotal);
-  const bool asked = filter.FNewOnly || filter.FOncePerJob || filter.FByDate ||
-                     filter.FHideSetAside || !filter.FBlockWords.empty();
-  // Cards come into the panel shown and in order: with nothing asked and
-  // nothing sifted before, the page already shows the answer.
-  if (asked || FSifted) FBridge.ShowCardsOnly(FShown.FVisible);
-  FSifted = asked;
+  // Cards come into the panel shown and in order (their numbers'): when the
+  // answer is every card in order and nothing was sifted before, the page
+  // already shows it.
+  const bool sifted = FShown.FVisible.size() != FCards.size() ||
+                      !std::is_sorted(FShown.FVisible.begin(), FShown.FVisible.end());
+  if (sifted || FSifted) FBridge.ShowCardsOnly(FShown.FVisible);
+  FSifted = sifted;
   emit Applied();
 }

@@ -17,12 +17,17 @@ struct TSiftMark {
   bool FSetAside = false;  // the job, or its copy, is marked 不感兴趣 or 不合适 (IsSetAside)
 };
 
-// What the user asked for.
-struct TSiftFilter {
+// The switches the user turns (the window's results bar keeps them in the
+// jobs store).
+struct TSiftSwitches {
   bool FNewOnly = false;       // only the cards marked new
   bool FOncePerJob = false;    // a job's repeats (same site and URL) and copies shown once
   bool FByDate = false;        // newest posting date first; the cards' own order otherwise
   bool FHideSetAside = false;  // the cards marked set aside hidden
+};
+
+// What the user asked for: the switches and the words.
+struct TSiftFilter : TSiftSwitches {
   std::vector<std::string> FBlockWords;  // GBK; a card whose title or company holds one is hidden
 };
 

@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-class TJobsStore;
+#include "sift/USift.h"
 
-// The results bar's switches (TSiftFilter's).
-struct TSiftSwitches {
-  bool FNewOnly = false;
-  bool FOncePerJob = false;
-  bool FByDate = false;
-  bool FHideSetAside = false;
-};
+class TJobsStore;
 
 // Returns the kept words (UTF-8) in the order they were added. Throws
 // TStoreError.
