@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
-#include <utility>
 
 #include "CliText.h"
 #include "search/USiteOutcome.h"
-#include "sift/UPostedDate.h"
 #include "sift/USift.h"
 #include "store/UJobText.h"
 #include "text/UCsvField.h"
@@ -51,10 +49,9 @@ class TCollectingOutput : public TCliOutput {
                const std::vector<std::int32_t>& sameAs) override {
     for (std::size_t i = 0; i < cards.size(); ++i) {
       FCards.push_back(cards[i]);
-      TJobValues job = JobValuesOf(cards[i]);
-      const std::string posted = PostedDate(job.FDate, FSearchDay);
-      FRows.push_back(
-          TCardRow{cards[i].FNo, std::move(job), posted, std::nullopt, sameAs[i], std::nullopt});
+      FRows.push_back(TCardRow{cards[i].FNo, JobValuesOf(cards[i]),
+                               CardPosted(cards[i], FSearchDay), std::nullopt, sameAs[i],
+                               std::nullopt});
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "SiteFaults.h"
 #include "StoreLock.h"
 #include "TestFiles.h"
+#include "store/UJobsStore.h"
 
 namespace {
 
@@ -440,6 +442,69 @@ TEST(CliHistoryTest, SortByDatePutsTheNewestPostedFirst) {
     }
   }
   EXPECT_EQ(dateLengths, (std::set<std::size_t>{5, 10}));
+}
+
+// Returns the day before day (YYYY-MM-DD), by the calendar of the C library.
+std::string DayBefore(const std::string& day) {
+  std::tm time{};
+  time.tm_year = std::stoi(day.substr(0, 4)) - 1900;
+  time.tm_mon = std::stoi(day.substr(5, 2)) - 1;
+  time.tm_mday = std::stoi(day.substr(8, 2)) - 1;
+  time.tm_hour = 12;
+  std::mktime(&time);
+  char text[11];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &time);
+  return text;
+}
+
+TEST(CliHistoryTest, SortByDatePutsTheJobsPostedInWordsFirst) {
+  // 广州 / 销售 as recorded, but the newest rows of ChinaHR's and Ganji's
+  // first pages dated in words, as the sites write their freshest jobs: on
+  // ChinaHR an hour before the word for the day, so that an order by time
+  // would show itself.
+  TTempDir dir;
+  const auto firstPage = [](const char* site) {
+    return ExpectedSearch(site, "广州", "销售")["pages"].Items().at(0)["url"].AsString();
+  };
+  TStoreSite site({CopySiteEditing(dir, "chinahr", firstPage("chinahr"),
+                                   {{">2026-12-15<", ">3小时前<"}, {">2026-12-14<", ">今天<"}}),
+                   CopySiteEditing(dir, "ganji", firstPage("ganji"),
+                                   {{">12-15<", ">刚刚<"}, {">12-14<", ">昨天<"}})});
+  const std::string today = LocalTimeNow().substr(0, 10);
+  const TJson sorted = site.Json(
+      {"--city", "广州", "--keyword", "销售", "--chinahr", "2", "--ganji", "2", "--no-history"},
+      {"--sort", "date"});
+  ASSERT_EQ(LocalTimeNow().substr(0, 10), today) << "the day changed during the search";
+  const std::map<std::string, std::string> inWords = {
+      {"3小时前", today}, {"今天", today}, {"刚刚", today}, {"昨天", DayBefore(today)}};
+  std::map<std::string, int> seen;
+  std::vector<int> postedToday;  // the numbers of the cards dated today in words
+  for (const TJson& card : sorted.Items()) {
+    const auto word = inWords.find(card["date"].AsString());
+    if (word == inWords.end()) continue;
+    ++seen[word->first];
+    EXPECT_EQ(card["posted"].IsNull() ? "null" : card["posted"].AsString(), word->second)
+        << word->first;
+    if (word->second == today) postedToday.push_back(card["no"].AsInt());
+  }
+  for (const auto& [word, posted] : inWords) EXPECT_GT(seen[word], 0) << word;
+  // Today's come first, in the search's order whatever their hour.
+  std::sort(postedToday.begin(), postedToday.end());
+  ASSERT_GE(sorted.Items().size(), postedToday.size());
+  const std::vector<int> numbers = Numbers(sorted);
+  EXPECT_EQ(std::vector<int>(numbers.begin(), numbers.begin() + postedToday.size()), postedToday);
+  // Then the newest first throughout, a day's cards in the search's order,
+  // the cards without a date last.
+  for (std::size_t i = 1; i < sorted.Items().size(); ++i) {
+    const TJson& before = sorted.Items()[i - 1];
+    const TJson& card = sorted.Items()[i];
+    if (card["posted"].IsNull()) continue;
+    ASSERT_FALSE(before["posted"].IsNull()) << "a card without a date before one with";
+    EXPECT_GE(before["posted"].AsString(), card["posted"].AsString());
+    if (before["posted"].AsString() == card["posted"].AsString()) {
+      EXPECT_LT(before["no"].AsInt(), card["no"].AsInt());
+    }
+  }
 }
 
 // Returns the names in folder that start with prefix.

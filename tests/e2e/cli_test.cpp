@@ -288,7 +288,7 @@ std::string Shown(const std::string& cut) {
 
 // The posting date a row's date stands for in a search today.
 std::string Posted(const TRow& row) {
-  return PostedDate(row.FDate, LocalTimeNow().substr(0, 10));
+  return PostedDate(Gbk(row.FDate.c_str()), LocalTimeNow().substr(0, 10));
 }
 
 TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {

@@ -36,6 +36,11 @@ std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, cons
 
 std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const std::string& url,
                             const std::string& from, const std::string& to) {
+  return CopySiteEditing(dir, site, url, {{from, to}});
+}
+
+std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const std::string& url,
+                            const std::vector<std::pair<std::string, std::string>>& edits) {
   const std::string copy = dir.Path() + "/" + site;
   std::filesystem::copy(kSitesDir + "/" + site, copy, std::filesystem::copy_options::recursive);
   const std::string manifest = ReadFileBytes(copy + "/manifest.tsv");
@@ -49,10 +54,12 @@ std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const 
   const std::string file =
       copy + "/" + manifest.substr(field, manifest.find_first_of("\t\n", field) - field);
   std::string page = ReadFileBytes(file);
-  if (page.find(from) == std::string::npos) throw std::runtime_error(file + " lacks " + from);
-  for (std::size_t at = page.find(from); at != std::string::npos;
-       at = page.find(from, at + to.size())) {
-    page.replace(at, from.size(), to);
+  for (const auto& [from, to] : edits) {
+    if (page.find(from) == std::string::npos) throw std::runtime_error(file + " lacks " + from);
+    for (std::size_t at = page.find(from); at != std::string::npos;
+         at = page.find(from, at + to.size())) {
+      page.replace(at, from.size(), to);
+    }
   }
   if (!WriteFileBytes(file, page)) throw std::runtime_error("cannot write " + file);
   return copy;

@@ -25,6 +25,11 @@ std::string CopySiteAnswering(const TTempDir& dir, const std::string& site, cons
 std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const std::string& url,
                             const std::string& from, const std::string& to);
 
+// CopySiteEditing with several edits of the one page, each (from, to) in
+// turn.
+std::string CopySiteEditing(const TTempDir& dir, const std::string& site, const std::string& url,
+                            const std::vector<std::pair<std::string, std::string>>& edits);
+
 // Returns the folders of the recorded sites other than site.
 std::vector<std::string> OtherSiteDirs(const std::string& site);
 

@@ -13,9 +13,9 @@ using korvanta::Gbk;
 
 namespace {
 
-TEST(PostedDateTest, MonthDayTakesTheYearOnOrBeforeTheSearch) {
+TEST(PostedDateTest, EveryFormSitesWriteAgainstTheDayOfTheSearch) {
   const struct {
-    const char* FSite;
+    const char* FSite;  // UTF-8 here, GBK to the rule
     const char* FSearchDay;
     const char* FPosted;
   } cases[] = {
@@ -29,17 +29,58 @@ TEST(PostedDateTest, MonthDayTakesTheYearOnOrBeforeTheSearch) {
       {" 12-15\t", "2026-12-17", "2026-12-15"},
       {"2026-12-15", "2026-12-17", "2026-12-15"},
       {"2027-05-01", "2026-12-17", "2027-05-01"},  // a whole date stays as written
+      {"2026-12-15", "", "2026-12-15"},
+      // In words, on New Year's Day.
+      {"刚刚", "2027-01-01", "2027-01-01"},
+      {"今天", "2027-01-01", "2027-01-01"},
+      {"15分钟前", "2027-01-01", "2027-01-01"},
+      {"23小时前", "2027-01-01", "2027-01-01"},  // a time gives the day of the search
+      {"昨天", "2027-01-01", "2026-12-31"},
+      {"12-31", "2027-01-01", "2026-12-31"},
+      {"前天", "2027-01-01", "2026-12-30"},
+      {"3天前", "2027-01-01", "2026-12-29"},
+      {"0天前", "2027-01-01", "2027-01-01"},
+      {"365天前", "2027-01-01", "2026-01-01"},
+      {"12月31日", "2027-01-01", "2026-12-31"},
+      {"1月1日", "2027-01-01", "2027-01-01"},
+      {"1月2日", "2027-01-01", "2026-01-02"},
+      {" 昨天 ", "2027-01-01", "2026-12-31"},
+      {"昨天", "2028-03-01", "2028-02-29"},
+      {"昨天", "2027-03-01", "2027-02-28"},
+      {"2月29日", "2027-03-01", "2024-02-29"},
+      // Whole dates in other forms.
+      {"2026年12月17日", "2027-01-01", "2026-12-17"},
+      {"2026年1月5日", "2027-01-01", "2026-01-05"},
+      {"2026/12/17", "2027-01-01", "2026-12-17"},
+      {"2026年12月17日", "", "2026-12-17"},
+      // No date.
       {"2026-02-30", "2026-12-17", ""},
+      {"2026年2月30日", "2026-12-17", ""},
+      {"0000/01/01", "2026-12-17", ""},
       {"13-01", "2026-12-17", ""},
       {"12-32", "2026-12-17", ""},
+      {"13月1日", "2026-12-17", ""},
+      {"0月5日", "2026-12-17", ""},
       {"1-5", "2026-12-17", ""},
+      {"2026/1/5", "2026-12-17", ""},
+      {"2026-12/17", "2026-12-17", ""},
+      {"123月1日", "2026-12-17", ""},
+      {"天前", "2026-12-17", ""},
+      {"3周前", "2026-12-17", ""},
+      {"3 天前", "2026-12-17", ""},
+      {"12345天前", "2026-12-17", ""},
+      {"今天昨天", "2026-12-17", ""},
+      {"面议", "2026-12-17", ""},
+      {"2026-12-17 10:30", "2026-12-17", ""},
       {"12-15", "", ""},
+      {"昨天", "", ""},
+      {"3天前", "2026-13-01", ""},
       {"12-15", "2026-13-01", ""},
       {"", "2026-12-17", ""},
-      {"\xe6\x98\xa8\xe5\xa4\xa9", "2026-12-17", ""},  // a word, not a date
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PostedDate(c.FSite, c.FSearchDay), c.FPosted) << c.FSite << " on " << c.FSearchDay;
+    EXPECT_EQ(PostedDate(Gbk(c.FSite), c.FSearchDay), c.FPosted)
+        << c.FSite << " on " << c.FSearchDay;
   }
 }
 
@@ -117,6 +158,26 @@ TEST(SiftTest, CardsByFilter) {
     EXPECT_EQ(sifted.FVisible, c.FVisible) << c.FName;
     EXPECT_EQ(sifted.FTotal, cards.size()) << c.FName;
   }
+}
+
+TEST(SiftTest, DateOrderGoesByTheDayAloneWhateverTheForm) {
+  // Searched on New Year's Day: cards 1, 3 and 4 are of that day, the first
+  // with an hour that would put it after the other two; card 6's digit is
+  // full-width.
+  const char* const dates[] = {"3小时前", "12-30",  "今天", "刚刚",
+                               "昨天",    "３天前", "面议", "12月31日"};
+  std::vector<TCard> cards;
+  std::int32_t no = 0;
+  for (const char* date : dates) {
+    cards.push_back(TCard{++no, Gbk("赶集网"), "http://g/" + std::to_string(no), Gbk("甲"),
+                          Gbk("乙"), Gbk(date)});
+  }
+  TSiftFilter filter;
+  filter.FByDate = true;
+  const std::vector<TSiftMark> marks(cards.size());
+  EXPECT_EQ(Sift(cards, marks, filter, "2027-01-01").FVisible,
+            (std::vector<std::int32_t>{1, 3, 4, 5, 8, 2, 6, 7}));
+  EXPECT_EQ(CardPosted(cards[5], "2027-01-01"), "2026-12-29");
 }
 
 TEST(SiftTest, SetAsideCardsHiddenOnlyWhenAsked) {

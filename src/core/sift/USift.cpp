@@ -127,6 +127,10 @@ std::string FoldedForMatch(const std::string& gbk) {
   return TFoldedText(gbk).FText;
 }
 
+std::string CardPosted(const TCard& card, const std::string& searchDay) {
+  return PostedDate(FoldedForMatch(card.FDate), searchDay);
+}
+
 TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& marks,
              const TSiftFilter& filter, const std::string& searchDay) {
   TSifted sifted;
@@ -148,7 +152,7 @@ TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& mark
   }
   if (filter.FByDate) {
     std::vector<std::string> posted(cards.size());
-    for (std::size_t i : visible) posted[i] = PostedDate(FoldedForMatch(cards[i].FDate), searchDay);
+    for (std::size_t i : visible) posted[i] = CardPosted(cards[i], searchDay);
     // YYYY-MM-DD sorts as text; an empty date sorts last.
     std::stable_sort(visible.begin(), visible.end(), [&posted](std::size_t a, std::size_t b) {
       if (posted[a].empty() != posted[b].empty()) return posted[b].empty();

@@ -44,12 +44,16 @@ struct TSifted {
 // whole GBK characters). Under FOncePerJob, of the cards left, each job shows
 // at its first card only: a job is a card, its repeats of the same site and
 // URL, and its copies linked by FSameAs. Under FByDate the cards go newest
-// posting date first (PostedDate against searchDay, full-width digits
-// folded), cards of one date and
-// cards without a date (last) in the order given.
+// posting date first (CardPosted), cards of one date and cards without a
+// date (last) in the order given.
 // REQUIRES: marks.size() == cards.size(); cards in the order of their numbers.
 TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& marks,
              const TSiftFilter& filter, const std::string& searchDay);
+
+// Returns the day card's job was posted (YYYY-MM-DD), as PostedDate reads
+// the card's date text against searchDay with full-width digits folded, or
+// an empty text when the date text names no day.
+std::string CardPosted(const TCard& card, const std::string& searchDay);
 
 // Returns gbk folded for block-word matching: ASCII letters and full-width
 // ASCII (GBK A3A1 to A3FE) as lower-case ASCII, the ideographic space as a
