@@ -27,11 +27,6 @@
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UKeptSearches.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 
 extern char** environ;
 
@@ -108,10 +103,10 @@ double SecondsSince(const std::string& when) {
 // What one kept search's run found.
 struct TWatchRun {
   std::vector<TCard> FUntold;         // new jobs not yet told about, one card each
-  std::vector<std::string> FNotRead;  // the sites that could not be read (GBK)
+  std::vector<std::string> FNotRead;  // the sites that could not be read
   int FCards = 0;
   int FExitStatus = 0;
-  std::string FProblem;  // why its new jobs could not be told (UTF-8); empty when they can
+  std::string FProblem;  // why its new jobs could not be told; empty when they can
 };
 
 TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore& store) {
@@ -146,27 +141,27 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
   return run;
 }
 
-// Returns names joined by "、" (GBK).
+// Returns names joined by "、".
 std::string Listed(const std::vector<std::string>& names) {
   std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : Gbk("、")) + name;
+  for (const std::string& name : names) list += (list.empty() ? "" : u8"、") + name;
   return list;
 }
 
 TDesktopNotice NoticeOf(const TKeptSearch& kept, const TWatchRun& run) {
   TDesktopNotice notice;
-  notice.FSummary = kept.FName + Gbk("：") + std::to_string(run.FUntold.size()) + Gbk("个新职位");
+  notice.FSummary = kept.FName + u8"：" + std::to_string(run.FUntold.size()) + u8"个新职位";
   for (std::size_t i = 0; i < run.FUntold.size() && i < kNamedJobs; ++i) {
     const TJobValues job = JobValuesOf(run.FUntold[i]);
-    notice.FBody += (i == 0 ? "" : "\n") + Utf8ToGbk(job.FTitle + " · " + job.FCompany);
+    notice.FBody += (i == 0 ? "" : "\n") + job.FTitle + " · " + job.FCompany;
   }
-  if (run.FUntold.size() > kNamedJobs) notice.FBody += Gbk("\n……");
-  if (!run.FNotRead.empty()) notice.FBody += Gbk("\n未能读取：") + Listed(run.FNotRead);
-  notice.FActionLabel = Gbk("在Korvanta中查看");
+  if (run.FUntold.size() > kNamedJobs) notice.FBody += u8"\n……";
+  if (!run.FNotRead.empty()) notice.FBody += u8"\n未能读取：" + Listed(run.FNotRead);
+  notice.FActionLabel = u8"在Korvanta中查看";
   return notice;
 }
 
-// Starts the window on the kept search named name (UTF-8), showing its
+// Starts the window on the kept search named name, showing its
 // unseen jobs, in a session of its own, so that it outlives the watch.
 void StartWindow(const std::string& name, std::ostream& err) {
   posix_spawnattr_t attributes;
@@ -210,7 +205,7 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
   int status = 0;
   std::map<std::uint32_t, std::string> sent;  // each notice sent: its kept search
   for (const TKeptSearch& search : kept) {
-    const std::string name = GbkToUtf8(search.FName);
+    const std::string& name = search.FName;
     if (!force && SecondsSince(search.FLastRun) < kRestSeconds) {
       err << name << ": left out, it ran at " << search.FLastRun.substr(11, 5)
           << ", less than 30 minutes ago (--force runs it)\n";
@@ -247,7 +242,7 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
         }
       }
     }
-    if (!run.FNotRead.empty()) line += "; not read: " + GbkToUtf8(Listed(run.FNotRead));
+    if (!run.FNotRead.empty()) line += "; not read: " + Listed(run.FNotRead);
     err << line << std::endl;
   }
   if (!sent.empty()) {

@@ -14,6 +14,6 @@
 std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ostream& out,
                                     std::ostream& err);
 
-// Returns the name (UTF-8) that "--kept NAME" gives: the kept search the
+// Returns the name that "--kept NAME" gives: the kept search the
 // window opens on, showing only its unseen jobs; "" when there is none.
 std::string KeptSearchToOpen(int argc, const char* const argv[]);

@@ -32,7 +32,7 @@ class TKeptSearchesPart : public QWidget {
   TKeptSearchesPart(TBrowserBridge& bridge, TStatusLine& status, TSearchSession& session,
                     std::function<void()> runSearch, QWidget* parent = nullptr);
 
-  // Reads the kept searches into the list. Then, when openName (GBK) is
+  // Reads the kept searches into the list. Then, when openName is
   // given, opens that kept search with only its unseen jobs shown;
   // otherwise fills the form with the last search made. The form is filled
   // once the search page has loaded. REQUIRES: the session's jobs store has

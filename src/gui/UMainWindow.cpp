@@ -18,7 +18,6 @@
 #include "KorvantaSettings.h"
 #include "UBrowserBridge.h"
 #include "UFindBar.h"
-#include "UGbkText.h"
 #include "UJobBrowserTab.h"
 #include "UKeptSearchesPart.h"
 #include "UNoticeBanner.h"
@@ -37,10 +36,7 @@
 #include "pages/UPageNames.h"
 #include "pages/UPageTemplates.h"
 #include "store/UJobsStore.h"
-#include "web/UCodePage.h"
 #include "web/USystem.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -246,7 +242,7 @@ void TMainWindow::Search(const TPageSnapshot& page) {
 
 void TMainWindow::Help() {
   static const std::string kHelp =
-      Gbk(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
+      std::string(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
       korvanta_settings::kContactAddress;
   TSystem().ShowHint(kHelp);
 }
@@ -276,7 +272,7 @@ void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
 }
 
 void TMainWindow::Explore(const TCard& card) {
-  OpenJob(FromGbk(card.FUrl));
+  OpenJob(QString::fromStdString(card.FUrl));
 }
 
 void TMainWindow::OpenJob(const QString& address) {

@@ -26,7 +26,7 @@ class TResultsBar : public QWidget {
   // Sets the switches without emitting SwitchesChanged.
   void SetSwitches(const TSiftSwitches& switches);
 
-  // Returns the block words (UTF-8) of the words box: its text split at
+  // Returns the block words of the words box: its text split at
   // commas, ideographic commas and semicolons, each trimmed, empty ones left out.
   std::vector<std::string> BlockWords() const;
   // Shows words in the words box without emitting BlockWordsChanged.

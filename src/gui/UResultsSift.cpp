@@ -11,10 +11,6 @@
 #include "store/UJobStatus.h"
 #include "store/UJobsStore.h"
 #include "store/USiftSettings.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine& status,
                            TWindowJobMarks& marks, QObject* parent)
@@ -46,8 +42,7 @@ void TResultsSift::ReadKept() {
         ApplySoon();
       };
     } catch (const TStoreError& failure) {
-      const std::string told =
-          Gbk(u8"未能读取保存的屏蔽词和筛选设置：") + Utf8ToGbk(failure.what());
+      const std::string told = std::string(u8"未能读取保存的屏蔽词和筛选设置：") + failure.what();
       return [this, told] { FStatus.ShowStatus(told); };
     }
   });
@@ -62,7 +57,7 @@ void TResultsSift::Keep(std::function<void(TJobsStore& store)> keep, const char*
           keep(*store);
           return [] {};
         } catch (const TStoreError& failure) {
-          const std::string told = Gbk(notKeptUtf8) + Utf8ToGbk(failure.what());
+          const std::string told = std::string(notKeptUtf8) + failure.what();
           return [this, told] { FStatus.ShowStatus(told); };
         }
       });
@@ -162,7 +157,7 @@ void TResultsSift::ApplySoon() {
 void TResultsSift::Apply() {
   TSiftFilter filter;
   static_cast<TSiftSwitches&>(filter) = FBar.Switches();
-  for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(Utf8ToGbk(word));
+  for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(word);
   FShown = Sift(FCards, FMarks, filter, FDay);
   FBar.ShowCount(FShown.FVisible.size(), FShown.FTotal);
   // Cards come into the panel shown and in order (their numbers'): when the

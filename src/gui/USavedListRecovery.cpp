@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "UGbkText.h"
 #include "USavedListTab.h"
 #include "UStatusLine.h"
 #include "UWindowBoxes.h"
@@ -129,8 +128,8 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
   }
   if (folderProblem.isEmpty() && FLock.error() == QLockFile::LockFailedError) {
     FOwnership = TOwnership::OtherWindow;
-    FStatus.ShowStatus(ToGbk(QString::fromUtf8(
-        u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
+    FStatus.ShowStatus(
+        u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。");
     return false;
   }
   const QString reason = !folderProblem.isEmpty() ? folderProblem
@@ -180,7 +179,7 @@ void TSavedListRecovery::Restore() {
   }
   FWritten = bytes.toStdString();
   FTab.ListBox->setPlainText(text);
-  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
+  FStatus.ShowStatus(u8"已恢复上次未导出的保存列表");
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {

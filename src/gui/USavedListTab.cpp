@@ -13,7 +13,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "UGbkText.h"
 #include "UWindowBoxes.h"
 #include "UWindowLook.h"
 #include "actions/UNotice.h"
@@ -23,7 +22,6 @@
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
-using korvanta::Gbk;
 using korvanta::NothingToExport;
 using korvanta::SaveBlock;
 using korvanta::ToCrLf;
@@ -93,28 +91,28 @@ void TSavedListTab::AddCard(const TCard& card) {
   const std::string block = SaveBlock(card);
   QTextCursor end(ListBox->document());
   end.movePosition(QTextCursor::End);
-  end.insertText(FromGbk(ToLf(block)));
+  end.insertText(QString::fromStdString(ToLf(block)));
   ListBox->setTextCursor(end);
 }
 
 void TSavedListTab::Export() {
-  static const std::string kNothingSaved = Gbk(u8"您还未保存任何内容！");
+  static const std::string kNothingSaved = u8"您还未保存任何内容！";
   const QString boxText = ListBox->toPlainText();
-  const std::string list = ToCrLf(ToGbk(boxText));
+  const std::string list = ToCrLf(boxText.toStdString());
   if (NothingToExport(list)) {
     TSystem().ShowHint(kNothingSaved);
     return;
   }
-  const std::string page = ExportPageHtml(FFooterText, list);
+  const korvanta::TGbkBytes page = ExportPageHtml(FFooterText, list);
   QString file;
   {
     // While the dialog is open the tab shows the page source.
-    const TShownInstead shown(ListBox, FromGbk(ToLf(page)));
+    const TShownInstead shown(ListBox, QString::fromStdString(ToLf(korvanta::Utf8FromGbk(page))));
     file = FBoxes.FChooseExportFile();
   }
   if (file.isEmpty()) return;
   std::string reason;
-  if (!WriteFileSafely(QFile::encodeName(file).toStdString(), page, reason)) {
+  if (!WriteFileSafely(QFile::encodeName(file).toStdString(), page.FBytes, reason)) {
     FBoxes.FShowError(QStringLiteral("Cannot create file \"%1\". %2")
                           .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(reason)));
     return;
@@ -124,7 +122,7 @@ void TSavedListTab::Export() {
 }
 
 std::string TSavedListTab::SavedList() const {
-  return ToCrLf(ToGbk(ListBox->toPlainText()));
+  return ToCrLf(ListBox->toPlainText().toStdString());
 }
 
 bool TSavedListTab::HasUnexportedList() const {

@@ -27,7 +27,7 @@ class TSavedListTab : public QWidget {
   // as the user left it, and puts the cursor after it.
   void AddCard(const TCard& card);
 
-  // Returns the list's text as the program reads it: GBK with CR LF line ends.
+  // Returns the list's text as the program reads it: with CR LF line ends.
   std::string SavedList() const;
 
   // Returns true when the list holds something to export that differs from

@@ -40,7 +40,7 @@ class TSearchSession : public QObject {
   // supersedes the searches still running.
   void Start();
 
-  // Appends a page batch (GBK HTML) to the result panel.
+  // Appends a page batch (HTML) to the result panel.
   void AppendResults(const std::string& html);
 
   // Keeps the values of cards the current search handed over.

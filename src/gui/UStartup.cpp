@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include "UCommandLine.h"
-#include "UGbkText.h"
 #include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
@@ -19,7 +18,6 @@
 #include "USearchSession.h"
 #include "UWindowJobMarks.h"
 #include "store/UDataFolder.h"
-#include "web/UCodePage.h"
 #include "web/USystem.h"
 
 void UseProxyFromEnvironment() {
@@ -36,7 +34,7 @@ void UseProxyFromEnvironment() {
 
 void InstallHintPresenter() {
   TSystem::SetHintPresenter([](const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(u8"提示"), FromGbk(text),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(u8"提示"), QString::fromStdString(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -59,7 +57,7 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
   recovery.Start();
   form.FSession->FJobMarks->Open(DataFolder());
   form.ResultsSift->ReadKept();
-  form.MySearches->Start(korvanta::Utf8ToGbk(KeptSearchToOpen(argc, argv)));
+  form.MySearches->Start(KeptSearchToOpen(argc, argv));
   if (afterCreate) afterCreate(form);
   // Going out of scope on return, the window stops its searches and reads,
   // whose fetches end at once, writes what the searches handed over to the

@@ -1,6 +1,5 @@
 #include "UStatusLine.h"
 
-#include "UGbkText.h"
 #include "UWindowLook.h"
 #include "search/USearchHost.h"
 
@@ -17,11 +16,11 @@ TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
 }
 
 void TStatusLine::ShowStatus(const std::string& text) {
-  const QString shown = text == kSearchEnded ? QString() : FromGbk(text);
+  const QString shown = text == kSearchEnded ? QString() : QString::fromStdString(text);
   setText(shown);
   emit Shown(shown);
 }
 
 void TStatusLine::ShowNote(const std::string& text) {
-  setText(FromGbk(text));
+  setText(QString::fromStdString(text));
 }

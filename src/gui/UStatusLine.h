@@ -12,11 +12,11 @@ class TStatusLine : public QLabel {
  public:
   explicit TStatusLine(QWidget* parent = nullptr);
 
-  // Shows text (GBK) and tells Shown; the end-of-search text kSearchEnded
+  // Shows text and tells Shown; the end-of-search text kSearchEnded
   // empties the line.
   void ShowStatus(const std::string& text);
 
-  // Shows text (GBK) without telling Shown: a passing note that the next
+  // Shows text without telling Shown: a passing note that the next
   // status replaces.
   void ShowNote(const std::string& text);
 

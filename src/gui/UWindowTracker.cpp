@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "UBrowserBridge.h"
-#include "UGbkText.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UTrackerTab.h"
@@ -11,10 +10,6 @@
 #include "pages/UPageNames.h"
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -22,7 +17,7 @@ using namespace page_names;
 
 // What the tab or the status line says when the store did not take a change.
 std::string NotKept(const std::string& why) {
-  return Gbk(u8"职位状态未能记录：") + why;
+  return std::string(u8"职位状态未能记录：") + why;
 }
 
 }  // namespace
@@ -87,12 +82,12 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen 
     std::string problem;
     try {
       if (store == nullptr) {
-        problem = Gbk(u8"职位记录文件未打开。");
+        problem = u8"职位记录文件未打开。";
       } else if (!SetJobStatus(*store, job.FSite, job.FUrl, edit, when)) {
-        problem = Gbk(u8"职位记录文件中没有这个职位（") + Utf8ToGbk(job.FUrl) + Gbk(u8"）。");
+        problem = std::string(u8"职位记录文件中没有这个职位（") + job.FUrl + u8"）。";
       }
     } catch (const TStoreError& failure) {
-      problem = Gbk(u8"职位记录文件暂时无法写入（") + Utf8ToGbk(failure.what()) + Gbk(u8"）。");
+      problem = std::string(u8"职位记录文件暂时无法写入（") + failure.what() + u8"）。";
     }
     return [problem, done](TWindowTracker& tracker) {
       // The table keeps what the user typed until the store takes it.
@@ -104,12 +99,12 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen 
       tracker.Refresh();
     };
   });
-  if (!open) Tell(NotKept(Gbk(u8"职位记录文件未打开。")));
+  if (!open) Tell(NotKept(u8"职位记录文件未打开。"));
 }
 
 void TWindowTracker::Tell(const std::string& text) {
   FStatus.ShowStatus(text);
-  FTab.Tell(FromGbk(text));
+  FTab.Tell(QString::fromStdString(text));
 }
 
 void TWindowTracker::Page(const std::vector<TCard>& cards) {
@@ -121,7 +116,7 @@ void TWindowTracker::Page(const std::vector<TCard>& cards) {
                        std::string("<span class=\"cardCommand\">&nbsp;<a id=\"") +
                            kDismissLinkPrefix + no +
                            "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + no +
-                           ", '" + kDismissCommand + "');\">" + Gbk(u8"不感兴趣") + "</a></span>");
+                           ", '" + kDismissCommand + "');\">" + u8"不感兴趣" + "</a></span>");
   }
   FBridge.InsertAfter(links);
 }
@@ -141,7 +136,7 @@ void TWindowTracker::Dismiss(const TCard& card) {
          if (shown == nullptr || shown->FUrl != card.FUrl || shown->FSite != card.FSite) return;
          const TJobStatus status{TJobStatusKind::NotInterested, LocalTimeNow(), ""};
          tracker.FBridge.AppendMarks(
-             {{kCardPanelPrefix + std::to_string(card.FNo), Utf8ToGbk(JobStatusMark(status))}});
+             {{kCardPanelPrefix + std::to_string(card.FNo), JobStatusMark(status)}});
          emit tracker.CardSetAside(card.FNo);
        });
 }

@@ -72,7 +72,7 @@ class TWindowTracker : public QObject {
   // thread) and fills the tab anew. When the store does not take it, says
   // so and leaves the tab as the user left it.
   void Edit(const TJobValues& job, const TStatusEdit& edit, TThen done);
-  // Tells text (GBK) in the status line and under the table.
+  // Tells text in the status line and under the table.
   void Tell(const std::string& text);
 
   TTrackerTab& FTab;  // owned by the window's tabs

@@ -9,9 +9,7 @@
 
 #include "NotificationDesk.h"
 #include "notify/UDesktopNotifier.h"
-#include "web/UCodePage.h"
 
-using korvanta::Gbk;
 using namespace std::chrono_literals;
 
 namespace {
@@ -39,7 +37,7 @@ class TSessionBusAddress {
 };
 
 TDesktopNotice Notice(const char* summary, const char* body) {
-  return {Gbk(summary), Gbk(body), Gbk("打开Korvanta")};
+  return {std::string(summary), std::string(body), std::string("打开Korvanta")};
 }
 
 std::string Data(const TJson& entry, const char* key) {

@@ -132,9 +132,6 @@ class TWindowTest : public QObject {
 // Returns the folder of the recorded sites.
 std::string RecordedSitesDir();
 
-// Returns the GBK bytes of a UTF-8 literal of a test.
-std::string G(const char* utf8);
-
 // Returns the HTML of the search page's result panel with each group of
 // cards replaced by its cards, and without the elements that match the
 // selector without (when given): the cards as the search handed them over.

@@ -15,7 +15,7 @@ namespace {
 const QUrl kPageUrl(QStringLiteral("http://korvanta.local/"));
 
 std::string HelpText() {
-  return G(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
+  return std::string(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
          korvanta_settings::kContactAddress;
 }
 

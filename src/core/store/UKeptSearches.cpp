@@ -4,11 +4,6 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "search/USites.h"
-#include "web/UCodePage.h"
-
-// The store keeps texts in UTF-8, as it keeps the searches and jobs.
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -25,9 +20,9 @@ std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
   SQLite::Statement pages(db, "SELECT site, pages FROM kept_search_pages WHERE kept = ?");
   while (query.executeStep()) {
     TKeptSearch search;
-    search.FName = Utf8ToGbk(query.getColumn(1).getString());
-    search.FRequest.FCity = Utf8ToGbk(query.getColumn(2).getString());
-    search.FRequest.FKeyword = Utf8ToGbk(query.getColumn(3).getString());
+    search.FName = query.getColumn(1).getString();
+    search.FRequest.FCity = query.getColumn(2).getString();
+    search.FRequest.FKeyword = query.getColumn(3).getString();
     search.FLastRun = query.getColumn(4).getString();
     search.FUnseen = query.getColumn(5).getInt64();
     pages.reset();
@@ -56,7 +51,7 @@ constexpr const char* kSelect =
 }  // namespace
 
 std::string DefaultKeptName(const TSearchRequest& request) {
-  return Trimmed(request.FCity) + korvanta::Gbk(" · ") + Trimmed(request.FKeyword);
+  return Trimmed(request.FCity) + std::string(" · ") + Trimmed(request.FKeyword);
 }
 
 void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
@@ -66,14 +61,14 @@ void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
     SQLite::Statement remove(db,
                              "DELETE FROM kept_search_pages WHERE kept IN "
                              "(SELECT id FROM kept_searches WHERE name = ?)");
-    remove.bind(1, GbkToUtf8(search.FName));
+    remove.bind(1, search.FName);
     remove.exec();
     SQLite::Statement replace(
         db,
         "INSERT OR REPLACE INTO kept_searches (name, city, keyword, last_run) "
         "VALUES (?, ?, ?, ?)");
-    SQLite::bind(replace, GbkToUtf8(search.FName), GbkToUtf8(search.FRequest.FCity),
-                 GbkToUtf8(search.FRequest.FKeyword), search.FLastRun);
+    SQLite::bind(replace, search.FName, search.FRequest.FCity, search.FRequest.FKeyword,
+                 search.FLastRun);
     replace.exec();
     const std::int64_t id = db.getLastInsertRowid();
     SQLite::Statement page(db,
@@ -101,7 +96,7 @@ std::vector<TKeptSearch> KeptSearches(TJobsStore& store) {
 std::optional<TKeptSearch> FindKeptSearch(TJobsStore& store, const std::string& name) {
   try {
     SQLite::Statement query(store.Database(), std::string(kSelect) + "WHERE k.name = ?");
-    query.bind(1, GbkToUtf8(name));
+    query.bind(1, name);
     std::vector<TKeptSearch> found = Read(store.Database(), query);
     if (found.empty()) return std::nullopt;
     return std::move(found.front());
@@ -117,10 +112,10 @@ bool ForgetSearch(TJobsStore& store, const std::string& name) {
     SQLite::Statement pages(db,
                             "DELETE FROM kept_search_pages WHERE kept IN "
                             "(SELECT id FROM kept_searches WHERE name = ?)");
-    pages.bind(1, GbkToUtf8(name));
+    pages.bind(1, name);
     pages.exec();
     SQLite::Statement search(db, "DELETE FROM kept_searches WHERE name = ?");
-    search.bind(1, GbkToUtf8(name));
+    search.bind(1, name);
     const bool removed = search.exec() > 0;
     transaction.commit();
     return removed;
@@ -133,7 +128,7 @@ void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& 
   try {
     SQLite::Statement update(store.Database(),
                              "UPDATE kept_searches SET last_run = ? WHERE name = ?");
-    SQLite::bind(update, when, GbkToUtf8(name));
+    SQLite::bind(update, when, name);
     update.exec();
   } catch (const SQLite::Exception& failure) {
     throw store.Failure(failure, failure.getErrorCode());
@@ -146,7 +141,7 @@ std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs
     SQLite::Statement told(store.Database(), "SELECT 1 FROM told_jobs WHERE site = ? AND url = ?");
     for (const TJobKey& job : jobs) {
       told.reset();
-      SQLite::bind(told, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl));
+      SQLite::bind(told, job.FSite, job.FUrl);
       untold.push_back(!told.executeStep());
     }
   } catch (const SQLite::Exception& failure) {
@@ -163,7 +158,7 @@ void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::st
                            "INSERT OR IGNORE INTO told_jobs (site, url, told) VALUES (?, ?, ?)");
     for (const TJobKey& job : jobs) {
       note.reset();
-      SQLite::bind(note, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl), when);
+      SQLite::bind(note, job.FSite, job.FUrl, when);
       note.exec();
     }
     transaction.commit();
