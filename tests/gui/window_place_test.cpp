@@ -201,12 +201,15 @@ class TWindowPlaceTest : public QObject {
     QCOMPARE(question, QStringList({QString::fromUtf8(u8"否(&N)"), QString::fromUtf8(u8"是(&Y)")}));
 
     InstallHintPresenter();
+    form->Tabs->setCurrentWidget(form->SearchTab);
+    const QString helpLink =
+        QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('help');\\\"]\")");
+    QTRY_VERIFY_WITH_TIMEOUT(RunScript(form->SearchBrowser, helpLink + " !== null").toBool(),
+                             30000);
     QStringList help;
     QVERIFY(AnswerModal(
         [&] {
-          QVERIFY(
-              ClickElement(form->SearchBrowser,
-                           "document.querySelector(\"a[onclick=\\\"sendCommand('help');\\\"]\")"));
+          QVERIFY(ClickElement(form->SearchBrowser, helpLink));
           // The box opens once the command has come through.
           QTRY_VERIFY_WITH_TIMEOUT(!help.isEmpty(), 10000);
         },
