@@ -201,6 +201,9 @@ class TMySearchesTest : public TWindowTest {
       QVERIFY(FForm->MySearches->UndoBar->isVisible());
       QCOMPARE(FForm->MySearches->UndoText->text(), QString::fromUtf8(u8"已删除“%1”").arg(daily));
       if (byKey) {
+        // Keys reach a shortcut of the window the user works in.
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
       } else {
