@@ -17,6 +17,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   appstream desktop-file-utils man-db
   libsystemd-dev dbus-daemon dbus-bin dunst systemd
+  qt6-translations-l10n
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }

@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <memory>
 #include <optional>
@@ -32,7 +34,8 @@ struct TStartRead {
 // What a change of the kept searches did: the list after it, or why not.
 struct TChange {
   std::vector<TKeptSearch> FKept;
-  std::string FRefused;  // GBK; empty when done
+  std::string FRefused;    // GBK; empty when done
+  TKeptSearch FRemoved{};  // what a removal took away
 };
 
 }  // namespace
@@ -46,7 +49,7 @@ TKeptSearchesPart::TKeptSearchesPart(TBrowserBridge& bridge, TStatusLine& status
       FSession(session),
       FRunSearch(std::move(runSearch)) {
   NameWidget(this, "keptSearches", u8"我的搜索");
-  setFixedWidth(280);
+  setMinimumWidth(200);
   QVBoxLayout* column = NewColumn(this);
   auto* title = new QLabel(QString::fromUtf8(u8"我的搜索"), this);
   title->setFont(SansFont(13));
@@ -72,14 +75,33 @@ TKeptSearchesPart::TKeptSearchesPart(TBrowserBridge& bridge, TStatusLine& status
   row->addWidget(RenameButton);
   row->addWidget(RemoveButton);
   column->addLayout(row);
-
-  connect(List, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    const int row = List->indexOfTopLevelItem(item);
-    if (row >= 0 && row < static_cast<int>(FKept.size())) RunKept(FKept[row], false);
+  UndoBar = new QWidget(this);
+  NameWidget(UndoBar, "undoRemoveBar", u8"撤销删除");
+  auto* undoRow = new QHBoxLayout(UndoBar);
+  undoRow->setContentsMargins(0, 0, 0, 0);
+  UndoText = new QLabel(UndoBar);
+  UndoText->setObjectName(QStringLiteral("undoRemoveText"));
+  UndoText->setTextFormat(Qt::PlainText);
+  UndoText->setWordWrap(true);
+  UndoButton = new QPushButton(QString::fromUtf8(u8"撤销"), UndoBar);
+  NameWidget(UndoButton, "undoRemove", u8"撤销删除收藏的搜索");
+  undoRow->addWidget(UndoText, 1);
+  undoRow->addWidget(UndoButton);
+  column->addWidget(UndoBar);
+  UndoBar->hide();
+  FUndoTime.setSingleShot(true);
+  FUndoTime.setInterval(kUndoMs);
+  connect(&FUndoTime, &QTimer::timeout, UndoBar, &QWidget::hide);
+  connect(UndoButton, &QPushButton::clicked, this, [this] { UndoRemove(); });
+  auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+  undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(undoKey, &QShortcut::activated, this, [this] {
+    if (UndoBar->isVisible()) UndoRemove();
   });
+
+  // A click only selects (to rename or remove); a double click or Enter runs.
   connect(List, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    const int row = List->indexOfTopLevelItem(item);
-    if (row >= 0 && row < static_cast<int>(FKept.size())) RunKept(FKept[row], false);
+    if (const TKeptSearch* kept = KeptOf(item)) RunKept(*kept, false);
   });
   connect(List, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (!FFilling && column == 0) Renamed(item);
@@ -272,19 +294,63 @@ void TKeptSearchesPart::Renamed(QTreeWidgetItem* item) {
       });
 }
 
+const TKeptSearch* TKeptSearchesPart::KeptOf(QTreeWidgetItem* item) const {
+  const int row = List->indexOfTopLevelItem(item);
+  return row >= 0 && row < static_cast<int>(FKept.size()) ? &FKept[row] : nullptr;
+}
+
 void TKeptSearchesPart::RemoveChosen() {
-  const int row = List->indexOfTopLevelItem(List->currentItem());
-  if (row < 0 || row >= static_cast<int>(FKept.size())) {
+  const TKeptSearch* chosen = KeptOf(List->currentItem());
+  if (chosen == nullptr) {
     FStatus.ShowStatus(Gbk(u8"请先在我的搜索中选择要删除的搜索。"));
     return;
   }
   OnStore<TChange>(
-      [name = FKept[row].FName](TJobsStore& store) {
-        ForgetSearch(store, name);
-        return TChange{KeptSearches(store), ""};
+      [name = chosen->FName](TJobsStore& store) {
+        // What the list showed may be older than the store: the search as
+        // kept now is the one to bring back.
+        TChange change;
+        const std::optional<TKeptSearch> kept = FindKeptSearch(store, name);
+        if (!kept || !ForgetSearch(store, name)) {
+          change.FRefused = Gbk(u8"这个搜索已不在我的搜索中。");
+        }
+        change.FKept = KeptSearches(store);
+        if (kept) change.FRemoved = *kept;
+        return change;
       },
-      [name = FKept[row].FName](TKeptSearchesPart& part, const TChange& change) {
+      [](TKeptSearchesPart& part, const TChange& change) {
         part.ShowKept(change.FKept);
-        part.FStatus.ShowStatus(Gbk(u8"已从我的搜索中删除：") + name);
+        if (!change.FRefused.empty()) {
+          part.FStatus.ShowStatus(change.FRefused);
+          return;
+        }
+        part.FRemoved = change.FRemoved;
+        part.FStatus.ShowStatus(Gbk(u8"已从我的搜索中删除：") + part.FRemoved.FName);
+        part.UndoText->setText(QString::fromUtf8(u8"已删除“%1”").arg(FromGbk(part.FRemoved.FName)));
+        part.UndoBar->show();
+        part.FUndoTime.start();
+      });
+}
+
+void TKeptSearchesPart::UndoRemove() {
+  UndoBar->hide();
+  FUndoTime.stop();
+  OnStore<TChange>(
+      [removed = FRemoved](TJobsStore& store) {
+        TChange change;
+        if (FindKeptSearch(store, removed.FName)) {
+          change.FRefused =
+              Gbk(u8"我的搜索中已有“") + removed.FName + Gbk(u8"”，未恢复删除的搜索。");
+        } else {
+          KeepSearch(store, removed);
+          if (!removed.FLastRun.empty()) NoteKeptRun(store, removed.FName, removed.FLastRun);
+        }
+        change.FKept = KeptSearches(store);
+        return change;
+      },
+      [name = FRemoved.FName](TKeptSearchesPart& part, const TChange& change) {
+        part.ShowKept(change.FKept);
+        part.FStatus.ShowStatus(change.FRefused.empty() ? Gbk(u8"已恢复删除的搜索：") + name
+                                                        : change.FRefused);
       });
 }

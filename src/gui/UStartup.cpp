@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 
 #include "UCommandLine.h"
@@ -18,6 +20,7 @@
 #include "USavedListTab.h"
 #include "USearchSession.h"
 #include "UWindowJobMarks.h"
+#include "UWindowPlace.h"
 #include "store/UDataFolder.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
@@ -32,6 +35,22 @@ void UseProxyFromEnvironment() {
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(),
                                                    static_cast<quint16>(proxy.port(1080)),
                                                    proxy.userName(), proxy.password()));
+}
+
+bool LoadQtChinese() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    qWarning("%s",
+             qUtf8Printable(QString::fromUtf8(u8"在 %1 中找不到 Qt 的中文翻译 "
+                                              u8"qtbase_zh_CN.qm（Debian 软件包 "
+                                              u8"qt6-translations-l10n），对话框的按钮将显示英文。")
+                                .arg(folder)));
+    return false;
+  }
+  return true;
 }
 
 void InstallHintPresenter() {
@@ -49,10 +68,12 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
   QApplication::setApplicationName(QStringLiteral("Korvanta"));
   QApplication::setDesktopFileName(QStringLiteral("korvanta"));
   QApplication::setWindowIcon(ProgramIcon());
+  LoadQtChinese();
   InstallHintPresenter();
   UseProxyFromEnvironment();
 
   TMainWindow form;
+  form.Place->Restore();
   form.show();
   TSavedListRecovery recovery(*form.SavedTab, *form.StatusLine, form.FBoxes,
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

@@ -11,12 +11,20 @@ class TMainWindow;
 // REQUIRES: a QApplication exists.
 void UseProxyFromEnvironment();
 
+// Loads Qt's own Chinese translation (qtbase_zh_CN from Qt's translations
+// folder) into the application, so that Qt's dialogs and standard buttons
+// (Save, Cancel, Yes, No, OK) read in Chinese. Returns false, telling
+// standard error, when it is not installed: they then read in English.
+// REQUIRES: a QApplication exists.
+bool LoadQtChinese();
+
 // Makes TSystem::ShowHint show a modal box captioned "提示" with the text,
 // one OK button and no icon.
 void InstallHintPresenter();
 
 // Runs the program: libcurl's global set-up, the application titled
-// "Korvanta", the hint presenter and the proxy, the main window TMainWindow, the
+// "Korvanta", Qt's Chinese, the hint presenter and the proxy, the main window
+// TMainWindow at the size and place it had when last closed, the
 // recovery of the saved list in the user's data folder
 // (AppDataLocation), 我的搜索 (opening the kept search that --kept names),
 // then the message loop until the main window is closed.

@@ -114,7 +114,8 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
         for (const TCardMark& card : marked) {
           if (card.FMark.FNew) marks.push_back({CardId(card.FNo), Gbk(u8"新")});
           if (card.FStatus) {
-            marks.push_back({CardId(card.FNo), korvanta::Utf8ToGbk(JobStatusMark(*card.FStatus))});
+            marks.push_back(
+                {CardId(card.FNo), korvanta::Utf8ToGbk(JobStatusMark(*card.FStatus)), 0, true});
           }
         }
         Later([serial, marks, marked](TWindowJobMarks& window) {

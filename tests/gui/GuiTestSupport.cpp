@@ -39,6 +39,7 @@ std::vector<std::string>& Hints() {
 void PrepareWindowTests() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TSystem::SetHintPresenter([](const std::string& text) { Hints().push_back(text); });
+  LoadQtChinese();
 }
 
 std::vector<std::string> RecordedHints() {
@@ -137,7 +138,7 @@ QString SiteInputIds(const QString& prefix) {
   return ScriptArray(ids);
 }
 
-bool ClickElement(QWebEngineView* view, const QString& element) {
+bool ClickElement(QWebEngineView* view, const QString& element, Qt::MouseButton button) {
   if (!RunScript(view, QStringLiteral("(function (e) {"
                                       "  if (e) e.scrollIntoView({block: 'center'});"
                                       "  return !!e;"
@@ -168,7 +169,7 @@ bool ClickElement(QWebEngineView* view, const QString& element) {
       kScriptMs);
   if (!settled) return false;
   const QPoint point(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
-  QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, point);
+  QTest::mouseClick(view->focusProxy(), button, Qt::NoModifier, point);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // 我的搜索: a search kept from the form is listed with its unseen jobs and
-// survives a restart; a click runs it; it is renamed and removed; the form
+// survives a restart; a click selects it and a double click runs it; it is
+// renamed and removed, and the removal is taken back whole; the form
 // starts with the last search made; the window opened on a kept search shows
 // only its unseen jobs. The unseen jobs are made by korvanta-cli --watch,
 // which finds jobs without showing them (here with no session bus to tell).
@@ -113,13 +114,19 @@ class TMySearchesTest : public TWindowTest {
     QCOMPARE(Listed(*FForm).front(), name + "=" + QString::number(FUnseen));
   }
 
-  // A click fills the form with the kept search and runs it: its unseen jobs
-  // are the new ones, and none is unseen after it.
-  void clickRunsKeptSearch() {
+  // A click only selects the kept search; a double click fills the form with
+  // it and runs it: its unseen jobs are the new ones, and none is unseen
+  // after it.
+  void clickSelectsAndDoubleClickRuns() {
     QTreeWidget* list = FForm->MySearches->List;
     QTRY_COMPARE(list->topLevelItemCount(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(0)).center());
+    const QString before = FormText(FForm->SearchBrowser);
+    const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    // A run would have filled the form by a script that runs before this read.
+    QCOMPARE(FormText(FForm->SearchBrowser), before);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);
     QVERIFY2(
@@ -176,6 +183,38 @@ class TMySearchesTest : public TWindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm).size(), 1, 10000);
     QCOMPARE(Listed(*FForm).front().section('=', 0, 0), QString::fromUtf8(u8"每日<销售>"));
     QCOMPARE(FForm->StatusLine->text(), QString::fromUtf8(u8"已从我的搜索中删除：") + beijing);
+  }
+
+  // 删除 is taken back by 撤销, or by Ctrl+Z: the kept search comes back
+  // whole, with its sites' pages and its last run.
+  void removalIsUndone() {
+    const QString daily = QString::fromUtf8(u8"每日<销售>");
+    const std::string kept = Cli({"--kept", "--format", "json"}).FStdout;
+    QVERIFY2(kept.find("\"last_run\": \"") != std::string::npos, kept.c_str());
+    for (const bool byKey : {false, true}) {
+      QTreeWidget* list = FForm->MySearches->List;
+      QTRY_COMPARE_WITH_TIMEOUT(list->findItems(daily, Qt::MatchExactly).size(), 1, 10000);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->findItems(daily, Qt::MatchExactly)[0]).center());
+      QTest::mouseClick(FForm->MySearches->RemoveButton, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(Listed(*FForm).isEmpty(), 10000);
+      QVERIFY(FForm->MySearches->UndoBar->isVisible());
+      QCOMPARE(FForm->MySearches->UndoText->text(), QString::fromUtf8(u8"已删除“%1”").arg(daily));
+      if (byKey) {
+        // Keys reach a shortcut of the window the user works in.
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+      } else {
+        QTest::mouseClick(FForm->MySearches->UndoButton, Qt::LeftButton);
+      }
+      QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
+                                QString::fromUtf8(u8"已恢复删除的搜索：") + daily, 10000);
+      QCOMPARE(Listed(*FForm).size(), 1);
+      QVERIFY(!FForm->MySearches->UndoBar->isVisible());
+      QCOMPARE(Cli({"--kept", "--format", "json"}).FStdout, kept);
+    }
   }
 
   // Opened on a kept search whose 51job jobs were shown before and whose

@@ -326,7 +326,8 @@ class TStartupTest : public QObject {
     // Under the banner the results bar (the find bar hidden), then the page.
     QVERIFY(!form->FindBar->isVisible());
     QCOMPARE(form->ResultsBar->geometry().top(), form->Banner->geometry().bottom() + 1);
-    QCOMPARE(form->SearchBrowser->geometry().top(), form->ResultsBar->geometry().bottom() + 1);
+    QCOMPARE(form->SearchBrowser->mapTo(form->SearchTab, QPoint(0, 0)).y(),
+             form->ResultsBar->geometry().bottom() + 1);
   }
 
   // The job browser is made when its tab is first shown, filling the tab
