@@ -42,9 +42,10 @@ void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) 
   std::vector<std::vector<std::string>> lines = {
       {"When", "City", "Keyword", "Cards", "New", "Ended", "Sites", "Not read"}};
   for (const TSearchSummary& search : searches) {
-    lines.push_back({LocalTimeOf(search.FStarted, kShownTime), OneLine(search.FCity), OneLine(search.FKeyword),
-                     std::to_string(search.FCards), std::to_string(search.FNewJobs), search.FEnded,
-                     OneLine(search.FSites), OneLine(search.FNotRead)});
+    lines.push_back({LocalTimeOf(search.FStarted, kShownTime), OneLine(search.FCity),
+                     OneLine(search.FKeyword), std::to_string(search.FCards),
+                     std::to_string(search.FNewJobs), search.FEnded, OneLine(search.FSites),
+                     OneLine(search.FNotRead)});
   }
   out << AlignedColumns(lines);
 }

@@ -6,8 +6,8 @@
 #include "CliText.h"
 #include "search/USites.h"
 #include "store/UKeptSearches.h"
-#include "store/UStoreTime.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -66,8 +66,8 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
           << ", \"keyword\": " << JsonString(GbkToUtf8(search.FRequest.FKeyword))
           << ", \"pages\": " << JsonPages(search.FRequest) << ", \"unseen\": " << search.FUnseen
           << ", \"last_run\": "
-          << (search.FLastRun.empty() ? "null" : JsonString(LocalIsoTimeOf(search.FLastRun)))
-          << "}" << (i + 1 < kept.size() ? ",\n" : "\n");
+          << (search.FLastRun.empty() ? "null" : JsonString(LocalIsoTimeOf(search.FLastRun))) << "}"
+          << (i + 1 < kept.size() ? ",\n" : "\n");
     }
     out << "]\n";
   } else if (kept.empty()) {

@@ -49,7 +49,8 @@ class TWatchSite {
   }
 
   // Runs korvanta-cli with args, its environment changed by env at last.
-  TProcessResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
+  TProcessResult Run(std::vector<std::string> args,
+                     const std::vector<std::string>& env = {}) const {
     args.insert(args.begin(), KORVANTA_CLI_BIN);
     std::vector<std::string> environment = Environment();
     environment.insert(environment.end(), env.begin(), env.end());
@@ -150,8 +151,8 @@ TEST(CliWatchTest, NoticeKeptAndHistoryGiveOneCount) {
   TNotificationDesk desk;
   TReplayServer replay({SitesDir()});
   const std::vector<std::string> cppTwoSites = With(kBeijingCpp, {"--zhaopin", "1"});
-  const std::vector<std::string> testRepeated = {"--city",    "北京", "--keyword",
-                                                 "测试",      "--zhaopin", "3"};
+  const std::vector<std::string> testRepeated = {"--city", "北京",      "--keyword",
+                                                 "测试",   "--zhaopin", "3"};
   const struct {
     const char* FName;
     std::vector<std::string> FSearch;
@@ -176,8 +177,8 @@ TEST(CliWatchTest, NoticeKeptAndHistoryGiveOneCount) {
     ASSERT_EQ(site.Run(With(c.FSearch, {"--keep", "K"})).FStatus, 0);
     // A watch without a bus brings the jobs into the store, shown to no one
     // and told of to no one.
-    ASSERT_EQ(site.Run({"--watch"}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"}).FStatus,
-              0);
+    ASSERT_EQ(
+        site.Run({"--watch"}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"}).FStatus, 0);
     if (!c.FBlockWord.empty()) {
       ASSERT_EQ(site.Run({"--block", c.FBlockWord}).FStatus, 0);
     }

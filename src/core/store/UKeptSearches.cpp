@@ -58,8 +58,8 @@ struct TUnseenCount {
                            FJobs.getColumn(3).getString(), FJobs.getColumn(4).getString(), ""};
       if (sites.count(job.FSite) == 0) continue;
       const auto no = static_cast<std::int32_t>(cards.size() + 1);
-      cards.push_back(TCard{no, Utf8ToGbk(job.FSite), Utf8ToGbk(job.FUrl),
-                            Utf8ToGbk(job.FCompany), Utf8ToGbk(job.FTitle), ""});
+      cards.push_back(TCard{no, Utf8ToGbk(job.FSite), Utf8ToGbk(job.FUrl), Utf8ToGbk(job.FCompany),
+                            Utf8ToGbk(job.FTitle), ""});
       marks.push_back(
           TSiftMark{true, sameJobs.SameAs(job, no), IsSetAside(FStatuses.StatusOf(job))});
     }

@@ -24,5 +24,4 @@ TSiftFilter NewJobsFilter(TJobsStore& store);
 // (NewJobsFilter); its other switches play no part.
 // REQUIRES: as Sift.
 std::vector<std::int32_t> NewJobCards(const std::vector<TCard>& cards,
-                                      const std::vector<TSiftMark>& marks,
-                                      const TSiftFilter& kept);
+                                      const std::vector<TSiftMark>& marks, const TSiftFilter& kept);
