@@ -193,9 +193,6 @@ void TRememberedSearch::End(const std::vector<TSiteOutcome>& outcomes,
       if (store != nullptr && state->FSearch != 0 && state->FFault == TStoreFault::Passing) {
         try {
           newJobs = countNew(*store);
-        } catch (const TStoreError&) {
-        }
-        try {
           store->EndSearch(state->FSearch, TSearchEnding{TSearchEnd::NotRemembered, state->FCards,
                                                          newJobs, fared, notRead});
         } catch (const TStoreError&) {
