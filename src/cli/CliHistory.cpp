@@ -7,6 +7,7 @@
 #include "CliText.h"
 #include "store/UJobsStore.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void WriteJson(const std::vector<TSearchSummary>& searches, std::ostream& out) {
   out << '[';
   for (std::size_t i = 0; i < searches.size(); ++i) {
     const TSearchSummary& search = searches[i];
-    out << (i == 0 ? "\n" : ",\n") << "{\"when\": " << JsonString(search.FStarted)
+    out << (i == 0 ? "\n" : ",\n") << "{\"when\": " << JsonString(LocalIsoTimeOf(search.FStarted))
         << ", \"city\": " << JsonString(search.FCity)
         << ", \"keyword\": " << JsonString(search.FKeyword)
         << ", \"sites\": " << SitesJson(search.FSites) << ", \"cards\": " << search.FCards
@@ -41,11 +42,10 @@ void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) 
   std::vector<std::vector<std::string>> lines = {
       {"When", "City", "Keyword", "Cards", "New", "Ended", "Sites", "Not read"}};
   for (const TSearchSummary& search : searches) {
-    std::string when = search.FStarted;
-    if (when.size() > 10) when[10] = ' ';
-    lines.push_back({when, OneLine(search.FCity), OneLine(search.FKeyword),
-                     std::to_string(search.FCards), std::to_string(search.FNewJobs), search.FEnded,
-                     OneLine(search.FSites), OneLine(search.FNotRead)});
+    lines.push_back({LocalTimeOf(search.FStarted, kShownTime), OneLine(search.FCity),
+                     OneLine(search.FKeyword), std::to_string(search.FCards),
+                     std::to_string(search.FNewJobs), search.FEnded, OneLine(search.FSites),
+                     OneLine(search.FNotRead)});
   }
   out << AlignedColumns(lines);
 }

@@ -7,6 +7,7 @@
 #include "search/USites.h"
 #include "store/UKeptSearches.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 #include "web/UCodePage.h"
 
 using korvanta::GbkToUtf8;
@@ -64,8 +65,9 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
           << ", \"city\": " << JsonString(GbkToUtf8(search.FRequest.FCity))
           << ", \"keyword\": " << JsonString(GbkToUtf8(search.FRequest.FKeyword))
           << ", \"pages\": " << JsonPages(search.FRequest) << ", \"unseen\": " << search.FUnseen
-          << ", \"last_run\": " << (search.FLastRun.empty() ? "null" : JsonString(search.FLastRun))
-          << "}" << (i + 1 < kept.size() ? ",\n" : "\n");
+          << ", \"last_run\": "
+          << (search.FLastRun.empty() ? "null" : JsonString(LocalIsoTimeOf(search.FLastRun))) << "}"
+          << (i + 1 < kept.size() ? ",\n" : "\n");
     }
     out << "]\n";
   } else if (kept.empty()) {
@@ -74,8 +76,7 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
     std::vector<std::vector<std::string>> lines = {
         {"Name", "City", "Keyword", "Sites", "Unseen", "Last run"}};
     for (const TKeptSearch& search : kept) {
-      std::string lastRun = search.FLastRun;
-      if (lastRun.size() > 10) lastRun[10] = ' ';
+      const std::string lastRun = LocalTimeOf(search.FLastRun, kShownTime);
       lines.push_back({OneLine(GbkToUtf8(search.FName)), OneLine(GbkToUtf8(search.FRequest.FCity)),
                        OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitesText(search.FRequest),
                        std::to_string(search.FUnseen), lastRun});
@@ -124,7 +125,7 @@ int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm
 void NoteCliKeptRun(const std::string& folder, const std::string& name, std::ostream& err) {
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   try {
-    if (store) NoteKeptRun(*store, name, LocalTimeNow());
+    if (store) NoteKeptRun(*store, name, UtcNow());
   } catch (const TStoreError& failure) {
     err << "korvanta-cli: the jobs store could not note the run (" << failure.what() << ")\n";
   }

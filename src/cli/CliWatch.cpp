@@ -11,11 +11,9 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <iomanip>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,8 @@
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UKeptSearches.h"
+#include "store/UNewJobs.h"
+#include "store/UStoreTime.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -51,8 +51,9 @@ class TWatchOutput : public TCliOutput {
  public:
   void Progress(const std::string&) override {}
   void Results(const std::string&, const std::vector<TCard>& cards,
-               const std::vector<std::int32_t>&) override {
+               const std::vector<std::int32_t>& sameAs) override {
     FCards.insert(FCards.end(), cards.begin(), cards.end());
+    FSameAs.insert(FSameAs.end(), sameAs.begin(), sameAs.end());
   }
   // Writes nothing: no card is shown to the user.
   std::vector<std::int32_t> Finish(const TCliMarks&, const std::vector<std::string>&) override {
@@ -60,6 +61,7 @@ class TWatchOutput : public TCliOutput {
   }
 
   std::vector<TCard> FCards;
+  std::vector<std::int32_t> FSameAs;  // each card's same_as, in the same order
 };
 
 // Holds the data folder's watch lock while it lives.
@@ -94,20 +96,20 @@ class TWatchLock {
   std::string FProblem;
 };
 
-// Returns the seconds since when (local time, YYYY-MM-DDTHH:MM:SS); a very
-// large number for an empty or unreadable time.
-double SecondsSince(const std::string& when) {
-  std::tm local{};
-  std::istringstream in(when);
-  in >> std::get_time(&local, "%Y-%m-%dT%H:%M:%S");
-  if (in.fail()) return 1e18;
-  local.tm_isdst = -1;
-  return std::difftime(std::time(nullptr), std::mktime(&local));
+// Returns true when lastRun (as the store keeps it) was less than
+// kRestSeconds ago. A last run in the future, stamped before the clock was
+// set back, counts as long ago: it would hold every watch off until then.
+bool RanRecently(const std::string& lastRun) {
+  const std::optional<std::time_t> ran = InstantOf(lastRun);
+  if (!ran) return false;
+  const double since = std::difftime(std::time(nullptr), *ran);
+  return since >= 0 && since < kRestSeconds;
 }
 
 // What one kept search's run found.
 struct TWatchRun {
   std::vector<TCard> FUntold;         // new jobs not yet told about, one card each
+  std::vector<TJobKey> FToTell;       // every card of those jobs, noted as told once told
   std::vector<std::string> FNotRead;  // the sites that could not be read (GBK)
   int FCards = 0;
   int FExitStatus = 0;
@@ -129,19 +131,37 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
     run.FProblem = "the jobs store could not tell which jobs are new";
     return run;
   }
-  std::vector<TCard> fresh;
+  const std::vector<TCard>& cards = output.FCards;
+  std::vector<TSiftMark> siftMarks;
   std::vector<TJobKey> keys;
-  std::set<std::pair<std::string, std::string>> seen;
-  for (const TCard& card : output.FCards) {
-    const auto mark = marks->find(card.FNo);
-    if (mark == marks->end() || !mark->second.FMark.FNew) continue;
-    if (!seen.insert({card.FSite, card.FUrl}).second) continue;
-    fresh.push_back(card);
-    keys.push_back({card.FSite, card.FUrl});
+  std::map<std::int32_t, std::size_t> indexOf;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    indexOf[cards[i].FNo] = i;
+    const auto mark = marks->find(cards[i].FNo);
+    const bool known = mark != marks->end();
+    siftMarks.push_back(TSiftMark{known && mark->second.FMark.FNew, output.FSameAs[i],
+                                  known && IsSetAside(mark->second.FStatus)});
+    keys.push_back({cards[i].FSite, cards[i].FUrl});
   }
+  // A job is told once: when any of its cards (a repeat, a copy on another
+  // site) was told of, the job is no longer new to the watch.
   const std::vector<bool> untold = NotYetTold(store, keys);
-  for (std::size_t i = 0; i < fresh.size(); ++i) {
-    if (untold[i]) run.FUntold.push_back(fresh[i]);
+  const std::vector<std::size_t> firstOf = FirstCardsOfJobs(cards, siftMarks);
+  std::vector<bool> jobTold(cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (!untold[i]) jobTold[firstOf[i]] = true;
+  }
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (jobTold[firstOf[i]]) siftMarks[i].FNew = false;
+  }
+  std::set<std::size_t> toTell;
+  for (const std::int32_t no : NewJobCards(cards, siftMarks, NewJobsFilter(store))) {
+    const std::size_t i = indexOf[no];
+    run.FUntold.push_back(cards[i]);
+    toTell.insert(firstOf[i]);
+  }
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (toTell.count(firstOf[i]) != 0) run.FToTell.push_back(keys[i]);
   }
   return run;
 }
@@ -211,14 +231,14 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
   std::map<std::uint32_t, std::string> sent;  // each notice sent: its kept search
   for (const TKeptSearch& search : kept) {
     const std::string name = GbkToUtf8(search.FName);
-    if (!force && SecondsSince(search.FLastRun) < kRestSeconds) {
-      err << name << ": left out, it ran at " << search.FLastRun.substr(11, 5)
+    if (!force && RanRecently(search.FLastRun)) {
+      err << name << ": left out, it ran at " << LocalTimeOf(search.FLastRun, "%H:%M")
           << ", less than 30 minutes ago (--force runs it)\n";
       continue;
     }
     TWatchRun run;
     try {
-      NoteKeptRun(*store, search.FName, LocalTimeNow());
+      NoteKeptRun(*store, search.FName, UtcNow());
       run = RunKept(search, folder, *store);
     } catch (const TStoreError& failure) {
       run.FProblem = std::string("the jobs store failed: ") + failure.what();
@@ -236,10 +256,8 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
         line += std::to_string(run.FUntold.size()) + " new jobs not told: " + error;
       } else {
         sent[notice] = name;
-        std::vector<TJobKey> told;
-        for (const TCard& card : run.FUntold) told.push_back({card.FSite, card.FUrl});
         try {
-          NoteTold(*store, told, LocalTimeNow());
+          NoteTold(*store, run.FToTell, UtcNow());
           line += std::to_string(run.FUntold.size()) + " new jobs told";
         } catch (const TStoreError& failure) {
           line += std::to_string(run.FUntold.size()) + " new jobs told, but the jobs store " +

@@ -18,6 +18,7 @@
 #include "UWindowJobMarks.h"
 #include "UWindowLook.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 #include "web/UCodePage.h"
 
 using korvanta::Gbk;
@@ -230,7 +231,7 @@ void TKeptSearchesPart::RunKept(const TKeptSearch& search, bool onlyNew) {
     FRunSearch();
     OnStore<bool>(
         [name = search.FName](TJobsStore& store) {
-          NoteKeptRun(store, name, LocalTimeNow());
+          NoteKeptRun(store, name, UtcNow());
           return true;
         },
         [](TKeptSearchesPart&, const bool&) {});

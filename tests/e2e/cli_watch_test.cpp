@@ -1,7 +1,9 @@
 // korvanta-cli --watch on the recorded sites, telling a real notification
 // service (dunst on a private session bus) about the new jobs of the kept
 // searches: what each notification says, that a job is told once, a site not
-// read, a title that looks like markup, no bus, two watches at once, a click.
+// read, a title that looks like markup, no bus, two watches at once, a click;
+// that the notice, --kept and --history give one count of new jobs; and the
+// rest after a run, across time zones and a clock set back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +23,12 @@
 #include "Process.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
+#include "store/UJobsStore.h"
+#include "store/UKeptSearches.h"
+#include "store/USiftSettings.h"
+#include "web/UCodePage.h"
+
+using korvanta::Gbk;
 
 namespace {
 
@@ -39,9 +48,20 @@ class TWatchSite {
             "XDG_RUNTIME_DIR=" + FData.Path()};
   }
 
-  TProcessResult Run(std::vector<std::string> args) const {
+  // Runs korvanta-cli with args, its environment changed by env at last.
+  TProcessResult Run(std::vector<std::string> args,
+                     const std::vector<std::string>& env = {}) const {
     args.insert(args.begin(), KORVANTA_CLI_BIN);
-    return RunProcess(args, Environment());
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), env.begin(), env.end());
+    return RunProcess(args, environment);
+  }
+
+  // Returns what korvanta-cli prints as json for args (--kept, --history).
+  TJson Json(const std::string& option) const {
+    const TProcessResult result = Run({option, "--format", "json"});
+    EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+    return TJson::Parse(result.FStdout);
   }
 
   std::string Folder() const { return FData.Path() + "/Korvanta"; }
@@ -119,6 +139,185 @@ TEST(CliWatchTest, EachNewJobIsToldOnceAsText) {
             "C++: 6 cards, no new job\n"
             "上海 · 销售: 57 cards, no new job\n");
   EXPECT_EQ(desk.Shown().size(), 2u);
+}
+
+// The notice's "N个新职位", --kept's unseen and --history's new count the
+// same jobs: the new ones the view shows by default. A kept block word and,
+// while the user keeps that switch on, a job set aside (不感兴趣) leave jobs
+// out; a job on two sites (北京 C++ on 58同城 and 智联招聘: two such) and a
+// job repeated (智联招聘's third page of 北京 测试 repeats its first) count
+// once.
+TEST(CliWatchTest, NoticeKeptAndHistoryGiveOneCount) {
+  TNotificationDesk desk;
+  TReplayServer replay({SitesDir()});
+  const std::vector<std::string> cppTwoSites = With(kBeijingCpp, {"--zhaopin", "1"});
+  const std::vector<std::string> testRepeated = {"--city", "北京",      "--keyword",
+                                                 "测试",   "--zhaopin", "3"};
+  const struct {
+    const char* FName;
+    std::vector<std::string> FSearch;
+    std::string FBlockWord;        // kept with --block; none when empty
+    std::string FSetAsideCompany;  // its 58同城 job is set 不感兴趣; none when empty
+    bool FHideSetAside;
+    int FNew;
+  } cases[] = {
+      // 14 cards, 12 jobs.
+      {"copies once", cppTwoSites, "", "", false, 12},
+      // 智联招聘's "C++游戏开发工程师" blocked, 58同城's 北京新创博雅 job set aside.
+      {"block word and set aside", cppTwoSites, "游戏", "北京新创博雅软件有限公司", true, 10},
+      {"set aside shown", cppTwoSites, "游戏", "北京新创博雅软件有限公司", false, 11},
+      // Set aside on 58同城, its copy on 智联招聘 with it.
+      {"copy set aside", cppTwoSites, "", "上海C&D贸易有限公司", true, 11},
+      // 24 cards, 15 jobs.
+      {"repeats once", testRepeated, "", "", false, 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TWatchSite site(replay, desk.BusAddress());
+    ASSERT_EQ(site.Run(With(c.FSearch, {"--keep", "K"})).FStatus, 0);
+    // A watch without a bus brings the jobs into the store, shown to no one
+    // and told of to no one.
+    ASSERT_EQ(
+        site.Run({"--watch"}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"}).FStatus, 0);
+    if (!c.FBlockWord.empty()) {
+      ASSERT_EQ(site.Run({"--block", c.FBlockWord}).FStatus, 0);
+    }
+    if (!c.FSetAsideCompany.empty()) {
+      const TJson cards =
+          TJson::Parse(site.Run(With(c.FSearch, {"--format", "json", "--no-history"})).FStdout);
+      std::string url;
+      for (const TJson& card : cards.Items()) {
+        if (card["site"].AsString() == "58同城" && card["company"].AsString() == c.FSetAsideCompany)
+          url = card["url"].AsString();
+      }
+      ASSERT_FALSE(url.empty());
+      ASSERT_EQ(site.Run({"--set-status", url, "不感兴趣"}).FStatus, 0);
+    }
+    {
+      TJobsStore store(site.Folder() + "/jobs.sqlite");
+      TSiftSwitches switches;
+      switches.FHideSetAside = c.FHideSetAside;
+      KeepSiftSwitches(store, switches);
+    }
+    const std::size_t before = desk.Shown().size();
+    const TProcessResult watch = site.Run({"--watch", "--force"});
+    ASSERT_EQ(watch.FStatus, 0) << watch.FStderr;
+    const std::vector<TJson> shown = desk.Shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    const std::string notice = TNotificationDesk::ShownText(shown[0]);
+    EXPECT_EQ(notice.substr(0, notice.find('\n')), "K：" + std::to_string(c.FNew) + "个新职位");
+    EXPECT_EQ(site.Json("--kept").Items()[0]["unseen"].AsInt(), c.FNew);
+    EXPECT_EQ(site.Json("--history").Items()[0]["new"].AsInt(), c.FNew);
+  }
+}
+
+// Kept searches of one city and keyword on different sites count the jobs of
+// their own sites.
+TEST(CliWatchTest, EachKeptSearchCountsItsOwnSites) {
+  TNotificationDesk desk;
+  TReplayServer replay({SitesDir()});
+  TWatchSite site(replay, desk.BusAddress());
+  ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++ 58"})).FStatus, 0);
+  ASSERT_EQ(site.Run({"--keep", "C++ 智联", "--city", "北京", "--keyword", "C++", "--zhaopin", "1"})
+                .FStatus,
+            0);
+  const TProcessResult watch = site.Run({"--watch"});
+  ASSERT_EQ(watch.FStatus, 0) << watch.FStderr;
+  EXPECT_EQ(watch.FStderr,
+            "C++ 58: 6 cards, 6 new jobs told\n"
+            "C++ 智联: 8 cards, 8 new jobs told\n");
+  const TJson kept = site.Json("--kept");
+  ASSERT_EQ(kept.Items().size(), 2u);
+  EXPECT_EQ(kept.Items()[0]["unseen"].AsInt(), 6);
+  EXPECT_EQ(kept.Items()[1]["unseen"].AsInt(), 8);
+  const TJson history = site.Json("--history");
+  ASSERT_EQ(history.Items().size(), 2u);
+  EXPECT_EQ(history.Items()[0]["new"].AsInt(), 8);  // the newest first
+  EXPECT_EQ(history.Items()[1]["new"].AsInt(), 6);
+}
+
+// Returns the instant t as the store keeps it (UTC, with a Z), or, as an
+// earlier Korvanta wrote it, as the local time of a zone offset seconds east
+// of UTC without a zone.
+std::string Stamp(std::time_t t, bool earlierForm = false, long offset = 0) {
+  t += earlierForm ? offset : 0;
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, earlierForm ? "%Y-%m-%dT%H:%M:%S" : "%Y-%m-%dT%H:%M:%SZ",
+                &parts);
+  return text;
+}
+
+// Returns HH:MM of the instant t in a zone offset seconds east of UTC.
+std::string ClockAt(std::time_t t, long offset) {
+  t += offset;
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[8];
+  std::strftime(text, sizeof text, "%H:%M", &parts);
+  return text;
+}
+
+// The watch leaves a kept search out for 30 minutes after its last run,
+// counted from the instant it ran: a run in another time zone holds it as
+// long as one in the same zone, a last run in the future (stamped before the
+// clock was set back) does not hold it, and a last run as an earlier Korvanta
+// wrote it (local time) is read as local time.
+TEST(CliWatchTest, RestCountsFromTheInstantOfTheLastRun) {
+  TReplayServer replay({SitesDir()});
+  const long kShanghai = 8 * 3600;  // Asia/Shanghai keeps no summer time
+  const long kMinute = 60;
+  const struct {
+    const char* FName;
+    const char* FRanIn;  // the zone of a watch run first; none: the stamp is written
+    long FStampAgo;      // seconds before now of the written stamp
+    bool FEarlierForm;   // the stamp written as an earlier Korvanta did, in the watch's zone
+    const char* FWatchIn;
+    long FWatchOffset;  // the watch's zone, seconds east of UTC
+    bool FHeld;
+  } cases[] = {
+      {"ran in Shanghai, watch in UTC", "Asia/Shanghai", 0, false, "UTC", 0, true},
+      {"ran in UTC, watch in Shanghai", "UTC", 0, false, "Asia/Shanghai", kShanghai, true},
+      {"25 minutes ago", nullptr, 25 * kMinute, false, "Asia/Shanghai", kShanghai, true},
+      {"35 minutes ago", nullptr, 35 * kMinute, false, "UTC", 0, false},
+      {"a day ahead", nullptr, -24 * 60 * kMinute, false, "UTC", 0, false},
+      {"a day ahead, earlier form", nullptr, -24 * 60 * kMinute, true, "Asia/Shanghai", kShanghai,
+       false},
+      {"10 minutes ago, earlier form", nullptr, 10 * kMinute, true, "Asia/Shanghai", kShanghai,
+       true},
+      {"40 minutes ago, earlier form", nullptr, 40 * kMinute, true, "UTC", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TWatchSite site(replay, "unix:path=/nonexistent/bus");
+    ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++"})).FStatus, 0);
+    const std::time_t ran = std::time(nullptr) - c.FStampAgo;
+    if (c.FRanIn != nullptr) {
+      ASSERT_EQ(site.Run({"--watch"}, {std::string("TZ=") + c.FRanIn}).FStatus, 0);
+    } else {
+      TJobsStore store(site.Folder() + "/jobs.sqlite");
+      NoteKeptRun(store, Gbk("C++"), Stamp(ran, c.FEarlierForm, c.FWatchOffset));
+    }
+    const std::time_t after = std::time(nullptr);
+    const TProcessResult watch = site.Run({"--watch"}, {std::string("TZ=") + c.FWatchIn});
+    EXPECT_EQ(watch.FStatus, 0);
+    if (!c.FHeld) {
+      EXPECT_EQ(watch.FStderr.rfind("C++: 6 cards, ", 0), 0u) << watch.FStderr;
+      continue;
+    }
+    // It names the last run in the watch's own time; a minute may turn
+    // between the run and the reading of the clock.
+    const std::string left = "C++: left out, it ran at ";
+    const std::string rest = ", less than 30 minutes ago (--force runs it)\n";
+    const std::string& said = watch.FStderr;
+    ASSERT_GT(said.size(), left.size() + rest.size()) << said;
+    EXPECT_EQ(said.substr(0, left.size()), left);
+    EXPECT_EQ(said.substr(said.size() - rest.size()), rest);
+    const std::string clock = said.substr(left.size(), said.size() - left.size() - rest.size());
+    EXPECT_TRUE(clock == ClockAt(ran, c.FWatchOffset) || clock == ClockAt(after, c.FWatchOffset))
+        << clock;
+  }
 }
 
 TEST(CliWatchTest, SiteNotReadIsNamedAndTheExitStatusSaysSo) {

@@ -35,7 +35,7 @@ struct TJobMark {
 
 // A search as it starts.
 struct TSearchValues {
-  std::string FStarted;  // local time, ISO 8601 (YYYY-MM-DDTHH:MM:SS)
+  std::string FStarted;  // the instant it started, as the store keeps it (UStoreTime.h)
   std::string FCity, FKeyword;
   std::string FSites;  // the sites ticked and their page counts, e.g. "58同城 2"
 };
@@ -44,17 +44,18 @@ struct TSearchValues {
 struct TSearchEnding {
   TSearchEnd FEnd = TSearchEnd::Finished;
   int FCards = 0;         // the cards handed to the store
-  int FNewJobs = 0;       // the distinct jobs (site and URL) among them that were new
+  int FNewJobs = 0;       // the new jobs among them, counted as store/UNewJobs.h says
   std::string FOutcomes;  // how each site fared
   std::string FNotRead;   // the sites that could not be read or stopped early
 };
 
 // A search as --history lists it.
 struct TSearchSummary {
-  std::string FStarted, FCity, FKeyword;
+  std::string FStarted;  // as TSearchValues::FStarted
+  std::string FCity, FKeyword;
   std::string FSites;  // as TSearchValues::FSites
   int FCards = 0;
-  int FNewJobs = 0;      // distinct jobs
+  int FNewJobs = 0;      // as TSearchEnding::FNewJobs
   std::string FNotRead;  // the sites that could not be read or stopped early
   std::string FEnded;    // SearchEndText of how it ended
 };
