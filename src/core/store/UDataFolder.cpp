@@ -43,8 +43,8 @@ bool MakePrivateFolder(const std::string& folder, std::string& error) {
   // A folder that was there keeps the rights its owner gave it.
   struct stat info {};
   const int failure = ::stat(folder.c_str(), &info) != 0 ? errno
-                      : S_ISDIR(info.st_mode)                ? 0
-                                                             : ENOTDIR;
+                      : S_ISDIR(info.st_mode)            ? 0
+                                                         : ENOTDIR;
   if (failure != 0) {
     error = folder + ": " + std::strerror(failure);
     return false;
