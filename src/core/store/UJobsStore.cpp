@@ -149,8 +149,8 @@ std::unique_ptr<SQLite::Database> OpenDatabase(const std::string& path, const st
       struct stat info {};
       if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(fd, 0600);
     }
-    auto db = std::make_unique<SQLite::Database>(name, flags | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs,
-                                                 vfs);
+    auto db =
+        std::make_unique<SQLite::Database>(name, flags | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs, vfs);
     // The file opened above was still at path after SQLite's open: that is
     // the file SQLite has (an inode is never reused while it is open).
     const bool same = !file || FileIdAt(path) == file;
@@ -350,8 +350,9 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
 TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
   try {
     try {
-      FDb = OpenDatabase(path, ResolvedFolderPath(path), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
-                         false, kBusyTimeoutMs, "", FFile);
+      FDb =
+          OpenDatabase(path, ResolvedFolderPath(path), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
+                       false, kBusyTimeoutMs, "", FFile);
       FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
     } catch (const SQLite::Exception& failure) {
       if ((failure.getErrorCode() & 0xFF) != SQLITE_CANTOPEN) throw;
@@ -607,7 +608,8 @@ TStoreOpening ReplaceDamagedStore(const std::string& path, const std::string& pr
     std::string unmoved;
     opening.FMovedTo = MoveStoreAside(path, unmoved);
     if (!unmoved.empty()) {
-      opening.FProblem += "; " + unmoved + (opening.FMovedTo.empty() ? "" : "; no fresh store is made");
+      opening.FProblem +=
+          "; " + unmoved + (opening.FMovedTo.empty() ? "" : "; no fresh store is made");
       return opening;
     }
   }
