@@ -83,7 +83,7 @@ std::string ReadOnlyReason(const std::string& path) {
 TFileLock::TFileLock(const std::string& path) {
   FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (FFd < 0) {
-    FProblem = path + ": " + (errno == ELOOP ? SymlinkRefusal(path) : ErrorText(errno));
+    FProblem = errno == ELOOP ? SymlinkRefusal(path) : path + ": " + ErrorText(errno);
     return;
   }
   int locked;
