@@ -5,8 +5,29 @@
 #include "CliStore.h"
 #include "store/USiftSettings.h"
 
+namespace {
+
+// Lists the kept block words, one a line, without changing the store.
+int PrintBlockList(const std::string& folder, std::ostream& out, std::ostream& err) {
+  const TCliStoreReading reading = ReadCliStore(folder, "no word is blocked yet", err);
+  if (reading.FFailed) return 1;
+  try {
+    if (reading.FStore) {
+      for (const std::string& word : BlockWords(*reading.FStore)) out << word << '\n';
+    }
+  } catch (const TStoreError& failure) {
+    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    return 1;
+  }
+  out.flush();
+  return out ? 0 : 1;
+}
+
+}  // namespace
+
 int ChangeBlockList(const TCliArgs& args, const std::string& folder, std::ostream& out,
                     std::ostream& err) {
+  if (args.FBlock.empty() && args.FUnblock.empty()) return PrintBlockList(folder, out, err);
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) {
     err << "korvanta-cli: the block list is unchanged\n";

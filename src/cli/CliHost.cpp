@@ -13,6 +13,7 @@ TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
     FOpening.FMovedTo = opening.FMovedTo;
     FOpening.FProblem = opening.FProblem;
     FOpening.FFault = opening.FFault;
+    FOpening.FReadOnly = opening.FReadOnly;
     FFreshStore = opening.FStore != nullptr;
   });
   FWriter->Post([this](TJobsStore* store) {
@@ -111,6 +112,10 @@ std::string TCliHost::StoreOpeningNotes() const {
   if (!FOpening.FMovedTo.empty()) {
     notes = store + "is damaged (" + FOpening.FProblem + "); it was moved to " + FOpening.FMovedTo +
             (FFreshStore ? " and a fresh one started\n" : "\n");
+  } else if (FOpening.FReadOnly) {
+    // Its writes fail as told here: the search's failure says nothing more.
+    return store + "is read-only (" + FOpening.FProblem +
+           "): the search is not remembered and the cards are shown unmarked\n";
   } else if (FOpening.FFault == TStoreFault::Newer) {
     return store + "was made by a newer version of Korvanta (" + FOpening.FProblem +
            "): it is left as it is, the search is not remembered and the cards are shown "

@@ -7,6 +7,9 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
   if (!opening.FMovedTo.empty()) {
     err << "korvanta-cli: the jobs store " << opening.FPath << " could not be used ("
         << opening.FProblem << "); it was moved to " << opening.FMovedTo << '\n';
+  } else if (opening.FReadOnly && opening.FStore) {
+    err << "korvanta-cli: the jobs store " << opening.FPath << " is read-only (" << opening.FProblem
+        << "): nothing in it can be changed\n";
   } else if (!opening.FProblem.empty()) {
     err << "korvanta-cli: the jobs store " << opening.FPath << " could not be opened ("
         << opening.FProblem << ")\n";
@@ -17,8 +20,9 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
 TCliStoreReading ReadCliStore(const std::string& folder, const std::string& nothingYet,
                               std::ostream& err) {
   const std::string path = JobsStorePath(folder);
+  // A symbolic link there, even to nothing, is refused when it is opened.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  if (::lstat(path.c_str(), &info) != 0) {
     err << "korvanta-cli: " << nothingYet << " (" << path << ")\n";
     return {};
   }

@@ -12,8 +12,9 @@
 #include "store/UJobsStore.h"
 #include "store/UKeptSearches.h"
 
-// Opens the jobs store of folder. A store that had to be moved aside or could
-// not be opened is told on err; the result is then the fresh store or null.
+// Opens the jobs store of folder. A store that had to be moved aside, is
+// read-only or could not be opened is told on err; the result is then the
+// fresh store, the store opened for reading only, or null.
 std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err);
 
 // The jobs store as a command that only lists opens it.

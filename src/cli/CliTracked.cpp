@@ -85,15 +85,16 @@ int SetTrackedStatus(const std::string& folder, const std::string& url, TJobStat
   // for it.
   const std::string path = JobsStorePath(folder);
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  if (::lstat(path.c_str(), &info) != 0) {
     err << "korvanta-cli: no job is remembered yet (" << path << "); the status of " << url
         << " is not set\n";
     return 2;
   }
+  // A store that cannot be opened is a fault, not the user's input.
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) {
     err << "korvanta-cli: the status of " << url << " is not set\n";
-    return 2;
+    return 1;
   }
   try {
     const std::vector<std::string> sites = SitesOfUrl(*store, url);

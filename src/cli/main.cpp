@@ -9,6 +9,7 @@
 // before that uses up no new job.
 #include <curl/curl.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -29,6 +30,9 @@
 using korvanta::GbkToUtf8;
 
 int main(int argc, char* argv[]) {
+  // A write past the file-size limit then fails with EFBIG, which the store
+  // and the output tell as any failing write, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   TCliArgs args;
   std::string error;
   if (!ParseCliArgs(argc, argv, args, error)) {

@@ -36,8 +36,8 @@ QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
-// Returns why folder cannot be made or kept the user's own (0700, whatever
-// the umask), or an empty text when it is.
+// Returns why folder cannot be made (the user's own, 0700 whatever the
+// umask) or is no folder, or an empty text when it is there.
 QString FolderProblem(const QString& folder) {
   std::string error;
   if (MakePrivateFolder(QFile::encodeName(folder).toStdString(), error)) return QString();

@@ -45,6 +45,10 @@ void TWindowJobMarks::Open(const std::string& folder) {
     if (!opening.FMovedTo.empty() && opening.FStore) {
       told = Gbk(u8"职位记录文件已损坏，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
              Gbk(u8" 保留，并重新开始记录。");
+    } else if (opening.FReadOnly && opening.FStore) {
+      told = leftOut =
+          Gbk(u8"职位记录文件只能读取，屏蔽词照常使用；搜索不会记录，新职位无法标记：") +
+          korvanta::Utf8ToGbk(opening.FPath);
     } else if (opening.FFault == TStoreFault::Newer) {
       told = leftOut =
           Gbk(u8"职位记录文件由较新版本的 Korvanta 建立，未作改动，也不会写入；"
