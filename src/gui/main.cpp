@@ -5,6 +5,8 @@
 #include "UStartup.h"
 
 int main(int argc, char** argv) {
-  if (const auto status = AnswerInfoOption(argc, argv, std::cout, std::cerr)) return *status;
+  if (const auto status = AnswerInfoOption(ReadWindowArguments(argc, argv), std::cout, std::cerr)) {
+    return *status;
+  }
   return RunKorvanta(argc, argv);
 }
