@@ -82,8 +82,12 @@ TNotificationDesk::TNotificationDesk(bool withService) {
   if (!withService) return;
 
   std::string displayNumber;
-  std::tie(FXvfb, displayNumber) = StartAndRead(
-      {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {});
+  // An X server starting at the same moment may take the display this one
+  // chose: it then gives up, and another try chooses again.
+  for (int tries = 0; FXvfb < 0 && tries < 3; ++tries) {
+    std::tie(FXvfb, displayNumber) = StartAndRead(
+        {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {});
+  }
   if (FXvfb < 0) fail("Xvfb did not start");
   FDisplay = ":" + displayNumber;
   const std::string serviceConfig = FFolder.Write("dunstrc", kServiceConfig);
