@@ -1,13 +1,17 @@
 #include "CliWatch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -42,8 +46,9 @@ namespace {
 constexpr int kRestSeconds = 30 * 60;
 // The most jobs a notification names; the count names them all.
 constexpr std::size_t kNamedJobs = 5;
-// How long the watch waits, after its last notification, for a click on one.
-constexpr std::chrono::minutes kClickWait{10};
+
+// Each notice sent: the kept search it tells of (UTF-8).
+using TSentNotices = std::map<std::uint32_t, std::string>;
 
 // Collects a search's cards and shows nothing, so that the jobs it finds
 // stay new (not shown) for the window and the next search.
@@ -187,26 +192,43 @@ TDesktopNotice NoticeOf(const TKeptSearch& kept, const TWatchRun& run) {
 }
 
 // Starts the window on the kept search named name (UTF-8), showing its
-// unseen jobs, in a session of its own, so that it outlives the watch.
-void StartWindow(const std::string& name, std::ostream& err) {
+// unseen jobs, in a session of its own, so that it outlives the watch; a
+// window already running takes the name over and this start ends. Returns ""
+// or why it could not start (ASCII).
+std::string StartWindow(const std::string& name) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   char program[] = "korvanta";
-  char option[] = "--kept";
-  std::string named = name;
-  char* argv[] = {program, option, named.data(), nullptr};
+  // One argument, so that no name can be read as another option.
+  std::string kept = "--kept=" + name;
+  char* argv[] = {program, kept.data(), nullptr};
   pid_t pid = 0;
   const int result = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
-  if (result != 0) {
-    err << "korvanta-cli: could not start the window (korvanta): " << std::strerror(result) << '\n';
+  return result == 0 ? "" : std::strerror(result);
+}
+
+// Opens the window on the kept search of each notice clicked, as long as any
+// notice is shown. A window that cannot be started is told in a notice.
+void AnswerClicks(TDesktopNotifier& notifier, const TSentNotices& sent) {
+  for (std::uint32_t clicked; (clicked = notifier.NextClick()) != 0;) {
+    const auto notice = sent.find(clicked);
+    if (notice == sent.end()) continue;
+    const std::string failure = StartWindow(notice->second);
+    if (failure.empty()) continue;
+    std::string error;
+    notifier.Send({Gbk("未能打开Korvanta窗口"),
+                   Utf8ToGbk("korvanta --kept=" + notice->second + ": " + failure), Gbk("关闭")},
+                  error);
   }
 }
 
-}  // namespace
-
-int RunWatch(const std::string& folder, bool force, std::ostream& err) {
+// Runs the kept searches under the watch lock and sends their notices on
+// notifier, noting each in sent. Returns the exit status; the watch lock and
+// the jobs store are let go on return.
+int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& notifier,
+                    TSentNotices& sent, std::ostream& err) {
   TWatchLock lock(folder);
   if (lock.Busy()) {
     err << "korvanta-cli: another --watch is running; this one leaves\n";
@@ -226,9 +248,7 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
     return 0;
   }
 
-  TDesktopNotifier notifier;
   int status = 0;
-  std::map<std::uint32_t, std::string> sent;  // each notice sent: its kept search
   for (const TKeptSearch& search : kept) {
     const std::string name = GbkToUtf8(search.FName);
     if (!force && RanRecently(search.FLastRun)) {
@@ -268,9 +288,69 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
     if (!run.FNotRead.empty()) line += "; not read: " + GbkToUtf8(Listed(run.FNotRead));
     err << line << std::endl;
   }
-  if (!sent.empty()) {
-    const auto clicked = sent.find(notifier.WaitForClick(kClickWait));
-    if (clicked != sent.end()) StartWindow(clicked->second, err);
-  }
   return status;
+}
+
+}  // namespace
+
+// The kept searches run in a process of its own, which waits for the clicks
+// on its notices once it has handed its exit status back: the watch itself
+// ends when its searches are done (a timer's next run is not held up by a
+// notice left on screen), the clicks are answered whenever they come. The
+// waiting process never returns.
+int RunWatch(const std::string& folder, bool force, std::ostream& err) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    err << "korvanta-cli: cannot start the watch: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  const pid_t parent = ::getpid();
+  err.flush();
+  const pid_t watch = ::fork();
+  if (watch < 0) {
+    err << "korvanta-cli: cannot start the watch: " << std::strerror(errno) << '\n';
+    ::close(report[0]);
+    ::close(report[1]);
+    return 1;
+  }
+  if (watch > 0) {
+    ::close(report[1]);
+    unsigned char status = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &status, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got == 1) return status;
+    // It ended before it reported: its own status says how.
+    int waited = 0;
+    while (::waitpid(watch, &waited, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(waited)) return WEXITSTATUS(waited);
+    err << "korvanta-cli: the watch was ended by signal " << WTERMSIG(waited) << '\n';
+    return 128 + WTERMSIG(waited);
+  }
+  ::close(report[0]);
+  // Until it has reported, it ends with the watch (a timer stopping it).
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) std::_Exit(1);
+  TDesktopNotifier notifier;
+  TSentNotices sent;
+  const unsigned char status =
+      static_cast<unsigned char>(RunKeptSearches(folder, force, notifier, sent, err));
+  ::prctl(PR_SET_PDEATHSIG, 0);
+  err.flush();
+  // Whoever started the watch may read its output to the end: the waiting
+  // process keeps none of it open.
+  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nothing >= 0) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, fd);
+    ::close(nothing);
+  }
+  while (::write(report[1], &status, 1) < 0 && errno == EINTR) {
+  }
+  ::close(report[1]);
+  // The windows it starts are not waited for.
+  ::signal(SIGCHLD, SIG_IGN);
+  AnswerClicks(notifier, sent);
+  std::_Exit(0);
 }

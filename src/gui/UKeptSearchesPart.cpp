@@ -28,7 +28,6 @@ namespace {
 // What the store read at start.
 struct TStartRead {
   std::vector<TKeptSearch> FKept;
-  std::optional<TKeptSearch> FOpen;           // the kept search named to open
   std::optional<TSearchRequest> FLastSearch;  // the last search made
 };
 
@@ -151,23 +150,32 @@ void TKeptSearchesPart::Start(const std::string& openName) {
   // The jobs the page showed are no longer unseen.
   connect(marks, &TWindowJobMarks::CardsMarked, this, [this] { Refresh(); });
   OnStore<TStartRead>(
-      [openName](TJobsStore& store) {
+      [](TJobsStore& store) {
         TStartRead read;
         read.FKept = KeptSearches(store);
-        if (!openName.empty()) read.FOpen = FindKeptSearch(store, openName);
         const std::vector<TSearchSummary> last = store.LastSearches(1);
         if (!last.empty()) read.FLastSearch = RequestOf(last.front());
         return read;
       },
       [openName](TKeptSearchesPart& part, const TStartRead& read) {
         part.ShowKept(read.FKept);
-        if (read.FOpen) {
-          part.RunKept(*read.FOpen, true);
-        } else if (!openName.empty()) {
-          part.FStatus.ShowStatus(Gbk(u8"没有名为“") + openName + Gbk(u8"”的收藏搜索。"));
+        if (!openName.empty()) {
+          part.OpenKept(openName);
         } else if (read.FLastSearch) {
           part.WhenPageLoaded(
               [&part, request = *read.FLastSearch] { FillSearchForm(part.FBridge, request); });
+        }
+      });
+}
+
+void TKeptSearchesPart::OpenKept(const std::string& name) {
+  OnStore<std::optional<TKeptSearch>>(
+      [name](TJobsStore& store) { return FindKeptSearch(store, name); },
+      [name](TKeptSearchesPart& part, const std::optional<TKeptSearch>& found) {
+        if (found) {
+          part.RunKept(*found, true);
+        } else {
+          part.FStatus.ShowStatus(Gbk(u8"没有名为“") + name + Gbk(u8"”的收藏搜索。"));
         }
       });
 }

@@ -3,9 +3,10 @@
 // double click or Enter fills the search form with it and runs it; 收藏此搜索
 // keeps the search in the form (as "城市 · 关键字"); 重命名 edits the chosen
 // one's name in place and 删除 removes it, which 撤销 (or Ctrl+Z) takes back
-// for a while after. At start it fills the form with the last search made, or opens
-// a kept search named on the command line showing only its unseen jobs (it
-// asks for the results bar's 只看新职位 for that search). Every store call runs on the jobs store's
+// for a while after. At start it fills the form with the last search made, or
+// opens a kept search named on the command line, or by a later start of the
+// program, showing only its unseen jobs (it asks for the results bar's
+// 只看新职位 for that search). Every store call runs on the jobs store's
 // writer thread; what fails is told in the status line.
 #pragma once
 
@@ -46,6 +47,11 @@ class TKeptSearchesPart : public QWidget {
   // once the search page has loaded. REQUIRES: the session's jobs store has
   // been opened, and stays the one it uses.
   void Start(const std::string& openName = "");
+
+  // Opens the kept search named name (GBK) with only its unseen jobs shown,
+  // once the search page has loaded; tells the status line when there is
+  // none of that name. REQUIRES: Start has been called.
+  void OpenKept(const std::string& name);
 
   // The search page has finished loading.
   void SearchPageLoaded();

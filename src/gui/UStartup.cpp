@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "UCommandLine.h"
 #include "UGbkText.h"
@@ -19,8 +22,10 @@
 #include "USavedListRecovery.h"
 #include "USavedListTab.h"
 #include "USearchSession.h"
+#include "UWindowBusService.h"
 #include "UWindowJobMarks.h"
 #include "UWindowPlace.h"
+#include "notify/UWindowBusName.h"
 #include "store/UDataFolder.h"
 #include "web/UCodePage.h"
 #include "web/USystem.h"
@@ -63,8 +68,25 @@ void InstallHintPresenter() {
 }
 
 int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& form)>& afterCreate) {
+  const TWindowArguments arguments = ReadWindowArguments(argc, argv);
+  TWindowBusName busName;
+  std::string busError;
+  const TWindowBusName::TClaim claim = busName.Claim(arguments.FKept, busError);
+  if (claim == TWindowBusName::TClaim::HandedOver) return 0;
+  if (claim == TWindowBusName::TClaim::Failed) {
+    std::cerr << "korvanta: " << busError << "; this window opens on its own\n";
+  }
+
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  QApplication application(argc, argv);
+  // Qt sees its own arguments only: the kept search's name, whatever it
+  // looks like, never reaches it.
+  std::vector<char*> qtArgv;
+  for (const std::string& argument : arguments.FQtArguments) {
+    qtArgv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  int qtArgc = static_cast<int>(qtArgv.size());
+  qtArgv.push_back(nullptr);
+  QApplication application(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("Korvanta"));
   QApplication::setDesktopFileName(QStringLiteral("korvanta"));
   QApplication::setWindowIcon(ProgramIcon());
@@ -80,7 +102,8 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
   recovery.Start();
   form.FSession->FJobMarks->Open(DataFolder());
   form.ResultsSift->ReadKept();
-  form.MySearches->Start(korvanta::Utf8ToGbk(KeptSearchToOpen(argc, argv)));
+  form.MySearches->Start(korvanta::Utf8ToGbk(arguments.FKept));
+  if (claim == TWindowBusName::TClaim::Owned) new TWindowBusService(busName, form);
   if (afterCreate) afterCreate(form);
   // Going out of scope on return, the window stops its searches and reads,
   // whose fetches end at once, writes what the searches handed over to the

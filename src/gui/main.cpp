@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   // and the saved files tell as any failing write, instead of ending the
   // window.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (const auto status = AnswerInfoOption(argc, argv, std::cout, std::cerr)) return *status;
+  if (const auto status = AnswerInfoOption(ReadWindowArguments(argc, argv), std::cout, std::cerr)) {
+    return *status;
+  }
   return RunKorvanta(argc, argv);
 }

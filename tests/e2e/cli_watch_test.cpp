@@ -1,17 +1,21 @@
 // korvanta-cli --watch on the recorded sites, telling a real notification
 // service (dunst on a private session bus) about the new jobs of the kept
 // searches: what each notification says, that a job is told once, a site not
-// read, a title that looks like markup, no bus, two watches at once, a click;
-// that the notice, --kept and --history give one count of new jobs; and the
-// rest after a run, across time zones and a clock set back.
+// read, a title that looks like markup, no bus, a service that never answers
+// or leaves, two watches at once, a click long after the notice came; that
+// the notice, --kept and --history give one count of new jobs; and the rest
+// after a run, across time zones and a clock set back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -335,22 +339,62 @@ TEST(CliWatchTest, SiteNotReadIsNamedAndTheExitStatusSaysSo) {
   EXPECT_EQ(TNotificationDesk::ShownText(shown[0]), expected);
 }
 
-TEST(CliWatchTest, NoBusOrNoServiceIsTold) {
-  TNotificationDesk bare(/*withService=*/false);
+// The process the watch leaves waiting for the clicks on its notices, as a
+// pidfd that becomes readable when it ends; -1 when none shows within 10 s.
+int WaitingProcessOf(pid_t watch) {
+  const std::string children =
+      "/proc/" + std::to_string(watch) + "/task/" + std::to_string(watch) + "/children";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t waiting = 0;
+  while (!(std::ifstream(children) >> waiting)) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return static_cast<int>(syscall(SYS_pidfd_open, waiting, 0));
+}
+
+// Returns whether the process of pidfd ends within limit.
+bool EndsWithin(int pidfd, std::chrono::milliseconds limit) {
+  pollfd ended = {pidfd, POLLIN, 0};
+  return poll(&ended, 1, static_cast<int>(limit.count())) == 1;
+}
+
+// Returns the exit status of the started process pid.
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A bus without the service, with none, or with one that never answers: the
+// jobs are not told and stay new, each kept search says why, and a service
+// that does not answer is asked once (2 s), not once per kept search.
+TEST(CliWatchTest, NoticesNotSentAreToldAndTheJobsStayNew) {
+  TNotificationDesk bare(/*withService=*/false), silent(/*withService=*/false);
+  silent.StartSilentService();
   TReplayServer replay({SitesDir()});
   const struct {
     std::string FBus, FStderr;
   } cases[] = {
       {"unix:path=/nonexistent/bus",
-       "C++: 6 cards, 6 new jobs not told: no session bus: No such file or directory\n"},
+       "C++: 6 cards, 6 new jobs not told: no session bus: No such file or directory\n"
+       "C++ again: 6 cards, 6 new jobs not told: no session bus: No such file or directory\n"},
       {bare.BusAddress(),
-       "C++: 6 cards, 6 new jobs not told: no notification service on the session bus\n"},
+       "C++: 6 cards, 6 new jobs not told: no notification service on the session bus\n"
+       "C++ again: 6 cards, 6 new jobs not told: no notification service on the session bus\n"},
+      {silent.BusAddress(),
+       "C++: 6 cards, 6 new jobs not told: the notification service did not answer within 2 s\n"
+       "C++ again: 6 cards, 6 new jobs not told: not asked: the notification service did not "
+       "answer a call before\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FBus);
     TWatchSite site(replay, c.FBus);
     ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++"})).FStatus, 0);
+    ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++ again"})).FStatus, 0);
+    const auto start = std::chrono::steady_clock::now();
     const TProcessResult watch = site.Run({"--watch"});
+    // Two searches of the recorded pages and at most one unanswered call.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_EQ(watch.FStatus, 0);
     EXPECT_EQ(watch.FStderr, c.FStderr);
     // The watch showed nothing: its jobs are still new to the next search.
@@ -358,6 +402,24 @@ TEST(CliWatchTest, NoBusOrNoServiceIsTold) {
     ASSERT_EQ(cards.Items().size(), 6u);
     for (const TJson& card : cards.Items()) EXPECT_TRUE(card["new"].AsBool());
   }
+}
+
+// A service that leaves the bus (killed) ends the wait for its clicks.
+TEST(CliWatchTest, ServiceLeavingEndsTheWait) {
+  TNotificationDesk desk;
+  TReplayServer replay({SitesDir()});
+  TWatchSite site(replay, desk.BusAddress());
+  ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++"})).FStatus, 0);
+  const pid_t watch = StartProcess({KORVANTA_CLI_BIN, "--watch"}, site.Environment(), -1, -1);
+  ASSERT_GT(watch, 0);
+  const int waiting = WaitingProcessOf(watch);
+  ASSERT_GE(waiting, 0);
+  EXPECT_EQ(ExitStatus(watch), 0);
+  ASSERT_TRUE(desk.WaitDisplayed(1));
+  EXPECT_FALSE(EndsWithin(waiting, std::chrono::milliseconds(0)));
+  desk.KillService();
+  EXPECT_TRUE(EndsWithin(waiting, std::chrono::seconds(5)));
+  close(waiting);
 }
 
 TEST(CliWatchTest, SecondWatchLeavesAtOnce) {
@@ -375,30 +437,44 @@ TEST(CliWatchTest, SecondWatchLeavesAtOnce) {
   EXPECT_TRUE(desk.Shown().empty());
 }
 
-TEST(CliWatchTest, ClickStartsTheWindow) {
+// The notice stays past the service's own timeout; meanwhile the next watch
+// runs (the waiting one holds no lock); a click then opens the window on the
+// kept search, in one argument whatever the name, and the wait ends with the
+// last notice.
+TEST(CliWatchTest, LateClickStartsTheWindow) {
   TNotificationDesk desk;
   TReplayServer replay({SitesDir()});
   TWatchSite site(replay, desk.BusAddress());
-  ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++"})).FStatus, 0);
+  ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "--help"})).FStatus, 0);
   // The window is a program that notes it was started.
   TTempDir bin;
   const std::string started = bin.Path() + "/started";
-  const std::string window = bin.Write("korvanta", "#!/bin/sh\necho \"$@\" > '" + started + "'\n");
+  const std::string window = bin.Write(
+      "korvanta", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + started + "'\n");
   chmod(window.c_str(), 0755);
   std::vector<std::string> env = site.Environment();
   env.push_back("PATH=" + bin.Path() + ":/usr/bin:/bin");
-  const pid_t pid = StartProcess({KORVANTA_CLI_BIN, "--watch"}, env, -1, -1);
-  ASSERT_GT(pid, 0);
+  const pid_t watch = StartProcess({KORVANTA_CLI_BIN, "--watch"}, env, -1, -1);
+  ASSERT_GT(watch, 0);
+  const int waiting = WaitingProcessOf(watch);
+  ASSERT_GE(waiting, 0);
+  EXPECT_EQ(ExitStatus(watch), 0);
   ASSERT_TRUE(desk.WaitDisplayed(1));
+
+  const TProcessResult next = site.Run({"--watch", "--force"});
+  EXPECT_EQ(next.FStatus, 0);
+  EXPECT_EQ(next.FStderr, "--help: 6 cards, no new job\n");
+  // Nothing but time can show that the notice outlives the service's timeout.
+  std::this_thread::sleep_for(2 * TNotificationDesk::kServiceTimeout);
+  ASSERT_EQ(desk.Displayed(), 1);
+  EXPECT_TRUE(ReadFileBytes(started).empty());
   desk.ClickTop();
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  for (int i = 0; i < 100 && ReadFileBytes(started).empty(); ++i) {
+  EXPECT_TRUE(EndsWithin(waiting, std::chrono::seconds(10)));
+  close(waiting);
+  for (int i = 0; i < 200 && ReadFileBytes(started).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // It opens the window on the kept search the notice told of.
-  EXPECT_EQ(ReadFileBytes(started), "--kept C++\n");
+  EXPECT_EQ(ReadFileBytes(started), "[--kept=--help]\n");
 }
 
 }  // namespace

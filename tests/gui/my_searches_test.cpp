@@ -2,8 +2,11 @@
 // survives a restart; a click selects it and a double click runs it; it is
 // renamed and removed, and the removal is taken back whole; the form
 // starts with the last search made; the window opened on a kept search shows
-// only its unseen jobs. The unseen jobs are made by korvanta-cli --watch,
-// which finds jobs without showing them (here with no session bus to tell).
+// only its unseen jobs, also when a notice of the watch is clicked long after
+// it came and the program started by the click hands the kept search to this
+// window over its bus name. The unseen jobs are made by korvanta-cli --watch,
+// which finds jobs without showing them (with no session bus to tell, or
+// telling a real notification service).
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,13 +18,16 @@
 #include <algorithm>
 
 #include "GuiTestSupport.h"
+#include "NotificationDesk.h"
 #include "Process.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
 #include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
 #include "UResultsBar.h"
+#include "UWindowBusService.h"
 #include "UWindowJobMarks.h"
+#include "notify/UWindowBusName.h"
 #include "search/USites.h"
 
 namespace {
@@ -254,6 +260,46 @@ class TMySearchesTest : public TWindowTest {
     QVERIFY(!FForm->ResultsBar->FNewOnly->isChecked());
   }
 
+  // The watch's notice outlives the notification service's own timeout; its
+  // click then starts the program on the kept search (named like a Qt
+  // option), which finds this window owning the bus name, hands the name
+  // over and ends; this window runs that kept search showing its unseen jobs.
+  void lateNoticeClickOpensKeptSearchInTheOpenWindow() {
+    TNotificationDesk desk;
+    TSessionBusAddress address(desk.BusAddress());
+    TWindowBusName busName;
+    std::string error;
+    QVERIFY2(busName.Claim("", error) == TWindowBusName::TClaim::Owned, error.c_str());
+    const auto service = std::make_unique<TWindowBusService>(busName, *FForm);
+    const TProcessResult keep =
+        Cli({"--keep", "-reverse", "--city", "北京", "--keyword", "C++", "--58", "1"});
+    QVERIFY2(keep.FStatus == 0, keep.FStderr.c_str());
+    const std::string window = KORVANTA_WINDOW_BIN;
+    const TProcessResult watch =
+        Cli({"--watch"}, {"DBUS_SESSION_BUS_ADDRESS=" + desk.BusAddress(),
+                          "PATH=" + window.substr(0, window.rfind('/')) + ":/usr/bin:/bin"});
+    QVERIFY2(watch.FStatus == 0, watch.FStderr.c_str());
+    QVERIFY(watch.FStderr.find("-reverse: ") != std::string::npos);
+    QVERIFY(desk.WaitDisplayed(1));
+    // Nothing but time shows that the notice outlives the service's timeout.
+    QTest::qWait(static_cast<int>(
+        std::chrono::milliseconds(2 * TNotificationDesk::kServiceTimeout).count()));
+    QCOMPARE(desk.Displayed(), 1);
+
+    QSignalSpy shown(FForm.get(), &TMainWindow::StatusShown);
+    desk.ClickTop();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(shown.begin(), shown.end(),
+                    [](const QList<QVariant>& told) {
+                      return told[0].toString().startsWith(QString::fromUtf8(u8"搜索完成"));
+                    }),
+        60000);
+    QVERIFY(FormText(FForm->SearchBrowser).startsWith(QString::fromUtf8(u8"北京|C++|")));
+    QVERIFY(FForm->ResultsBar->FNewOnly->isChecked());
+    QVERIFY(FForm->isActiveWindow());
+    QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+  }
+
  private:
   // Closes the window and opens it again on the same store, opening the kept
   // search named open (GBK) when one is named.
@@ -280,13 +326,16 @@ class TMySearchesTest : public TWindowTest {
         60000);
   }
 
-  TProcessResult Cli(std::vector<std::string> arguments) {
+  // Runs korvanta-cli on this test's store, with no session bus unless env
+  // names one.
+  TProcessResult Cli(std::vector<std::string> arguments, const std::vector<std::string>& env = {}) {
     arguments.insert(arguments.begin(), KORVANTA_CLI_BIN);
-    return RunProcess(arguments,
-                      {"http_proxy=" + FServer->ProxyUrl(), "no_proxy", "NO_PROXY",
-                       "XDG_DATA_HOME=" + FDataHome.Path(),
-                       "DBUS_SESSION_BUS_ADDRESS=unix:path=" + FDataHome.Path() + "/no-bus"},
-                      120);
+    std::vector<std::string> environment = {
+        "http_proxy=" + FServer->ProxyUrl(), "no_proxy", "NO_PROXY",
+        "XDG_DATA_HOME=" + FDataHome.Path(),
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + FDataHome.Path() + "/no-bus"};
+    environment.insert(environment.end(), env.begin(), env.end());
+    return RunProcess(arguments, environment, 120);
   }
   // Finds the kept searches' jobs without showing them.
   TProcessResult Watch() { return Cli({"--watch", "--force"}); }
