@@ -34,6 +34,7 @@ class TResultsSift;
 class TSavedListTab;
 class TSearchPage;
 class TSearchSession;
+class TSearchProgress;
 class TStatusLine;
 class TTrackerTab;
 class TWebPage;
@@ -61,6 +62,7 @@ class TMainWindow : public QWidget {
 
   // The parts and the widgets that hold them, by their place on the screen.
   TStatusLine* StatusLine;
+  TSearchProgress* SearchProgress;
   QTabWidget* Tabs;
   QWidget* SearchTab;
   TNoticeBanner* Banner;
