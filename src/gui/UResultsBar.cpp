@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -92,9 +92,7 @@ TResultsBar::TResultsBar(QWidget* parent) : QWidget(parent) {
   FBlockWordList->setFixedHeight(fontMetrics().height() + 12 +
                                  FBlockWordList->horizontalScrollBar()->sizeHint().height() +
                                  2 * FBlockWordList->frameWidth());
-  auto* removeKey = new QShortcut(QKeySequence::Delete, FBlockWordList);
-  removeKey->setContext(Qt::WidgetShortcut);
-  connect(removeKey, &QShortcut::activated, this, [this] { RemoveSelectedWords(); });
+  FBlockWordList->installEventFilter(this);
 
   FRemoveWords = new QPushButton(QString::fromUtf8(u8"删除所选"), this);
   NameWidget(FRemoveWords, "removeBlockWords", u8"删除所选屏蔽词");
@@ -136,10 +134,20 @@ void TResultsBar::SetBlockWords(const std::vector<std::string>& words) {
   if (words == BlockWords()) return;
   QSet<QString> selected;
   for (const QListWidgetItem* item : FBlockWordList->selectedItems()) selected << item->text();
+  ShowWords(words, selected);
+}
+
+void TResultsBar::ShowWords(const std::vector<std::string>& words, const QSet<QString>& selected) {
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(words.size()));
+  for (const std::string& word : words) texts << QString::fromStdString(word);
+  // All at once: the list lays itself out once, not once per word.
   FBlockWordList->clear();
-  for (const std::string& word : words) {
-    auto* item = new QListWidgetItem(QString::fromStdString(word), FBlockWordList);
-    item->setSelected(selected.contains(item->text()));
+  FBlockWordList->addItems(texts);
+  if (selected.isEmpty()) return;
+  for (int row = 0; row < FBlockWordList->count(); ++row) {
+    QListWidgetItem* item = FBlockWordList->item(row);
+    if (selected.contains(item->text())) item->setSelected(true);
   }
 }
 
@@ -154,6 +162,16 @@ void TResultsBar::ShowCount(std::size_t shown, std::size_t total) {
 void TResultsBar::ShowHeld(std::size_t held) {
   if (held > 0) FHeldCards->setText(QString::fromUtf8(u8"%1个新职位已到，点击显示").arg(held));
   FHeldCards->setVisible(held > 0);
+}
+
+bool TResultsBar::eventFilter(QObject* watched, QEvent* event) {
+  // Delete in the block list removes the words selected there.
+  if (watched == FBlockWordList && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+    RemoveSelectedWords();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TResultsBar::AddTypedWord() {
@@ -171,10 +189,12 @@ void TResultsBar::AddTypedWord() {
 }
 
 void TResultsBar::RemoveSelectedWords() {
-  std::vector<std::string> words;
-  for (QListWidgetItem* item : FBlockWordList->selectedItems()) {
-    words.push_back(item->text().toStdString());
-    delete item;
+  std::vector<std::string> removed, left;
+  for (int row = 0; row < FBlockWordList->count(); ++row) {
+    const QListWidgetItem* item = FBlockWordList->item(row);
+    (item->isSelected() ? removed : left).push_back(item->text().toStdString());
   }
-  if (!words.empty()) emit BlockWordsRemoved(words);
+  if (removed.empty()) return;
+  ShowWords(left, {});
+  emit BlockWordsRemoved(removed);
 }

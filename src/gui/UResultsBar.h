@@ -5,6 +5,8 @@
 // holds no cards itself: TResultsSift reads it and applies its answer.
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <string>
@@ -72,9 +74,14 @@ class TResultsBar : public QWidget {
   // The user asked to see the cards held back.
   void HeldCardsWanted();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void AddTypedWord();
   void RemoveSelectedWords();
+  // Shows words in the block list, those in selected selected.
+  void ShowWords(const std::vector<std::string>& words, const QSet<QString>& selected);
 
   QTimer* FTypingPause;
 };

@@ -168,7 +168,9 @@ void TResultsSift::AddCards(const std::vector<TCard>& cards) {
   if (!(FBar.Switches().FByDate && cardsShow) && !FCards.empty()) {
     FReleasedUpTo = FCards.back().FNo;
   }
-  ApplySoon();
+  // At once, not on the next turn: the page has just been handed the cards
+  // in their own order, and the answer must follow before it shows them so.
+  Apply();
 }
 
 void TResultsSift::ReleaseCards() {

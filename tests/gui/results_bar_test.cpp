@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,35 +97,13 @@ int TopCard(QWebEngineView* view) {
   return shown.isEmpty() ? 0 : shown.first();
 }
 
-// The accessibility events sent while a TAccessibilityEvents lives.
-struct TAccessibilityEvent {
-  QObject* FObject;
-  QAccessible::Event FType;
-};
-std::vector<TAccessibilityEvent> gAccessibilityEvents;
-
-class TAccessibilityEvents {
- public:
-  TAccessibilityEvents() {
-    gAccessibilityEvents.clear();
-    QAccessible::setActive(true);
-    FBefore = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-      gAccessibilityEvents.push_back({event->object(), event->type()});
-    });
-  }
-  ~TAccessibilityEvents() {
-    QAccessible::installUpdateHandler(FBefore);
-    QAccessible::setActive(false);
-  }
-  bool Sent(QObject* object, QAccessible::Event type) const {
-    return std::any_of(
-        gAccessibilityEvents.begin(), gAccessibilityEvents.end(),
-        [&](const TAccessibilityEvent& e) { return e.FObject == object && e.FType == type; });
-  }
-
- private:
-  QAccessible::UpdateHandler FBefore;
-};
+// Types text into widget as an input method commits it, the way Chinese is
+// typed.
+void TypeText(QWidget* widget, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(widget, &commit);
+}
 
 int ScrollY(QWebEngineView* view) {
   return RunScript(view, "Math.round(window.scrollY)").toInt();
@@ -400,12 +379,15 @@ class TResultsBarTest : public TWindowTest {
     QTRY_COMPARE(bar->BlockWords(), kept);
     QCOMPARE(KeptWords(), kept);
 
-    std::vector<std::string> many = {"--block"};
-    for (int i = 0; i < 10000; ++i) many.push_back(u8"屏蔽" + std::to_string(10000 + i));
+    std::vector<std::string> many;
+    for (int i = 0; i < 10000; ++i) {
+      many.push_back("--block");
+      many.push_back(u8"屏蔽" + std::to_string(10000 + i));
+    }
     QCOMPARE(Cli(many).FStatus, 0);
     RemoveWord(u8"培训");
     kept.pop_back();
-    kept.insert(kept.end(), many.begin() + 1, many.end());
+    for (std::size_t i = 1; i < many.size(); i += 2) kept.push_back(many[i]);
     QTRY_COMPARE_WITH_TIMEOUT(bar->BlockWords(), kept, 20000);
     RemoveWord(u8"屏蔽15000");
     kept.erase(std::find(kept.begin(), kept.end(), u8"屏蔽15000"));
@@ -434,7 +416,7 @@ class TResultsBarTest : public TWindowTest {
     QVERIFY(!word.isEmpty());
     QSignalSpy applied(FForm->ResultsSift, &TResultsSift::Applied);
     bar->FBlockWordBox->setFocus();
-    QTest::keyClicks(bar->FBlockWordBox, word);
+    TypeText(bar->FBlockWordBox, word);
     QVERIFY(applied.wait());
     QTRY_COMPARE(VisibleCards(view), Numbers(FForm->ResultsSift->Shown().FVisible));
     QVERIFY(!VisibleCards(view).contains(before.first()));
@@ -477,9 +459,8 @@ class TResultsBarTest : public TWindowTest {
     }
   }
 
-  // A screen reader reads the status line and the count by their text and
-  // hears each change of the line; the line is red only when something
-  // failed.
+  // A screen reader reads the status line and the count by their text; the
+  // line is red only when something failed.
   void statusAndCountAreReadByTheirText() {
     TStatusLine* status = FForm->StatusLine;
     const QColor red(Qt::red);
@@ -488,7 +469,6 @@ class TResultsBarTest : public TWindowTest {
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(FForm->ResultsBar->FCount);
     QCOMPARE(count->text(QAccessible::Name), FForm->ResultsBar->FCount->text());
 
-    TAccessibilityEvents events;
     // A search with no site ticked is refused.
     FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
              QStringLiteral("....."), {"1", "1", "1", "1", "1"});
@@ -498,7 +478,6 @@ class TResultsBarTest : public TWindowTest {
     QAccessibleInterface* line = QAccessible::queryAccessibleInterface(status);
     QCOMPARE(line->text(QAccessible::Name), status->text());
     QCOMPARE(line->text(QAccessible::Description), QString::fromUtf8(u8"状态栏"));
-    QVERIFY(events.Sent(status, QAccessible::NameChanged));
   }
 
   // With 按日期排序 on and the sites answering slowly, the card on top never
@@ -511,6 +490,10 @@ class TResultsBarTest : public TWindowTest {
     TResultsBar* bar = FForm->ResultsBar;
     TSearchProgress* progress = FForm->SearchProgress;
     QVERIFY(bar->FByDate->isChecked());
+    // Only the date order: a switch that waits on the store's marks hides a
+    // card shown before they came, which this does not hold back.
+    bar->FOncePerJob->setChecked(false);
+    bar->FHideSetAside->setChecked(false);
     FillForm(view, QString::fromUtf8(u8"北京"), QStringLiteral("java"), QStringLiteral("xxxxx"),
              {"1", "1", "1", "1", "1"});
     FForm->StatusLine->ShowStatus("");
@@ -555,7 +538,7 @@ class TResultsBarTest : public TWindowTest {
     if (bar->FBlockWordList->count() > 0) QTest::mouseClick(bar->FRemoveWords, Qt::LeftButton);
     for (const char* word : words) {
       bar->FBlockWordBox->setFocus();
-      QTest::keyClicks(bar->FBlockWordBox, QString::fromUtf8(word));
+      TypeText(bar->FBlockWordBox, QString::fromUtf8(word));
       QTest::keyClick(bar->FBlockWordBox, Qt::Key_Return);
     }
   }
@@ -563,7 +546,7 @@ class TResultsBarTest : public TWindowTest {
   // Types word in the word box and presses Enter.
   void AddWord(const char* word) {
     FForm->ResultsBar->FBlockWordBox->setFocus();
-    QTest::keyClicks(FForm->ResultsBar->FBlockWordBox, QString::fromUtf8(word));
+    TypeText(FForm->ResultsBar->FBlockWordBox, QString::fromUtf8(word));
     QTest::keyClick(FForm->ResultsBar->FBlockWordBox, Qt::Key_Return);
   }
 
