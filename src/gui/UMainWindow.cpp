@@ -29,6 +29,7 @@
 #include "UResultsSift.h"
 #include "USavedListTab.h"
 #include "USearchPage.h"
+#include "USearchProgress.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UStatusMenu.h"
@@ -87,7 +88,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
 
   StatusLine = new TStatusLine(this);
   connect(StatusLine, &TStatusLine::Shown, this, &TMainWindow::StatusShown);
-  window->addWidget(StatusLine);
+  SearchProgress = new TSearchProgress(this);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(StatusLine, 1);
+  statusRow->addWidget(SearchProgress);
+  window->addLayout(statusRow);
 
   Tabs = new QTabWidget(this);
   NameWidget(Tabs, "tabs", u8"标签页");
@@ -166,6 +171,13 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   connect(FSession.get(), &TSearchSession::CardsForgotten, ResultsSift,
           [this] { ResultsSift->StartSearch(LocalTimeNow().substr(0, 10)); });
   connect(FSession.get(), &TSearchSession::CardsAppended, ResultsSift, &TResultsSift::AddCards);
+  connect(FSession.get(), &TSearchSession::SearchBegun, SearchProgress, &TSearchProgress::Begin);
+  connect(FSession.get(), &TSearchSession::SiteStarted, SearchProgress,
+          &TSearchProgress::SiteStarting);
+  connect(FSession.get(), &TSearchSession::CardsAppended, SearchProgress,
+          &TSearchProgress::PageRead);
+  connect(FSession.get(), &TSearchSession::SearchEnded, SearchProgress, &TSearchProgress::End);
+  connect(FSession.get(), &TSearchSession::CardsForgotten, SearchProgress, &TSearchProgress::End);
   connect(FSession->FJobMarks.get(), &TWindowJobMarks::SameJobsFound, ResultsSift,
           &TResultsSift::NoteSameAs);
   connect(FSession->FJobMarks.get(), &TWindowJobMarks::CardsRemembered, ResultsSift,

@@ -36,6 +36,7 @@ class TResultsSift;
 class TSavedListTab;
 class TSearchPage;
 class TSearchSession;
+class TSearchProgress;
 class TStatusLine;
 class TTrackerTab;
 class TWebPage;
@@ -64,6 +65,7 @@ class TMainWindow : public QWidget {
 
   // The parts and the widgets that hold them, by their place on the screen.
   TStatusLine* StatusLine;
+  TSearchProgress* SearchProgress;
   QTabWidget* Tabs;
   QWidget* SearchTab;
   TNoticeBanner* Banner;

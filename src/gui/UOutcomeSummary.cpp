@@ -3,7 +3,7 @@
 #include "UStatusLine.h"
 
 void ShowSiteContact(TStatusLine& status, const std::string& site) {
-  status.ShowNote(ContactText(site));
+  status.ShowNote(ContactText(site), TStatusKind::Info);
 }
 
 void ShowOutcomeSummary(TStatusLine& status, const std::vector<TSiteOutcome>& outcomes) {

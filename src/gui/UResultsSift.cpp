@@ -22,12 +22,21 @@ TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine
   connect(&FBar, &TResultsBar::SwitchesChanged, this, [this] {
     FKeptSwitches.reset();
     KeepSwitches();
-    ApplySoon();
+    ReleaseCards();
   });
-  connect(&FBar, &TResultsBar::BlockWordsChanged, this, [this] {
-    KeepBlockWords();
-    ApplySoon();
+  connect(&FBar, &TResultsBar::TypedWordChanged, this, [this] { ReleaseCards(); });
+  connect(&FBar, &TResultsBar::BlockWordAdded, this, [this](const std::string& word) {
+    EditBlockWords([word](TJobsStore& store) { AddBlockWord(store, word); });
+    ReleaseCards();
   });
+  connect(&FBar, &TResultsBar::BlockWordsRemoved, this,
+          [this](const std::vector<std::string>& words) {
+            EditBlockWords([words](TJobsStore& store) {
+              for (const std::string& word : words) RemoveBlockWord(store, word);
+            });
+            ReleaseCards();
+          });
+  connect(&FBar, &TResultsBar::HeldCardsWanted, this, [this] { ReleaseCards(); });
 }
 
 void TResultsSift::ReadKept() {
@@ -42,7 +51,7 @@ void TResultsSift::ReadKept() {
         } else {
           FBar.SetSwitches(switches);
         }
-        FBar.SetBlockWords(words);
+        if (FWordEditsOnTheWay == 0) FBar.SetBlockWords(words);
         ApplySoon();
       };
     } catch (const TStoreError& failure) {
@@ -73,9 +82,45 @@ void TResultsSift::KeepSwitches() {
        u8"筛选设置未能保存，仅在本次有效：");
 }
 
-void TResultsSift::KeepBlockWords() {
-  Keep([words = FBar.BlockWords()](TJobsStore& store) { SetBlockWords(store, words); },
-       u8"屏蔽词未能保存，仅在本次有效：");
+void TResultsSift::EditBlockWords(std::function<void(TJobsStore& store)> edit) {
+  const bool sent = FJobMarks.OnStore(
+      this, [this, edit = std::move(edit)](TJobsStore* store) -> std::function<void()> {
+        if (store == nullptr) return [this] { --FWordEditsOnTheWay; };
+        try {
+          edit(*store);
+          const std::vector<std::string> words = BlockWords(*store);
+          return [this, words] {
+            if (--FWordEditsOnTheWay > 0) return;
+            FBar.SetBlockWords(words);
+            ApplySoon();
+          };
+        } catch (const TStoreError& failure) {
+          const std::string told =
+              Gbk(u8"屏蔽词未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
+          return [this, told] {
+            --FWordEditsOnTheWay;
+            FStatus.ShowStatus(told);
+          };
+        }
+      });
+  if (sent) ++FWordEditsOnTheWay;
+}
+
+void TResultsSift::ReadBlockWords() {
+  FJobMarks.OnStore(this, [this](TJobsStore* store) -> std::function<void()> {
+    if (store == nullptr) return [] {};
+    try {
+      const std::vector<std::string> words = BlockWords(*store);
+      return [this, words] {
+        if (FWordEditsOnTheWay > 0) return;
+        FBar.SetBlockWords(words);
+        ApplySoon();
+      };
+    } catch (const TStoreError& failure) {
+      const std::string told = Gbk(u8"未能读取保存的屏蔽词：") + Utf8ToGbk(failure.what());
+      return [this, told] { FStatus.ShowStatus(told); };
+    }
+  });
 }
 
 void TResultsSift::ShowNewOnlyOver(const TSiftSwitches& kept) {
@@ -102,8 +147,11 @@ void TResultsSift::StartSearch(const std::string& day) {
   FCards.clear();
   FMarks.clear();
   FIndex.clear();
+  FReleasedUpTo = 0;
+  FShown = TSifted{};
   // The panel has been emptied: nothing is hidden or moved.
   FSifted = false;
+  ReadBlockWords();
   ApplySoon();
 }
 
@@ -113,6 +161,20 @@ void TResultsSift::AddCards(const std::vector<TCard>& cards) {
     FCards.push_back(card);
     FMarks.push_back(TSiftMark{});
   }
+  // Sorted by date, a new card may belong above those on screen: once cards
+  // show, the new ones wait rather than push the others down. Anywhere else
+  // they come after the cards shown, out of the way.
+  const bool cardsShow = !FShown.FVisible.empty();
+  if (!(FBar.Switches().FByDate && cardsShow) && !FCards.empty()) {
+    FReleasedUpTo = FCards.back().FNo;
+  }
+  // At once, not on the next turn: the page has just been handed the cards
+  // in their own order, and the answer must follow before it shows them so.
+  Apply();
+}
+
+void TResultsSift::ReleaseCards() {
+  if (!FCards.empty()) FReleasedUpTo = FCards.back().FNo;
   ApplySoon();
 }
 
@@ -163,7 +225,13 @@ void TResultsSift::Apply() {
   TSiftFilter filter;
   static_cast<TSiftSwitches&>(filter) = FBar.Switches();
   for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(Utf8ToGbk(word));
+  const std::string typed = FBar.TypedWord();
+  if (!typed.empty()) filter.FBlockWords.push_back(Utf8ToGbk(typed));
   FShown = Sift(FCards, FMarks, filter, FDay);
+  const auto held = std::stable_partition(FShown.FVisible.begin(), FShown.FVisible.end(),
+                                          [this](std::int32_t no) { return no <= FReleasedUpTo; });
+  FBar.ShowHeld(static_cast<std::size_t>(FShown.FVisible.end() - held));
+  FShown.FVisible.erase(held, FShown.FVisible.end());
   FBar.ShowCount(FShown.FVisible.size(), FShown.FTotal);
   // Cards come into the panel shown and in order (their numbers'): when the
   // answer is every card in order and nothing was sifted before, the page

@@ -93,7 +93,7 @@ bool TSearchSession::TakeRequest(const TPageSnapshot& page) {
     return false;
   }
   FRequest = request;
-  FStatus.ShowStatus(kSearching);
+  FStatus.ShowStatus(kSearching, TStatusKind::Info);
   return FBridge.GetElement(page, kResultPanel) != nullptr;
 }
 

@@ -159,7 +159,7 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
       if (serial != marks.FNewest) return;
       if (remembered && marks.FStoreTrouble.empty()) {
         // The sites' failures stay as the search left them.
-        if (sites.empty()) marks.FStatus.ShowStatus(count);
+        if (sites.empty()) marks.FStatus.ShowStatus(count, TStatusKind::Info);
         return;
       }
       marks.FStatus.ShowStatus(sites.empty() ? marks.FStoreTrouble

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -103,8 +104,10 @@ bool MakeScreenshots(const QString& outputDir) {
   TResultsBar* bar = form->ResultsBar;
   bar->FOncePerJob->click();
   bar->FByDate->click();
-  bar->FBlockWordsBox->setText(QString::fromUtf8(u8"ＪＡＶＡ开发，外包"));
-  emit bar->FBlockWordsBox->editingFinished();
+  for (const char* word : {u8"ＪＡＶＡ开发", u8"外包"}) {
+    bar->FBlockWordBox->setText(QString::fromUtf8(word));
+    emit bar->FBlockWordBox->returnPressed();
+  }
   QSignalSpy applied(form->ResultsSift, &TResultsSift::Applied);
   if (!applied.wait(kSearchMs)) return Fail("the results bar did not sift the cards");
   RunScript(form->SearchBrowser,
@@ -112,8 +115,8 @@ bool MakeScreenshots(const QString& outputDir) {
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-results-bar.png"))) return false;
   bar->FOncePerJob->click();
   bar->FByDate->click();
-  bar->FBlockWordsBox->clear();
-  emit bar->FBlockWordsBox->editingFinished();
+  bar->FBlockWordList->selectAll();
+  bar->FRemoveWords->click();
   if (!applied.wait(kSearchMs)) return Fail("the results bar did not show every card again");
 
   // The job's own page in the browser tab.
