@@ -18,6 +18,7 @@ packages=(
   appstream desktop-file-utils man-db
   libsystemd-dev dbus-daemon dbus-bin dunst systemd
   qt6-translations-l10n
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }

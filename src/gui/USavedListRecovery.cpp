@@ -129,8 +129,10 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
   }
   if (folderProblem.isEmpty() && FLock.error() == QLockFile::LockFailedError) {
     FOwnership = TOwnership::OtherWindow;
-    FStatus.ShowStatus(ToGbk(QString::fromUtf8(
-        u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
+    FStatus.ShowStatus(
+        ToGbk(QString::fromUtf8(
+            u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")),
+        TStatusKind::Failure);
     return false;
   }
   const QString reason = !folderProblem.isEmpty() ? folderProblem
@@ -180,7 +182,7 @@ void TSavedListRecovery::Restore() {
   }
   FWritten = bytes.toStdString();
   FTab.ListBox->setPlainText(text);
-  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
+  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")), TStatusKind::Info);
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {

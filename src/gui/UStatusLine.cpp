@@ -1,12 +1,13 @@
 #include "UStatusLine.h"
 
+#include <QAccessible>
+
 #include "UGbkText.h"
 #include "UWindowLook.h"
 #include "search/USearchHost.h"
 
 TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
-  // No accessible name: a screen reader reads a label's name, which is then
-  // its text, and QLabel announces each change of it.
+  // The accessible name is the text, set with it (Show).
   setObjectName(QStringLiteral("statusLine"));
   setAccessibleDescription(QString::fromUtf8(u8"状态栏"));
   setFixedHeight(20);
@@ -33,5 +34,16 @@ void TStatusLine::ShowNote(const std::string& text, TStatusKind kind) {
 void TStatusLine::Show(const QString& text, TStatusKind kind) {
   FKind = text.isEmpty() ? TStatusKind::Info : kind;
   setPalette(FKind == TStatusKind::Failure ? FFailureColours : FInfoColours);
+  // A screen reader reads the line by its accessible name and speaks a change
+  // of it (NameChanged), once per message: a new name tells it; QLabel tells a
+  // new text only while the name is empty, so the name leads, and trails when
+  // the line empties. A message said again is told again.
+  const bool again = text == accessibleName();
+  if (text.isEmpty()) setText(text);
+  setAccessibleName(text);
   setText(text);
+  if (again && !text.isEmpty()) {
+    QAccessibleEvent told(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&told);
+  }
 }

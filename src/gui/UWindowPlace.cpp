@@ -49,7 +49,8 @@ void TWindowPlace::Restore() {
     // A passing failure (a file not readable now) leaves the file as it is.
     FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"无法读取窗口位置文件“%1”（%2），"
                                                u8"窗口以默认大小打开。")
-                                 .arg(Native(FilePath()), file.errorString())));
+                                 .arg(Native(FilePath()), file.errorString())),
+                       TStatusKind::Failure);
     return;
   }
   QJsonParseError error;
@@ -98,13 +99,16 @@ void TWindowPlace::MoveAside(const QString& problem) {
       QStringLiteral("/window.unreadable-%1.json")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
   if (QDir(FFolder).rename(FilePath(), aside)) {
-    FStatus.ShowStatus(ToGbk(
-        QString::fromUtf8(u8"窗口位置文件无法读取（%1），已改名为“%2”保留；窗口以默认大小打开。")
-            .arg(problem, Native(aside))));
+    FStatus.ShowStatus(
+        ToGbk(QString::fromUtf8(
+                  u8"窗口位置文件无法读取（%1），已改名为“%2”保留；窗口以默认大小打开。")
+                  .arg(problem, Native(aside))),
+        TStatusKind::Failure);
     return;
   }
   FLeaveFile = true;
   FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"窗口位置文件“%1”无法读取（%2），也无法改名保留；"
                                              u8"窗口以默认大小打开，这次关闭时不改动它。")
-                               .arg(Native(FilePath()), problem)));
+                               .arg(Native(FilePath()), problem)),
+                     TStatusKind::Failure);
 }
