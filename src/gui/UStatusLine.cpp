@@ -34,16 +34,20 @@ void TStatusLine::ShowNote(const std::string& text, TStatusKind kind) {
 void TStatusLine::Show(const QString& text, TStatusKind kind) {
   FKind = text.isEmpty() ? TStatusKind::Info : kind;
   setPalette(FKind == TStatusKind::Failure ? FFailureColours : FInfoColours);
-  // A screen reader reads the line by its accessible name and speaks a change
-  // of it (NameChanged), once per message: a new name tells it; QLabel tells a
-  // new text only while the name is empty, so the name leads, and trails when
-  // the line empties. A message said again is told again.
-  const bool again = text == accessibleName();
-  if (text.isEmpty()) setText(text);
-  setAccessibleName(text);
-  setText(text);
-  if (again && !text.isEmpty()) {
-    QAccessibleEvent told(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&told);
+  // A screen reader reads the line by its accessible name, kept as its text,
+  // and speaks each change of the name (NameChanged): one for each message,
+  // also a message said again. setAccessibleName tells a change; QLabel tells
+  // a new text itself only while the name is empty, so a text comes with the
+  // name already set, and an empty one before the name goes.
+  if (text == accessibleName()) {
+    if (text.isEmpty()) return;
+    QAccessibleEvent again(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&again);
+  } else if (text.isEmpty()) {
+    setText(text);
+    setAccessibleName(text);
+  } else {
+    setAccessibleName(text);
+    setText(text);
   }
 }

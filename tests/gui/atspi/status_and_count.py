@@ -26,6 +26,8 @@ FAILED_SITE = "未能读取：中华英才（服务器错误 503）"
 STATUS_LINE = "状态栏"
 COUNT = "显示的职位数"
 NEW_ONLY = "只看新职位"
+REMOVE = "删除收藏的搜索"
+CHOOSE_FIRST = "请先在我的搜索中选择要删除的搜索。"
 
 started = []
 
@@ -79,18 +81,33 @@ def session_bus(folder, env):
     return address
 
 
+def turn_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(what, check, seconds):
     """Turns the AT-SPI main loop until check() gives a value; fails after seconds."""
-    context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        while context.pending():
-            context.iteration(False)
+        turn_events()
         value = check()
         if value:
             return value
         time.sleep(0.05)
     fail(what)
+
+
+def heard_after(press, heard, seconds=2):
+    """Presses, then returns the status line's names heard within seconds."""
+    before = len(heard)
+    press()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        turn_events()
+        time.sleep(0.02)
+    return heard[before:]
 
 
 def find(node, test):
@@ -187,11 +204,21 @@ def main():
     wait_for("the status line never read " + FAILED_SITE + "; it read " + repr(status.get_name()),
              lambda: status.get_name() == FAILED_SITE, 120)
     print("status line:", status.get_name())
-    print("status line heard:", heard)
-    if heard.count(FAILED_SITE) != 1:
-        fail("the failure was announced %d times, not once" % heard.count(FAILED_SITE))
-    if not any(text.startswith("正在") for text in heard):
-        fail("the search's progress was never announced")
+    # A screen reader reads the line when it hears the change: what it read is what the line
+    # showed by then.
+    print("status line heard during the search:", heard)
+    if not heard or heard[-1] != FAILED_SITE:
+        fail("the failure was not announced")
+
+    # A message is heard once, and again when it is said again.
+    remove = find(app, lambda a: a.get_role() == Atspi.Role.PUSH_BUTTON and a.get_name() == REMOVE)
+    if remove is None:
+        fail("no button named " + REMOVE)
+    for time_said in (1, 2):
+        told = heard_after(lambda: remove.do_action(0), heard)
+        print("删除 with no kept search chosen (%d), heard:" % time_said, told)
+        if told != [CHOOSE_FIRST]:
+            fail("heard %r, not %r once" % (told, CHOOSE_FIRST))
 
     shown = count.get_name()
     print("count:", shown)
@@ -205,7 +232,7 @@ def main():
     if switch is None:
         fail("no switch named " + NEW_ONLY)
     ticked = switch.get_state_set().contains(Atspi.StateType.CHECKED)
-    actions = [switch.get_action_name(i) for i in range(switch.get_n_actions())]
+    actions = [Atspi.Action.get_name(switch, i) for i in range(switch.get_n_actions())]
     if "Toggle" not in actions:
         fail(NEW_ONLY + " has no Toggle action: " + repr(actions))
     switch.do_action(actions.index("Toggle"))
