@@ -115,8 +115,9 @@ class TResultsSift : public QObject {
   std::optional<TSiftSwitches> FKeptSwitches;
   std::string FDay;
   std::vector<TCard> FCards;
-  std::vector<TSiftMark> FMarks;                         // FCards' marks, in the same order
-  std::vector<bool> FMarksDue;  // for each of FCards, whether the store's marks are still to come
+  std::vector<TSiftMark> FMarks;  // FCards' marks, in the same order
+  // For each of FCards, whether the store's marks of it are still to come.
+  std::vector<bool> FMarksDue;
   std::unordered_map<std::int32_t, std::size_t> FIndex;  // by card number
   TSifted FShown;
   // True while the page may show something else than every card in order.
