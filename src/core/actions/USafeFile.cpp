@@ -66,9 +66,10 @@ bool WriteFileSafely(const std::string& path, const std::string& bytes, std::str
   }
   const std::string folder =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  // The rename would put the file in the link's place: the link is the
-  // user's, and what it points to is never written through it either.
-  if (IsSymlink(path)) {
+  // A private file lives in the data folder, where a link at its path is
+  // refused: the rename would put the file in the link's place, and what it
+  // points to is never written through it either.
+  if (access == TFileAccess::Private && IsSymlink(path)) {
     reason = ErrorText(ELOOP);
     return false;
   }
