@@ -2,14 +2,16 @@
 
 #include <sys/stat.h>
 
-std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err) {
+std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err,
+                                         TReadOnlyNote note) {
   TStoreOpening opening = OpenJobsStore(folder);
   if (!opening.FMovedTo.empty()) {
     err << "korvanta-cli: the jobs store " << opening.FPath << " could not be used ("
         << opening.FProblem << "); it was moved to " << opening.FMovedTo << '\n';
   } else if (opening.FReadOnly && opening.FStore) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " is read-only (" << opening.FProblem
-        << "): nothing in it can be changed\n";
+    if (note == TReadOnlyNote::Tell)
+      err << "korvanta-cli: the jobs store " << opening.FPath << " is read-only ("
+          << opening.FProblem << "): nothing in it can be changed\n";
   } else if (!opening.FProblem.empty()) {
     err << "korvanta-cli: the jobs store " << opening.FPath << " could not be opened ("
         << opening.FProblem << ")\n";
