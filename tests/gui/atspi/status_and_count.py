@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 KORVANTA, KORVANTA_CLI, REPLAY, SITES = sys.argv[1:5]
 KEPT = "北京java"
@@ -141,8 +142,7 @@ def described(app, role, description):
     return find(app, lambda a: a.get_role() == role and a.get_description() == description)
 
 
-def main():
-    folder = tempfile.mkdtemp(prefix="korvanta-atspi-")
+def main(folder):
     env = dict(os.environ)
     for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "no_proxy"):
         env.pop(name, None)
@@ -176,6 +176,8 @@ def main():
 
     global Atspi, GLib
     import gi
+    # This libatspi marks its action names deprecated and offers nothing else for them.
+    warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi, GLib
 
@@ -232,7 +234,7 @@ def main():
     if switch is None:
         fail("no switch named " + NEW_ONLY)
     ticked = switch.get_state_set().contains(Atspi.StateType.CHECKED)
-    actions = [Atspi.Action.get_name(switch, i) for i in range(switch.get_n_actions())]
+    actions = [switch.get_action_name(i) for i in range(switch.get_n_actions())]
     if "Toggle" not in actions:
         fail(NEW_ONLY + " has no Toggle action: " + repr(actions))
     switch.do_action(actions.index("Toggle"))
@@ -246,8 +248,10 @@ def main():
     listener.deregister("object:property-change:accessible-name")
 
 
+test_folder = tempfile.mkdtemp(prefix="korvanta-atspi-")
 try:
-    main()
+    main(test_folder)
 finally:
     stop_all()
+    shutil.rmtree(test_folder, ignore_errors=True)
 print("PASS")
