@@ -108,7 +108,8 @@ int ForgetCliSearch(const std::string& folder, const std::string& name, std::ost
 
 int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm& form,
                  std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  const std::unique_ptr<TJobsStore> store =
+      OpenCliStore(folder, err, TReadOnlyNote::LeaveToTheSearch);
   if (!store) return 1;
   std::optional<TKeptSearch> search;
   try {
@@ -127,9 +128,10 @@ int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm
 }
 
 void NoteCliKeptRun(const std::string& folder, const std::string& name, std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  const std::unique_ptr<TJobsStore> store =
+      OpenCliStore(folder, err, TReadOnlyNote::LeaveToTheSearch);
   try {
-    if (store) NoteKeptRun(*store, name, UtcNow());
+    if (store && !store->ReadOnly()) NoteKeptRun(*store, name, UtcNow());
   } catch (const TStoreError& failure) {
     err << "korvanta-cli: "
         << Said(Tr("the jobs store could not note the run (%s)"), failure.what()) << '\n';

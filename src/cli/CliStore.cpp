@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include "CliLanguage.h"
-std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err) {
+
+std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err,
+                                         TReadOnlyNote note) {
   TStoreOpening opening = OpenJobsStore(folder);
   if (!opening.FMovedTo.empty()) {
     err << "korvanta-cli: "
@@ -11,10 +13,12 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
                 opening.FProblem, opening.FMovedTo)
         << '\n';
   } else if (opening.FReadOnly && opening.FStore) {
-    err << "korvanta-cli: "
-        << Said(Tr("the jobs store %s is read-only (%s): nothing in it can be changed"),
-                opening.FPath, opening.FProblem)
-        << '\n';
+    if (note == TReadOnlyNote::Tell) {
+      err << "korvanta-cli: "
+          << Said(Tr("the jobs store %s is read-only (%s): nothing in it can be changed"),
+                  opening.FPath, opening.FProblem)
+          << '\n';
+    }
   } else if (!opening.FProblem.empty()) {
     err << "korvanta-cli: "
         << Said(Tr("the jobs store %s could not be opened (%s)"), opening.FPath, opening.FProblem)

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "store/UJobText.h"
 #include "store/UKeptSearches.h"
 #include "store/UNewJobs.h"
+#include "store/UStoreFiles.h"
 #include "store/UStoreTime.h"
 #include "web/UCodePage.h"
 
@@ -68,38 +68,6 @@ class TWatchOutput : public TCliOutput {
 
   std::vector<TCard> FCards;
   std::vector<std::int32_t> FSameAs;  // each card's same_as, in the same order
-};
-
-// Holds the data folder's watch lock while it lives.
-class TWatchLock {
- public:
-  explicit TWatchLock(const std::string& folder) {
-    std::string error;
-    if (!MakePrivateFolder(folder, error)) {
-      FProblem = error;
-      return;
-    }
-    FFd = ::open((folder + "/watch.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (FFd < 0) {
-      FProblem = std::strerror(errno);
-    } else if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
-      FBusy = errno == EWOULDBLOCK;
-      FProblem = std::strerror(errno);
-    }
-  }
-  ~TWatchLock() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TWatchLock(const TWatchLock&) = delete;
-  TWatchLock& operator=(const TWatchLock&) = delete;
-
-  bool Busy() const { return FBusy; }
-  const std::string& Problem() const { return FProblem; }
-
- private:
-  int FFd = -1;
-  bool FBusy = false;
-  std::string FProblem;
 };
 
 // Returns true when lastRun (as the store keeps it) was less than
@@ -230,13 +198,18 @@ void AnswerClicks(TDesktopNotifier& notifier, const TSentNotices& sent) {
 // the jobs store are let go on return.
 int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& notifier,
                     TSentNotices& sent, std::ostream& err) {
-  TWatchLock lock(folder);
+  std::string folderProblem;
+  if (!MakePrivateFolder(folder, folderProblem)) {
+    err << "korvanta-cli: " << Said(Tr("cannot take the watch's lock (%s)"), folderProblem) << '\n';
+    return 1;
+  }
+  const TFileLock lock(folder + "/watch.lock", TLockWait::DoNotWait);
   if (lock.Busy()) {
     err << "korvanta-cli: " << Tr("another --watch is running; this one leaves") << '\n';
     return 0;
   }
-  if (!lock.Problem().empty()) {
-    err << "korvanta-cli: " << Said(Tr("cannot lock %s/watch.lock (%s)"), folder, lock.Problem())
+  if (!lock.Held()) {
+    err << "korvanta-cli: " << Said(Tr("cannot take the watch's lock (%s)"), lock.Problem())
         << '\n';
     return 1;
   }

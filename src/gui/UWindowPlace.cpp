@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QWidget>
 
+#include "UDataFile.h"
 #include "UGbkText.h"
 #include "UStatusLine.h"
 #include "actions/USafeFile.h"
@@ -43,14 +44,25 @@ QString TWindowPlace::FilePath() const {
 
 void TWindowPlace::Restore() {
   if (FFolder.isEmpty()) return;
-  QFile file(FilePath());
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    // A passing failure (a file not readable now) leaves the file as it is.
-    FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"无法读取窗口位置文件“%1”（%2），"
-                                               u8"窗口以默认大小打开。")
-                                 .arg(Native(FilePath()), file.errorString())));
-    return;
+  QFile file;
+  QString problem;
+  switch (OpenDataFile(FilePath(), file, problem)) {
+    case TDataFileOpening::Opened:
+      break;
+    case TDataFileOpening::Missing:
+      return;
+    case TDataFileOpening::Link:
+      FLeaveFile = true;
+      FStatus.ShowStatus(
+          ToGbk(QString::fromUtf8(u8"窗口位置文件%1；窗口以默认大小打开，关闭时不保存位置。")
+                    .arg(LinkRefusal(FilePath()))));
+      return;
+    case TDataFileOpening::Failed:
+      // A passing failure (a file not readable now) leaves the file as it is.
+      FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"无法读取窗口位置文件“%1”（%2），"
+                                                 u8"窗口以默认大小打开。")
+                                   .arg(Native(FilePath()), problem)));
+      return;
   }
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);

@@ -22,7 +22,8 @@ class TWindowPlace : public QObject {
   TWindowPlace(QWidget& window, QSplitter& splitter, TStatusLine& status, const QString& folder);
 
   // Gives the window and the splitter what the file holds. Call before the
-  // window is first shown. A missing file leaves the window as it was built.
+  // window is first shown. A missing file leaves the window as it was built;
+  // a symbolic link at the file's path is neither read nor replaced.
   void Restore();
 
   // Writes the window's place and the splitter's sizes as they are now.
@@ -42,6 +43,7 @@ class TWindowPlace : public QObject {
   QSplitter& FSplitter;
   TStatusLine& FStatus;
   QString FFolder;
-  // The file could be neither read nor moved aside: it is not replaced.
+  // The file could be neither read nor moved aside, or is a symbolic link:
+  // it is not replaced.
   bool FLeaveFile = false;
 };

@@ -115,6 +115,15 @@ std::int64_t StoreNumber(const std::string& path, const char* sql) {
   return number;
 }
 
+// Returns how many times part is found in text.
+std::size_t TimesFound(const std::string& text, const std::string& part) {
+  std::size_t times = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++times;
+  }
+  return times;
+}
+
 // ChinaHR's pager for 北京 测试 cycles: 8 pages give 65 cards of 26 jobs.
 const std::vector<std::string> kChinahrCycle = {"--city", "北京",      "--keyword",
                                                 "测试",   "--chinahr", "8"};
@@ -948,6 +957,11 @@ TEST(CliHistoryTest, ReadOnlyStoreIsReadAndNeverWritten) {
     EXPECT_EQ(Numbers(again), NumbersWithout(all, {"外包"}));
     EXPECT_EQ(NewValues(again), std::vector<std::string>(again.Items().size(), "null"));
     EXPECT_NE(site.LastStderr().find("not remembered"), std::string::npos) << site.LastStderr();
+    // A kept search runs there, its run not noted, and that is said once.
+    const TProcessResult run = site.Run({"--run", "北京java", "--format", "json"});
+    EXPECT_EQ(run.FStatus, 0) << run.FStderr;
+    EXPECT_EQ(Numbers(TJson::Parse(run.FStdout)), NumbersWithout(all, {"外包"}));
+    EXPECT_EQ(TimesFound(run.FStderr, "read-only"), 1u) << run.FStderr;
 
     const TProcessResult status = site.Run({"--set-status", url, "面试"});
     EXPECT_EQ(status.FStatus, 1) << status.FStderr;
@@ -956,6 +970,63 @@ TEST(CliHistoryTest, ReadOnlyStoreIsReadAndNeverWritten) {
     EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
     EXPECT_TRUE(ReadFileBytes(site.Store() + "-wal") == walBefore) << "its WAL was changed";
     std::filesystem::permissions(site.Folder(), std::filesystem::perms::owner_all);
+  }
+}
+
+// A store an older version made, where it may not be brought up to date, is
+// read as it is: what that version had no table for lists as nothing, and
+// the file is not changed.
+TEST(CliHistoryTest, OlderStoreThatMayNotBeWrittenIsReadAsItIs) {
+  const struct {
+    const char* FName;
+    const char* FOlder;  // takes the later steps' tables away
+    int FVersion;
+    bool FHasStatuses;
+  } cases[] = {
+      {"before the statuses",
+       "DROP TABLE block_words; DROP TABLE sift_switches; DROP TABLE status_changes;"
+       " DROP TABLE job_status;",
+       3, false},
+      {"before the block list", "DROP TABLE block_words; DROP TABLE sift_switches;", 4, true},
+  };
+  const std::vector<std::string> search = {"--city", "北京", "--keyword", "java", "--58", "2"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TStoreSite site;
+    const TJson all = site.Json(search);
+    const std::string url = all.Items().at(0)["url"].AsString();
+    ASSERT_EQ(site.Run({"--set-status", url, "已投递"}).FStatus, 0);
+    std::vector<std::string> keep = search;
+    keep.insert(keep.end(), {"--keep", "北京java"});
+    ASSERT_EQ(site.Run(keep).FStatus, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
+    const std::string older = std::string(c.FOlder) +
+                              " PRAGMA user_version = " + std::to_string(c.FVersion) +
+                              "; PRAGMA wal_checkpoint(TRUNCATE);";
+    ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::filesystem::permissions(site.Store(), std::filesystem::perms::owner_read);
+    const std::string before = ReadFileBytes(site.Store());
+
+    const TProcessResult kept = site.Run({"--kept"});
+    EXPECT_EQ(kept.FStatus, 0) << kept.FStderr;
+    EXPECT_NE(kept.FStdout.find("北京java"), std::string::npos) << kept.FStdout;
+    const TProcessResult history = site.Run({"--history"});
+    EXPECT_EQ(history.FStatus, 0) << history.FStderr;
+    EXPECT_NE(history.FStdout.find("java"), std::string::npos) << history.FStdout;
+    const TProcessResult blocked = site.Run({"--blocked"});
+    EXPECT_EQ(blocked.FStatus, 0) << blocked.FStderr;
+    EXPECT_EQ(blocked.FStdout, "");
+    const TProcessResult tracked = site.Run({"--tracked"});
+    EXPECT_EQ(tracked.FStatus, 0) << tracked.FStderr;
+    EXPECT_EQ(tracked.FStdout.find(url) != std::string::npos, c.FHasStatuses) << tracked.FStdout;
+    // A search there finds no kept block list and hides nothing by it.
+    EXPECT_EQ(Numbers(site.Json(search)), Numbers(all));
+    EXPECT_EQ(site.LastStderr().find("block list"), std::string::npos) << site.LastStderr();
+
+    EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
+    EXPECT_EQ(StoreNumber(site.Store(), "PRAGMA user_version"), c.FVersion);
   }
 }
 

@@ -437,6 +437,47 @@ TEST(CliWatchTest, SecondWatchLeavesAtOnce) {
   EXPECT_TRUE(desk.Shown().empty());
 }
 
+// A symbolic link at the watch's lock is refused, not followed: the watch
+// says so and fails, runs no search, and the link and what it points to
+// stay as they were.
+TEST(CliWatchTest, LinkAtTheLockIsRefused) {
+  const struct {
+    const char* FName;
+    bool FToAFile;
+  } cases[] = {{"a link to nothing", false}, {"a link to a file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TNotificationDesk desk;
+    TReplayServer replay({SitesDir()});
+    TWatchSite site(replay, desk.BusAddress());
+    ASSERT_EQ(site.Run(With(kBeijingCpp, {"--keep", "C++"})).FStatus, 0);
+    TTempDir elsewhere;
+    const std::string target = elsewhere.Path() + "/theirs";
+    const std::string theirs = "not a lock\n";
+    if (c.FToAFile) {
+      ASSERT_TRUE(WriteFileBytes(target, theirs));
+    }
+    const std::string lock = site.Folder() + "/watch.lock";
+    ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+
+    const TProcessResult watch = site.Run({"--watch"});
+    EXPECT_EQ(watch.FStatus, 1);
+    EXPECT_NE(watch.FStderr.find(lock + " is a symbolic link, which is not followed"),
+              std::string::npos)
+        << watch.FStderr;
+    EXPECT_TRUE(desk.Shown().empty());
+    EXPECT_TRUE(site.Json("--kept").Items().at(0)["last_run"].IsNull());
+    char pointsTo[4096] = {};
+    ASSERT_GT(readlink(lock.c_str(), pointsTo, sizeof pointsTo - 1), 0);
+    EXPECT_EQ(std::string(pointsTo), target);
+    if (c.FToAFile) {
+      EXPECT_EQ(ReadFileBytes(target), theirs);
+    } else {
+      EXPECT_FALSE(std::ifstream(target).good());
+    }
+  }
+}
+
 // The notice stays past the service's own timeout; meanwhile the next watch
 // runs (the waiting one holds no lock); a click then opens the window on the
 // kept search, in one argument whatever the name, and the wait ends with the

@@ -280,9 +280,9 @@ class TStartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
 
     form->setWindowState(Qt::WindowNoState);
-    form->resize(890, 450);
-    QTRY_COMPARE_WITH_TIMEOUT(form->height(), 450, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 150, 10000);
+    form->resize(890, 600);
+    QTRY_COMPARE_WITH_TIMEOUT(form->height(), 600, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 200, 10000);
   }
 
   // The page arrives as GBK bytes and is read as GBK, by its declaration.

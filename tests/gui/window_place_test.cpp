@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <filesystem>
 #include <functional>
 
 #include "GuiTestSupport.h"
@@ -158,6 +160,49 @@ class TWindowPlaceTest : public QObject {
              qPrintable(form->StatusLine->text()));
     QVERIFY(form->close());
     QVERIFY(QFile::exists(PlaceFile()));
+  }
+
+  void linkInPlace_data() {
+    QTest::addColumn<bool>("toAFile");
+    QTest::newRow("a link to nothing") << false;
+    QTest::newRow("a link to a file") << true;
+  }
+
+  // A symbolic link at window.json is never followed: the window opens at
+  // its default size and the status line says why; the close replaces,
+  // moves and writes through nothing, so the link and what it points to
+  // stay as they were.
+  void linkInPlace() {
+    QFETCH(bool, toAFile);
+    QVERIFY(QDir().mkpath(QString::fromStdString(DataFolder())));
+    TTempDir elsewhere;
+    const std::string target = elsewhere.Path() + "/theirs.json";
+    const std::string theirs = "{\"not\": \"the window's\"}";
+    if (toAFile) QVERIFY(WriteFileBytes(target, theirs));
+    QVERIFY(QFile::link(QString::fromStdString(target), PlaceFile()));
+
+    std::unique_ptr<TMainWindow> form = Start();
+    QVERIFY(form);
+    QVERIFY(form->isMaximized());
+    QVERIFY2(form->StatusLine->text().contains(QDir::toNativeSeparators(PlaceFile())) &&
+                 form->StatusLine->text().contains(QString::fromUtf8(u8"符号链接")),
+             qPrintable(form->StatusLine->text()));
+    form->showNormal();
+    form->setGeometry(QRect(100, 60, 1000, 700));
+    QVERIFY(form->close());
+    form.reset();
+
+    QCOMPARE(QFile::symLinkTarget(PlaceFile()), QString::fromStdString(target));
+    if (toAFile) {
+      QCOMPARE(ReadFileBytes(target), theirs);
+    } else {
+      QVERIFY(!QFileInfo::exists(QString::fromStdString(target)));
+    }
+    QCOMPARE(
+        QDir(QString::fromStdString(DataFolder()))
+            .entryList({QStringLiteral("window.unreadable-*")}, QDir::AllEntries | QDir::System),
+        QStringList());
+    std::filesystem::remove(PlaceFile().toStdString());
   }
 
   // Qt's own dialogs speak Chinese: the saved list's and the tracker's export

@@ -97,6 +97,22 @@ const char* const kMigrations[] = {
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
+// From this step on each step only makes tables, and their indexes.
+constexpr int kTablesOnlyFrom = 2;
+
+// Returns step (from kTablesOnlyFrom on) making its tables as temporary
+// tables of the connection: a store read as it is, at an older version,
+// then reads them as empty, and its file is not changed.
+std::string AsTemporaryTables(const char* step) {
+  const std::string table = "CREATE TABLE ";
+  std::string temporary = step;
+  for (std::size_t at = temporary.find(table); at != std::string::npos;
+       at = temporary.find(table, at + table.size())) {
+    temporary.insert(at + std::string("CREATE ").size(), "TEMP ");
+  }
+  return temporary;
+}
+
 // The result codes that say the file may be no database any more.
 bool MayBeDamage(int code) {
   const int primary = code & 0xFF;
@@ -347,7 +363,7 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
   }
 }
 
-TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
+TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path), FReadOnly(true) {
   try {
     try {
       FDb =
@@ -365,6 +381,14 @@ TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
       FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
     }
     if (FVersion > kVersion) throw TStoreError(NewerMessage(FVersion), TStoreFault::Newer);
+    if (FVersion < kVersion) {
+      // The tables of the later steps read as empty, as they would be once
+      // made; they are kept in memory, never beside the store.
+      FDb->exec("PRAGMA temp_store = MEMORY");
+      for (int step = std::max(FVersion, kTablesOnlyFrom); step < kVersion; ++step) {
+        FDb->exec(AsTemporaryTables(kMigrations[step]));
+      }
+    }
   } catch (const SQLite::Exception& failure) {
     throw Failure(failure, failure.getErrorCode());
   }

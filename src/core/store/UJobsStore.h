@@ -102,8 +102,9 @@ class TJobsStore {
                       const char* vfs = nullptr);
 
   // Opens the store at path for reading only: nothing is created, brought up
-  // to date or written, also on a read-only disk. A symbolic link at path is
-  // refused. Throws TStoreError.
+  // to date or written, also on a read-only disk; the tables an older
+  // version lacks (from kept searches on) read as empty. A symbolic link at
+  // path is refused. Throws TStoreError.
   static std::unique_ptr<TJobsStore> OpenForReading(const std::string& path);
   ~TJobsStore();
   TJobsStore(const TJobsStore&) = delete;
@@ -148,6 +149,10 @@ class TJobsStore {
   // The store's file.
   const std::string& Path() const { return FPath; }
 
+  // True when the store was opened for reading only (OpenForReading): every
+  // write fails.
+  bool ReadOnly() const { return FReadOnly; }
+
   // The file this store has open, as it was at path when it was opened;
   // none when it could not be told.
   const std::optional<TFileId>& File() const { return FFile; }
@@ -166,6 +171,7 @@ class TJobsStore {
   std::string FPath;
   std::optional<TFileId> FFile;
   int FVersion = 0;  // the file's schema version
+  bool FReadOnly = false;
   bool FFoundDamage = false;
   std::unique_ptr<SQLite::Database> FDb;
   // The statements of RememberPage: the jobs upsert and the sightings insert.

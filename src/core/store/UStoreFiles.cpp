@@ -80,17 +80,19 @@ std::string ReadOnlyReason(const std::string& path) {
   return NotWritable(folder, folderInfo);
 }
 
-TFileLock::TFileLock(const std::string& path) {
+TFileLock::TFileLock(const std::string& path, TLockWait wait) {
   FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (FFd < 0) {
     FProblem = errno == ELOOP ? SymlinkRefusal(path) : path + ": " + ErrorText(errno);
     return;
   }
+  const int how = wait == TLockWait::Wait ? LOCK_EX : LOCK_EX | LOCK_NB;
   int locked;
   do {
-    locked = ::flock(FFd, LOCK_EX);
+    locked = ::flock(FFd, how);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
+    FBusy = errno == EWOULDBLOCK;
     FProblem = path + ": " + ErrorText(errno);
     ::close(FFd);
     FFd = -1;

@@ -44,23 +44,32 @@ std::string ResolvedFolderPath(const std::string& path);
 // owner has taken the write right away; empty when they may be written.
 std::string ReadOnlyReason(const std::string& path);
 
+// Whether taking a lock another program holds waits for it.
+enum class TLockWait { Wait, DoNotWait };
+
 // An exclusive lock on a lock file (created 0600 when missing, never through
-// a symbolic link), held while the object lives. Another holder of the same
-// file, in any program, waits for it.
+// a symbolic link), held while the object lives and let go when its program
+// ends, however it ends.
 class TFileLock {
  public:
-  // Waits for the lock on the file at path. Held() tells whether it was got.
-  explicit TFileLock(const std::string& path);
+  // Takes the lock on the file at path; while another holder of the same
+  // file, in any program, has it, waits for it or, with DoNotWait, leaves
+  // it to that holder (Busy). Held() tells whether it was got.
+  explicit TFileLock(const std::string& path, TLockWait wait = TLockWait::Wait);
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
 
   bool Held() const { return FFd >= 0; }
-  // Why the lock could not be got (the system's reason); empty when held.
+  // True when another holder has the lock (DoNotWait only).
+  bool Busy() const { return FBusy; }
+  // Why the lock could not be got (the system's reason, or SymlinkRefusal
+  // for a symbolic link at path); empty when held.
   const std::string& Problem() const { return FProblem; }
 
  private:
   int FFd = -1;
+  bool FBusy = false;
   std::string FProblem;
 };
 
