@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "CliLanguage.h"
 #include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
@@ -39,8 +40,9 @@ void WriteJson(const std::vector<TSearchSummary>& searches, std::ostream& out) {
 }
 
 void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) {
-  std::vector<std::vector<std::string>> lines = {
-      {"When", "City", "Keyword", "Cards", "New", "Ended", "Sites", "Not read"}};
+  std::vector<std::vector<std::string>> lines = {{Tr("When"), Tr("City"), Tr("Keyword"),
+                                                  Tr("Cards"), Tr("New"), Tr("Ended"), Tr("Sites"),
+                                                  Tr("Not read")}};
   for (const TSearchSummary& search : searches) {
     lines.push_back({LocalTimeOf(search.FStarted, kShownTime), OneLine(search.FCity),
                      OneLine(search.FKeyword), std::to_string(search.FCards),
@@ -54,14 +56,15 @@ void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) 
 
 int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out,
                  std::ostream& err) {
-  TCliStoreReading reading = ReadCliStore(folder, "no search is remembered yet", err);
+  TCliStoreReading reading = ReadCliStore(folder, Tr("no search is remembered yet"), err);
   std::vector<TSearchSummary> searches;
   if (reading.FStore) {
     try {
       searches = reading.FStore->LastSearches(kListed);
-      if (searches.empty()) err << "korvanta-cli: no search is remembered yet\n";
+      if (searches.empty()) err << "korvanta-cli: " << Tr("no search is remembered yet") << '\n';
     } catch (const TStoreError& failure) {
-      err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+      err << "korvanta-cli: " << Said(Tr("the jobs store cannot be read (%s)"), failure.what())
+          << '\n';
       reading.FFailed = true;
     }
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CliHost.h"
+#include "CliLanguage.h"
 #include "CliOutcome.h"
 #include "CliStore.h"
 #include "notify/UDesktopNotifier.h"
@@ -101,7 +102,7 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
     if (outcome.Failed()) run.FNotRead.push_back(outcome.FSite);
   }
   if (!marks) {
-    run.FProblem = "the jobs store could not tell which jobs are new";
+    run.FProblem = Tr("the jobs store could not tell which jobs are new");
     return run;
   }
   const std::vector<TCard>& cards = output.FCards;
@@ -199,16 +200,17 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
                     TSentNotices& sent, std::ostream& err) {
   std::string folderProblem;
   if (!MakePrivateFolder(folder, folderProblem)) {
-    err << "korvanta-cli: cannot take the watch's lock (" << folderProblem << ")\n";
+    err << "korvanta-cli: " << Said(Tr("cannot take the watch's lock (%s)"), folderProblem) << '\n';
     return 1;
   }
   const TFileLock lock(folder + "/watch.lock", TLockWait::DoNotWait);
   if (lock.Busy()) {
-    err << "korvanta-cli: another --watch is running; this one leaves\n";
+    err << "korvanta-cli: " << Tr("another --watch is running; this one leaves") << '\n';
     return 0;
   }
   if (!lock.Held()) {
-    err << "korvanta-cli: cannot take the watch's lock (" << lock.Problem() << ")\n";
+    err << "korvanta-cli: " << Said(Tr("cannot take the watch's lock (%s)"), lock.Problem())
+        << '\n';
     return 1;
   }
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
@@ -217,7 +219,8 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
   if (!read) return 1;
   const std::vector<TKeptSearch>& kept = *read;
   if (kept.empty()) {
-    err << "korvanta-cli: no search is kept yet (korvanta-cli --keep NAME keeps one)\n";
+    err << "korvanta-cli: " << Tr("no search is kept yet (korvanta-cli --keep NAME keeps one)")
+        << '\n';
     return 0;
   }
 
@@ -225,8 +228,9 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
   for (const TKeptSearch& search : kept) {
     const std::string name = GbkToUtf8(search.FName);
     if (!force && RanRecently(search.FLastRun)) {
-      err << name << ": left out, it ran at " << LocalTimeOf(search.FLastRun, "%H:%M")
-          << ", less than 30 minutes ago (--force runs it)\n";
+      err << Said(Tr("%s: left out, it ran at %s, less than 30 minutes ago (--force runs it)"),
+                  name, LocalTimeOf(search.FLastRun, "%H:%M"))
+          << '\n';
       continue;
     }
     TWatchRun run;
@@ -234,31 +238,39 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
       NoteKeptRun(*store, search.FName, UtcNow());
       run = RunKept(search, folder, *store);
     } catch (const TStoreError& failure) {
-      run.FProblem = std::string("the jobs store failed: ") + failure.what();
+      run.FProblem = Said(Tr("the jobs store failed: %s"), failure.what());
     }
     if (run.FExitStatus != 0) status = run.FExitStatus;
-    std::string line = name + ": " + std::to_string(run.FCards) + " cards, ";
+    const std::string cards =
+        Said(TrN("%s card", "%s cards", run.FCards), std::to_string(run.FCards));
+    const std::size_t untold = run.FUntold.size();
+    const std::string jobs = std::to_string(untold);
+    std::string told;
     if (!run.FProblem.empty()) {
-      line += "new jobs not told: " + run.FProblem;
+      told = Said(Tr("new jobs not told: %s"), run.FProblem);
     } else if (run.FUntold.empty()) {
-      line += "no new job";
+      told = Tr("no new job");
     } else {
       std::string error;
       const std::uint32_t notice = notifier.Send(NoticeOf(search, run), error);
       if (notice == 0) {
-        line += std::to_string(run.FUntold.size()) + " new jobs not told: " + error;
+        told =
+            Said(TrN("%s new job not told: %s", "%s new jobs not told: %s", untold), jobs, error);
       } else {
         sent[notice] = name;
         try {
           NoteTold(*store, run.FToTell, UtcNow());
-          line += std::to_string(run.FUntold.size()) + " new jobs told";
+          told = Said(TrN("%s new job told", "%s new jobs told", untold), jobs);
         } catch (const TStoreError& failure) {
-          line += std::to_string(run.FUntold.size()) + " new jobs told, but the jobs store " +
-                  "could not note it (" + failure.what() + ")";
+          told = Said(TrN("%s new job told, but the jobs store could not note it (%s)",
+                          "%s new jobs told, but the jobs store could not note it (%s)", untold),
+                      jobs, failure.what());
         }
       }
     }
-    if (!run.FNotRead.empty()) line += "; not read: " + GbkToUtf8(Listed(run.FNotRead));
+    // One line per kept search: "NAME: 6 cards, 6 new jobs told; not read: SITES".
+    std::string line = Said(Tr("%s: %s, %s"), name, cards, told);
+    if (!run.FNotRead.empty()) line += Said(Tr("; not read: %s"), GbkToUtf8(Listed(run.FNotRead)));
     err << line << std::endl;
   }
   return status;
@@ -274,14 +286,14 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
 int RunWatch(const std::string& folder, bool force, std::ostream& err) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
-    err << "korvanta-cli: cannot start the watch: " << std::strerror(errno) << '\n';
+    err << "korvanta-cli: " << Said(Tr("cannot start the watch: %s"), std::strerror(errno)) << '\n';
     return 1;
   }
   const pid_t parent = ::getpid();
   err.flush();
   const pid_t watch = ::fork();
   if (watch < 0) {
-    err << "korvanta-cli: cannot start the watch: " << std::strerror(errno) << '\n';
+    err << "korvanta-cli: " << Said(Tr("cannot start the watch: %s"), std::strerror(errno)) << '\n';
     ::close(report[0]);
     ::close(report[1]);
     return 1;
@@ -299,7 +311,8 @@ int RunWatch(const std::string& folder, bool force, std::ostream& err) {
     while (::waitpid(watch, &waited, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(waited)) return WEXITSTATUS(waited);
-    err << "korvanta-cli: the watch was ended by signal " << WTERMSIG(waited) << '\n';
+    err << "korvanta-cli: "
+        << Said(Tr("the watch was ended by signal %s"), std::to_string(WTERMSIG(waited))) << '\n';
     return 128 + WTERMSIG(waited);
   }
   ::close(report[0]);
