@@ -19,6 +19,7 @@ packages=(
   libsystemd-dev dbus-daemon dbus-bin dunst systemd
   qt6-translations-l10n
   gettext locales
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }

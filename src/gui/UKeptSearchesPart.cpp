@@ -137,11 +137,11 @@ void TKeptSearchesPart::OnStore(
       if (result) {
         done(*this, *result);
       } else {
-        FStatus.ShowStatus(problem);
+        FStatus.ShowStatus(problem, TStatusKind::Failure);
       }
     };
   });
-  if (!open) FStatus.ShowStatus(kNoStore);
+  if (!open) FStatus.ShowStatus(kNoStore, TStatusKind::Failure);
 }
 
 void TKeptSearchesPart::Start(const std::string& openName) {
@@ -175,7 +175,8 @@ void TKeptSearchesPart::OpenKept(const std::string& name) {
         if (found) {
           part.RunKept(*found, true);
         } else {
-          part.FStatus.ShowStatus(Gbk(u8"没有名为“") + name + Gbk(u8"”的收藏搜索。"));
+          part.FStatus.ShowStatus(Gbk(u8"没有名为“") + name + Gbk(u8"”的收藏搜索。"),
+                                  TStatusKind::Failure);
         }
       });
 }
@@ -251,7 +252,7 @@ void TKeptSearchesPart::KeepForm() {
     TSearchRequest request;
     std::string message;
     if (!CheckSearchForm(ReadSearchForm(FBridge, page), request, message)) {
-      FStatus.ShowStatus(message);
+      FStatus.ShowStatus(message, TStatusKind::Failure);
       return;
     }
     TKeptSearch search;
@@ -264,7 +265,7 @@ void TKeptSearchesPart::KeepForm() {
         },
         [name = search.FName](TKeptSearchesPart& part, const TChange& change) {
           part.ShowKept(change.FKept);
-          part.FStatus.ShowStatus(Gbk(u8"已收藏此搜索：") + name);
+          part.FStatus.ShowStatus(Gbk(u8"已收藏此搜索：") + name, TStatusKind::Info);
         });
   });
 }
@@ -299,7 +300,8 @@ void TKeptSearchesPart::Renamed(QTreeWidgetItem* item) {
         part.ShowKept(change.FKept);
         part.FStatus.ShowStatus(change.FRefused.empty()
                                     ? Gbk(u8"已将“") + from + Gbk(u8"”改名为“") + to + Gbk(u8"”。")
-                                    : change.FRefused);
+                                    : change.FRefused,
+                                change.FRefused.empty() ? TStatusKind::Info : TStatusKind::Failure);
       });
 }
 
@@ -311,7 +313,7 @@ const TKeptSearch* TKeptSearchesPart::KeptOf(QTreeWidgetItem* item) const {
 void TKeptSearchesPart::RemoveChosen() {
   const TKeptSearch* chosen = KeptOf(List->currentItem());
   if (chosen == nullptr) {
-    FStatus.ShowStatus(Gbk(u8"请先在我的搜索中选择要删除的搜索。"));
+    FStatus.ShowStatus(Gbk(u8"请先在我的搜索中选择要删除的搜索。"), TStatusKind::Failure);
     return;
   }
   OnStore<TChange>(
@@ -330,11 +332,12 @@ void TKeptSearchesPart::RemoveChosen() {
       [](TKeptSearchesPart& part, const TChange& change) {
         part.ShowKept(change.FKept);
         if (!change.FRefused.empty()) {
-          part.FStatus.ShowStatus(change.FRefused);
+          part.FStatus.ShowStatus(change.FRefused, TStatusKind::Failure);
           return;
         }
         part.FRemoved = change.FRemoved;
-        part.FStatus.ShowStatus(Gbk(u8"已从我的搜索中删除：") + part.FRemoved.FName);
+        part.FStatus.ShowStatus(Gbk(u8"已从我的搜索中删除：") + part.FRemoved.FName,
+                                TStatusKind::Info);
         part.UndoText->setText(QString::fromUtf8(u8"已删除“%1”").arg(FromGbk(part.FRemoved.FName)));
         part.UndoBar->show();
         part.FUndoTime.start();
@@ -359,7 +362,8 @@ void TKeptSearchesPart::UndoRemove() {
       },
       [name = FRemoved.FName](TKeptSearchesPart& part, const TChange& change) {
         part.ShowKept(change.FKept);
-        part.FStatus.ShowStatus(change.FRefused.empty() ? Gbk(u8"已恢复删除的搜索：") + name
-                                                        : change.FRefused);
+        part.FStatus.ShowStatus(
+            change.FRefused.empty() ? Gbk(u8"已恢复删除的搜索：") + name : change.FRefused,
+            change.FRefused.empty() ? TStatusKind::Info : TStatusKind::Failure);
       });
 }

@@ -182,6 +182,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
           &TResultsSift::NoteSameAs);
   connect(FSession->FJobMarks.get(), &TWindowJobMarks::CardsRemembered, ResultsSift,
           &TResultsSift::NoteRemembered);
+  connect(FSession->FJobMarks.get(), &TWindowJobMarks::MarksLeftOut, ResultsSift,
+          &TResultsSift::NoteMarksLeftOut);
   connect(FTracker.get(), &TWindowTracker::CardSetAside, ResultsSift, &TResultsSift::NoteSetAside);
   MySearches = new TKeptSearchesPart(*FBridge, *StatusLine, *FSession, [this] {
     FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
@@ -337,7 +339,8 @@ void TMainWindow::SaveCard(const TCard& card) {
   Tabs->setCurrentWidget(SavedTab);
   if (!SavedTab->AddCard(card)) {
     StatusLine->ShowStatus(Gbk(u8"这个职位已在保存列表中，没有再次加入：") +
-                           korvanta::Utf8ToGbk(JobValuesOf(card).FTitle));
+                               korvanta::Utf8ToGbk(JobValuesOf(card).FTitle),
+                           TStatusKind::Info);
     return;
   }
   FTracker->Saved(card);

@@ -8,5 +8,5 @@ void ShowSiteContact(TStatusLine& status, const std::string& site) {
 
 void ShowOutcomeSummary(TStatusLine& status, const std::vector<TSiteOutcome>& outcomes) {
   const std::string summary = FailureSummary(outcomes);
-  if (!summary.empty()) status.ShowNote(summary);
+  if (!summary.empty()) status.ShowNote(summary, TStatusKind::Failure);
 }

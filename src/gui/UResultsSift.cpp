@@ -16,6 +16,16 @@
 using korvanta::Gbk;
 using korvanta::Utf8ToGbk;
 
+namespace {
+
+// Whether switches hide cards by what the jobs store says of them (set
+// aside, or a copy of a job shown earlier on another site).
+bool WaitsForMarks(const TSiftSwitches& switches) {
+  return switches.FHideSetAside || switches.FOncePerJob;
+}
+
+}  // namespace
+
 TResultsSift::TResultsSift(TResultsBar& bar, TBrowserBridge& bridge, TStatusLine& status,
                            TWindowJobMarks& marks, QObject* parent)
     : QObject(parent), FBar(bar), FBridge(bridge), FStatus(status), FJobMarks(marks) {
@@ -57,7 +67,7 @@ void TResultsSift::ReadKept() {
     } catch (const TStoreError& failure) {
       const std::string told =
           Gbk(u8"未能读取保存的屏蔽词和筛选设置：") + Utf8ToGbk(failure.what());
-      return [this, told] { FStatus.ShowStatus(told); };
+      return [this, told] { FStatus.ShowStatus(told, TStatusKind::Failure); };
     }
   });
 }
@@ -72,7 +82,7 @@ void TResultsSift::Keep(std::function<void(TJobsStore& store)> keep, const char*
           return [] {};
         } catch (const TStoreError& failure) {
           const std::string told = Gbk(notKeptUtf8) + Utf8ToGbk(failure.what());
-          return [this, told] { FStatus.ShowStatus(told); };
+          return [this, told] { FStatus.ShowStatus(told, TStatusKind::Failure); };
         }
       });
 }
@@ -99,7 +109,7 @@ void TResultsSift::EditBlockWords(std::function<void(TJobsStore& store)> edit) {
               Gbk(u8"屏蔽词未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
           return [this, told] {
             --FWordEditsOnTheWay;
-            FStatus.ShowStatus(told);
+            FStatus.ShowStatus(told, TStatusKind::Failure);
           };
         }
       });
@@ -118,7 +128,7 @@ void TResultsSift::ReadBlockWords() {
       };
     } catch (const TStoreError& failure) {
       const std::string told = Gbk(u8"未能读取保存的屏蔽词：") + Utf8ToGbk(failure.what());
-      return [this, told] { FStatus.ShowStatus(told); };
+      return [this, told] { FStatus.ShowStatus(told, TStatusKind::Failure); };
     }
   });
 }
@@ -146,8 +156,10 @@ void TResultsSift::StartSearch(const std::string& day) {
   FDay = day;
   FCards.clear();
   FMarks.clear();
+  FMarksDue.clear();
   FIndex.clear();
   FReleasedUpTo = 0;
+  FAwaitingMarks = 0;
   FShown = TSifted{};
   // The panel has been emptied: nothing is hidden or moved.
   FSifted = false;
@@ -156,15 +168,18 @@ void TResultsSift::StartSearch(const std::string& day) {
 }
 
 void TResultsSift::AddCards(const std::vector<TCard>& cards) {
+  const bool marksDue = FJobMarks.MarksComing();
   for (const TCard& card : cards) {
     FIndex[card.FNo] = FCards.size();
     FCards.push_back(card);
     FMarks.push_back(TSiftMark{});
+    FMarksDue.push_back(marksDue);
   }
   // Sorted by date, a new card may belong above those on screen: once cards
-  // show, the new ones wait rather than push the others down. Anywhere else
-  // they come after the cards shown, out of the way.
-  const bool cardsShow = !FShown.FVisible.empty();
+  // show, or are about to once their marks come, the new ones wait rather
+  // than push the others down. Anywhere else they come after the cards
+  // shown, out of the way.
+  const bool cardsShow = !FShown.FVisible.empty() || FAwaitingMarks > 0;
   if (!(FBar.Switches().FByDate && cardsShow) && !FCards.empty()) {
     FReleasedUpTo = FCards.back().FNo;
   }
@@ -193,9 +208,15 @@ void TResultsSift::NoteRemembered(const std::vector<TCardMark>& marked) {
     if (found == FIndex.end()) continue;
     FMarks[found->second].FNew = card.FMark.FNew;
     FMarks[found->second].FSetAside = IsSetAside(card.FStatus);
+    FMarksDue[found->second] = false;
   }
   const TSiftSwitches switches = FBar.Switches();
-  if (switches.FNewOnly || switches.FHideSetAside) ApplySoon();
+  if (switches.FNewOnly || WaitsForMarks(switches)) ApplySoon();
+}
+
+void TResultsSift::NoteMarksLeftOut() {
+  std::fill(FMarksDue.begin(), FMarksDue.end(), false);
+  if (WaitsForMarks(FBar.Switches())) ApplySoon();
 }
 
 void TResultsSift::NoteSetAside(std::int32_t no) {
@@ -228,6 +249,15 @@ void TResultsSift::Apply() {
   const std::string typed = FBar.TypedWord();
   if (!typed.empty()) filter.FBlockWords.push_back(Utf8ToGbk(typed));
   FShown = Sift(FCards, FMarks, filter, FDay);
+  // A card whose marks may still hide it waits for them.
+  FAwaitingMarks = 0;
+  if (WaitsForMarks(filter)) {
+    const auto due = std::remove_if(
+        FShown.FVisible.begin(), FShown.FVisible.end(),
+        [this](std::int32_t no) { return static_cast<bool>(FMarksDue[FIndex.at(no)]); });
+    FAwaitingMarks = static_cast<std::size_t>(FShown.FVisible.end() - due);
+    FShown.FVisible.erase(due, FShown.FVisible.end());
+  }
   const auto held = std::stable_partition(FShown.FVisible.begin(), FShown.FVisible.end(),
                                           [this](std::int32_t no) { return no <= FReleasedUpTo; });
   FBar.ShowHeld(static_cast<std::size_t>(FShown.FVisible.end() - held));

@@ -5,7 +5,10 @@
 // the cards stay in the page with their numbers and ids, only hidden or
 // moved, so every card command keeps working. While a search adds cards to
 // a view sorted by date, the cards on screen stay where they are: the new
-// ones wait until the user asks for them or changes the bar. It keeps the
+// ones wait until the user asks for them or changes the bar. While a switch
+// that hides cards by what the store says of them is on, a card waits for
+// the store's marks before it shows, so that it never shows and then goes;
+// when the store fails the search, the cards show unmarked. It keeps the
 // bar's switches in the jobs store, and adds and removes block words there
 // one by one against the store's own list, on the store's writer thread.
 #pragma once
@@ -62,6 +65,10 @@ class TResultsSift : public QObject {
   // The jobs store has told whether each card is new and its job's status.
   void NoteRemembered(const std::vector<TCardMark>& marked);
 
+  // The store has failed the current search: no more marks come, and the
+  // cards waiting for them show as they are.
+  void NoteMarksLeftOut();
+
   // Card no's job was set aside (不感兴趣) from the page: it, its repeats and
   // the copies linked to it are.
   void NoteSetAside(std::int32_t no);
@@ -108,7 +115,9 @@ class TResultsSift : public QObject {
   std::optional<TSiftSwitches> FKeptSwitches;
   std::string FDay;
   std::vector<TCard> FCards;
-  std::vector<TSiftMark> FMarks;                         // FCards' marks, in the same order
+  std::vector<TSiftMark> FMarks;  // FCards' marks, in the same order
+  // For each of FCards, whether the store's marks of it are still to come.
+  std::vector<bool> FMarksDue;
   std::unordered_map<std::int32_t, std::size_t> FIndex;  // by card number
   TSifted FShown;
   // True while the page may show something else than every card in order.
@@ -116,6 +125,8 @@ class TResultsSift : public QObject {
   bool FApplyQueued = false;
   // The cards numbered up to this one may show; later ones are held back.
   std::int32_t FReleasedUpTo = 0;
+  // The cards the last answer would have shown but for their marks to come.
+  std::size_t FAwaitingMarks = 0;
   // The block-word edits sent to the store and not yet answered.
   int FWordEditsOnTheWay = 0;
 };

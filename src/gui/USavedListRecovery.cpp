@@ -133,8 +133,9 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
     if (FLock->Busy()) {
       FLock.reset();
       FOwnership = TOwnership::OtherWindow;
-      FStatus.ShowStatus(ToGbk(QString::fromUtf8(
-          u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。")));
+      FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"另一个Korvanta窗口正在保管保存列表：本窗口的保"
+                                                 u8"存列表不做崩溃恢复，关闭前请导出。")),
+                         TStatusKind::Failure);
       return false;
     }
   }
@@ -193,7 +194,7 @@ void TSavedListRecovery::Restore() {
   }
   FWritten = bytes.toStdString();
   FTab.ListBox->setPlainText(text);
-  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")));
+  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")), TStatusKind::Info);
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {

@@ -89,7 +89,7 @@ bool TSearchSession::TakeRequest(const TPageSnapshot& page) {
   TSearchRequest request = FRequest;
   std::string message;
   if (!CheckSearchForm(form, request, message)) {
-    FStatus.ShowStatus(message);
+    FStatus.ShowStatus(message, TStatusKind::Failure);
     return false;
   }
   FRequest = request;

@@ -1,12 +1,13 @@
 #include "UStatusLine.h"
 
+#include <QAccessible>
+
 #include "UGbkText.h"
 #include "UWindowLook.h"
 #include "search/USearchHost.h"
 
 TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
-  // No accessible name: a screen reader reads a label's name, which is then
-  // its text, and QLabel announces each change of it.
+  // The accessible name is the text, set with it (Show).
   setObjectName(QStringLiteral("statusLine"));
   setAccessibleDescription(QString::fromUtf8(u8"状态栏"));
   setFixedHeight(20);
@@ -33,5 +34,20 @@ void TStatusLine::ShowNote(const std::string& text, TStatusKind kind) {
 void TStatusLine::Show(const QString& text, TStatusKind kind) {
   FKind = text.isEmpty() ? TStatusKind::Info : kind;
   setPalette(FKind == TStatusKind::Failure ? FFailureColours : FInfoColours);
-  setText(text);
+  // A screen reader reads the line by its accessible name, kept as its text,
+  // and speaks each change of the name (NameChanged): one for each message,
+  // also a message said again. setAccessibleName tells a change; QLabel tells
+  // a new text itself only while the name is empty, so a text comes with the
+  // name already set, and an empty one before the name goes.
+  if (text == accessibleName()) {
+    if (text.isEmpty()) return;
+    QAccessibleEvent again(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&again);
+  } else if (text.isEmpty()) {
+    setText(text);
+    setAccessibleName(text);
+  } else {
+    setAccessibleName(text);
+    setText(text);
+  }
 }

@@ -19,13 +19,13 @@ class TStatusLine : public QLabel {
  public:
   explicit TStatusLine(QWidget* parent = nullptr);
 
-  // Shows text (GBK) as kind says and tells Shown; the end-of-search text
-  // kSearchEnded empties the line.
-  void ShowStatus(const std::string& text, TStatusKind kind = TStatusKind::Failure);
+  // Shows text (GBK) as kind says, tells a screen reader, and tells Shown;
+  // the end-of-search text kSearchEnded empties the line.
+  void ShowStatus(const std::string& text, TStatusKind kind);
 
-  // Shows text (GBK) without telling Shown: a passing note that the next
-  // status replaces.
-  void ShowNote(const std::string& text, TStatusKind kind = TStatusKind::Failure);
+  // Shows text (GBK) as kind says and tells a screen reader, without telling
+  // Shown: a passing note that the next status replaces.
+  void ShowNote(const std::string& text, TStatusKind kind);
 
   // Returns what the line shows now.
   TStatusKind Kind() const { return FKind; }

@@ -65,7 +65,8 @@ void TWindowJobMarks::Open(const std::string& folder) {
       if (!marks.FStoreTrouble.empty()) {
         marks.FStoreTrouble = told + Gbk(u8"本次搜索未记录，新职位无法标记。");
       }
-      marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
+      marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble,
+                               TStatusKind::Failure);
     });
   });
 }
@@ -105,7 +106,15 @@ void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
   // What the store said of earlier pages cannot be trusted alone.
   FBridge.RemoveMarks(Gbk(u8"新"));
   FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
-  FStatus.ShowStatus(told);
+  FStatus.ShowStatus(told, TStatusKind::Failure);
+  emit MarksLeftOut();
+}
+
+bool TWindowJobMarks::MarksComing() const {
+  for (const auto& [host, search] : FSearches) {
+    if (search.FSerial == FNewest) return FStoreTrouble.empty();
+  }
+  return false;
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -162,8 +171,9 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
         if (sites.empty()) marks.FStatus.ShowStatus(count, TStatusKind::Info);
         return;
       }
-      marks.FStatus.ShowStatus(sites.empty() ? marks.FStoreTrouble
-                                             : sites + " " + marks.FStoreTrouble);
+      marks.FStatus.ShowStatus(
+          sites.empty() ? marks.FStoreTrouble : sites + " " + marks.FStoreTrouble,
+          TStatusKind::Failure);
     });
   });
   FSearches.erase(found);

@@ -66,7 +66,7 @@ void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) 
 
 void TWindowSearchHost::ShowFailure(const std::string& reason) {
   OnMainThread([&reason](TSearchSession& session) {
-    session.Status().ShowStatus(reason);
+    session.Status().ShowStatus(reason, TStatusKind::Failure);
     emit session.SearchEnded();
   });
 }

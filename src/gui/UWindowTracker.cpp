@@ -115,7 +115,7 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TDone 
 }
 
 void TWindowTracker::Tell(const std::string& text) {
-  FStatus.ShowStatus(text);
+  FStatus.ShowStatus(text, TStatusKind::Failure);
   FTab.Tell(FromGbk(text));
 }
 

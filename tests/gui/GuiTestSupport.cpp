@@ -249,6 +249,10 @@ void TWindowTest::CloseWindow() {
   FServer.reset();
 }
 
+bool ShownRed(const TStatusLine& status) {
+  return status.palette().color(QPalette::Window) == QColor(Qt::red);
+}
+
 std::string RecordedSitesDir() {
   return std::string(KORVANTA_FIXTURES_DIR) + "/sites";
 }

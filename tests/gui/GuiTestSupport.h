@@ -133,6 +133,9 @@ class TWindowTest : public QObject {
 // Returns the folder of the recorded sites.
 std::string RecordedSitesDir();
 
+// Whether the status line is shown red, as it is when something failed.
+bool ShownRed(const TStatusLine& status);
+
 // Returns the GBK bytes of a UTF-8 literal of a test.
 std::string G(const char* utf8);
 

@@ -120,6 +120,8 @@ class TBrowserViewSaveTest : public TWindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(
         FForm->StatusLine->text(),
         QString::fromUtf8(u8"这个职位已在保存列表中，没有再次加入：C++&Qt开发工程师<急聘>"), 10000);
+    // A note, not a failure: the job is in the list.
+    QVERIFY(!ShownRed(*FForm->StatusLine));
     QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
     QCOMPARE(FForm->SavedTab->SavedList(), block1);
 

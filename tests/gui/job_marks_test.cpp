@@ -253,7 +253,7 @@ class TJobMarksTest : public TWindowTest {
         std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
     TWindowJobMarks& marks = *FForm->FSession->FJobMarks;
     marks.Open(data.Path() + "/Korvanta");
-    FForm->StatusLine->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close", TStatusKind::Info);
     FForm->FBridge->SetInnerHtml("searchPanel2", FBatches);
     const TSearchRequest request = Request(u8"北京", "java");
     TSearchSession* session = FForm->FSession.get();

@@ -105,6 +105,7 @@ class TMySearchesTest : public TWindowTest {
     const QString name = QString::fromUtf8(u8"上海 · 销售");
     QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm), QStringList{name + "=0"}, 10000);
     QCOMPARE(FForm->StatusLine->text(), QString::fromUtf8(u8"已收藏此搜索：") + name);
+    QVERIFY(!ShownRed(*FForm->StatusLine));
 
     const TProcessResult watch = Watch();
     QVERIFY2(watch.FStatus == 0, watch.FStderr.c_str());
@@ -157,12 +158,14 @@ class TMySearchesTest : public TWindowTest {
       const char* typed;
       QStringList names;  // the list after it
       const char* status;
+      bool red;  // a refusal is shown red, a rename done is not
     } kRenames[] = {
-        {"  ", {beijing, shanghai}, u8"名称不能为空，未重命名。"},
-        {u8"北京 · java", {beijing, shanghai}, u8"我的搜索中已有“北京 · java”，未重命名。"},
+        {"  ", {beijing, shanghai}, u8"名称不能为空，未重命名。", true},
+        {u8"北京 · java", {beijing, shanghai}, u8"我的搜索中已有“北京 · java”，未重命名。", true},
         {u8"每日<销售>",
          {beijing, QString::fromUtf8(u8"每日<销售>")},
-         u8"已将“上海 · 销售”改名为“每日<销售>”。"},
+         u8"已将“上海 · 销售”改名为“每日<销售>”。",
+         false},
     };
     for (const auto& rename : kRenames) {
       QTreeWidget* list = FForm->MySearches->List;
@@ -175,6 +178,7 @@ class TMySearchesTest : public TWindowTest {
       editor->setText(QString::fromUtf8(rename.typed));
       QTest::keyClick(editor, Qt::Key_Return);
       QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), QString::fromUtf8(rename.status), 10000);
+      QCOMPARE(ShownRed(*FForm->StatusLine), rename.red);
       QStringList names;
       for (const QString& row : Listed(*FForm)) names << row.section('=', 0, 0);
       names.sort();
@@ -189,6 +193,7 @@ class TMySearchesTest : public TWindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(Listed(*FForm).size(), 1, 10000);
     QCOMPARE(Listed(*FForm).front().section('=', 0, 0), QString::fromUtf8(u8"每日<销售>"));
     QCOMPARE(FForm->StatusLine->text(), QString::fromUtf8(u8"已从我的搜索中删除：") + beijing);
+    QVERIFY(!ShownRed(*FForm->StatusLine));
   }
 
   // 删除 is taken back by 撤销, or by Ctrl+Z: the kept search comes back
@@ -217,6 +222,7 @@ class TMySearchesTest : public TWindowTest {
       }
       QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
                                 QString::fromUtf8(u8"已恢复删除的搜索：") + daily, 10000);
+      QVERIFY(!ShownRed(*FForm->StatusLine));
       QCOMPARE(Listed(*FForm).size(), 1);
       QVERIFY(!FForm->MySearches->UndoBar->isVisible());
       QCOMPARE(Cli({"--kept", "--format", "json"}).FStdout, kept);

@@ -463,9 +463,8 @@ class TResultsBarTest : public TWindowTest {
   // line is red only when something failed.
   void statusAndCountAreReadByTheirText() {
     TStatusLine* status = FForm->StatusLine;
-    const QColor red(Qt::red);
     QVERIFY(Tally(status->text()).size() == 2);
-    QVERIFY(status->palette().color(QPalette::Window) != red);
+    QVERIFY(!ShownRed(*status));
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(FForm->ResultsBar->FCount);
     QCOMPARE(count->text(QAccessible::Name), FForm->ResultsBar->FCount->text());
 
@@ -474,29 +473,41 @@ class TResultsBarTest : public TWindowTest {
              QStringLiteral("....."), {"1", "1", "1", "1", "1"});
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_VERIFY(Tally(status->text()).isEmpty() && !status->text().isEmpty());
-    QCOMPARE(status->palette().color(QPalette::Window), red);
+    QVERIFY(ShownRed(*status));
     QAccessibleInterface* line = QAccessible::queryAccessibleInterface(status);
     QCOMPARE(line->text(QAccessible::Name), status->text());
     QCOMPARE(line->text(QAccessible::Description), QString::fromUtf8(u8"状态栏"));
   }
 
-  // With 按日期排序 on and the sites answering slowly, the card on top never
-  // changes while the search adds cards: the later ones wait behind a line
-  // until it is clicked. A bar shows the pages read of the pages asked.
+  // With 按日期排序, 每个职位只显示一次 and 隐藏不感兴趣的职位 on and the sites
+  // answering slowly, the card on top never changes while the search adds
+  // cards, and no card shown goes when the store's marks come: the later
+  // cards wait behind a line until it is clicked. A bar shows the pages read
+  // of the pages asked.
   void slowSortedSearchKeepsItsPlace() {
     TReplayServer slow({RecordedSitesDir()}, {"--latency", "400"});
     QVERIFY(UseProxy(slow));
     QWebEngineView* view = FForm->SearchBrowser;
     TResultsBar* bar = FForm->ResultsBar;
     TSearchProgress* progress = FForm->SearchProgress;
-    QVERIFY(bar->FByDate->isChecked());
-    // Only the date order: a switch that waits on the store's marks hides a
-    // card shown before they came, which this does not hold back.
-    bar->FOncePerJob->setChecked(false);
-    bar->FHideSetAside->setChecked(false);
+    QVERIFY(bar->FByDate->isChecked() && bar->FOncePerJob->isChecked() &&
+            bar->FHideSetAside->isChecked());
+    // Every answer handed to the page: a card once shown stays, whatever the
+    // store says of it later.
+    QList<int> everShown, vanished;
+    const QMetaObject::Connection watch =
+        connect(FForm->ResultsSift, &TResultsSift::Applied, this, [&] {
+          const QList<int> now = Numbers(FForm->ResultsSift->Shown().FVisible);
+          for (const int no : everShown) {
+            if (!now.contains(no) && !vanished.contains(no)) vanished << no;
+          }
+          for (const int no : now) {
+            if (!everShown.contains(no)) everShown << no;
+          }
+        });
     FillForm(view, QString::fromUtf8(u8"北京"), QStringLiteral("java"), QStringLiteral("xxxxx"),
              {"1", "1", "1", "1", "1"});
-    FForm->StatusLine->ShowStatus("");
+    FForm->StatusLine->ShowStatus("", TStatusKind::Info);
     QVERIFY(ClickElement(view, kSearchLink));
     QTRY_VERIFY(progress->isVisible());
     QCOMPARE(progress->maximum(), 5);
@@ -511,7 +522,16 @@ class TResultsBarTest : public TWindowTest {
       QTest::qWait(25);
     }
     QCOMPARE(Tally(FForm->StatusLine->text()).size(), 2);
+    disconnect(watch);
     QCOMPARE(tops.size(), 1);
+    QCOMPARE(vanished, QList<int>());
+    // The job set aside earlier came again and never showed, nor its copies.
+    const std::vector<TCard>& cards = FForm->ResultsSift->Cards();
+    const auto setAside = std::find_if(cards.begin(), cards.end(), [this](const TCard& card) {
+      return QString::fromStdString(card.FUrl) == FSetAsideUrl;
+    });
+    QVERIFY(setAside != cards.end());
+    QVERIFY(!everShown.contains(setAside->FNo));
     QVERIFY(!progress->isVisible());
     QVERIFY(std::is_sorted(pagesRead.begin(), pagesRead.end()));
     QVERIFY(pagesRead.last() > 0 && pagesRead.last() <= 5);
@@ -588,7 +608,7 @@ class TResultsBarTest : public TWindowTest {
   void SearchAllSites() {
     FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
              QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
-    FForm->StatusLine->ShowStatus("");
+    FForm->StatusLine->ShowStatus("", TStatusKind::Info);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(Tally(FForm->StatusLine->text()).size() == 2, 60000);
   }

@@ -160,7 +160,7 @@ class TSavedListRecoveryTest : public QObject {
   void init() {
     FRecovery.reset();
     FForm->SavedTab->ListBox->clear();
-    FForm->StatusLine->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close", TStatusKind::Info);
     FErrors.clear();
     FQuestions = 0;
     FWrites = 0;
@@ -302,7 +302,10 @@ class TSavedListRecoveryTest : public QObject {
     Attach(FFolder);
     QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), kept ? list : QString());
     QCOMPARE(statuses.size(), kept ? 1 : 0);
-    if (kept) QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
+    if (kept) {
+      QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
+      QVERIFY(!ShownRed(*FForm->StatusLine));
+    }
   }
 
   void unreadableFile_data() {

@@ -350,7 +350,7 @@ class TTrackerTest : public TWindowTest {
     FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
              QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
     FForm->Tabs->setCurrentWidget(FForm->SearchTab);
-    FForm->StatusLine->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close", TStatusKind::Info);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);

@@ -173,7 +173,7 @@ std::unique_ptr<TMainWindow> OpenWindowWithStore(const TReplayServer& sites,
 // counted the cards.
 bool SearchWithStore(TMainWindow& form) {
   form.Tabs->setCurrentWidget(form.SearchTab);
-  form.StatusLine->ShowStatus("close");
+  form.StatusLine->ShowStatus("close", TStatusKind::Info);
   if (!StartSearch(form)) return false;
   if (!QTest::qWaitFor(
           [&] { return form.StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")); },
