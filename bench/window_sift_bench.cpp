@@ -10,11 +10,14 @@
 // store lives in a folder of its own, removed at the end.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,9 +42,15 @@ struct TChange {
   std::function<void(TResultsBar& bar)> FMake;
 };
 
-void SetWords(TResultsBar& bar, const char* words) {
-  bar.FBlockWordsBox->setText(QString::fromUtf8(words));
-  emit bar.FBlockWordsBox->editingFinished();
+// Leaves the block list holding words (UTF-8), entered as the user does:
+// the listed words removed, then each word typed and Enter pressed.
+void SetWords(TResultsBar& bar, std::initializer_list<const char*> words) {
+  bar.FBlockWordList->selectAll();
+  bar.FRemoveWords->click();
+  for (const char* word : words) {
+    bar.FBlockWordBox->setText(QString::fromUtf8(word));
+    emit bar.FBlockWordBox->returnPressed();
+  }
 }
 
 const std::vector<TChange>& Changes() {
@@ -50,8 +59,11 @@ const std::vector<TChange>& Changes() {
       {"new_only_off", [](TResultsBar& bar) { bar.FNewOnly->click(); }},
       {"once_per_job_on", [](TResultsBar& bar) { bar.FOncePerJob->click(); }},
       {"once_per_job_off", [](TResultsBar& bar) { bar.FOncePerJob->click(); }},
-      {"block_words_set", [](TResultsBar& bar) { SetWords(bar, u8"销售，ＪＡＶＡ开发"); }},
-      {"block_words_cleared", [](TResultsBar& bar) { SetWords(bar, ""); }},
+      {"block_words_set",
+       [](TResultsBar& bar) {
+         SetWords(bar, {u8"销售", u8"ＪＡＶＡ开发"});
+       }},
+      {"block_words_cleared", [](TResultsBar& bar) { SetWords(bar, {}); }},
       {"by_date_on", [](TResultsBar& bar) { bar.FByDate->click(); }},
       {"by_date_off", [](TResultsBar& bar) { bar.FByDate->click(); }},
       {"hide_set_aside_on", [](TResultsBar& bar) { bar.FHideSetAside->click(); }},

@@ -69,8 +69,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORVANTA_HOMEPAGE}")
 # the jobs store among them (SQLiteCpp is linked statically).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: Qt loads its display and SVG plugins at run
-# time (the window needs one, the icon the other); the pages are Chinese.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# time (the window needs one, the icon the other), and the Chinese of its own
+# dialogs and buttons; the pages are Chinese.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackSites.cmake CONTENT

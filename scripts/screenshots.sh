@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the README's pictures headless, into docs/: the window walked through
-# a search on the recorded sites, a quick view, the results bar, the browser
-# tab, a saved card with a note and the exported list opened in a browser;
-# then two days of tracking jobs in the tab 跟踪 and on the cards; then the
-# window opened on a kept search showing only its jobs never shown before.
+# a search on the recorded sites, a quick view, the results bar with two block
+# words while a search on slow sites reads its pages, the browser tab, a saved
+# card with a note, the export's save dialog and the exported list opened in a
+# browser; then two days of tracking jobs in the tab 跟踪 and on the cards, and
+# a card's status menu; then the window opened on a kept search showing only
+# its jobs never shown before; last, 系统说明's help box.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh"

@@ -17,12 +17,23 @@ packages=(
   clang clang-format libclang-rt-14-dev
   appstream desktop-file-utils man-db
   libsystemd-dev dbus-daemon dbus-bin dunst systemd
+  qt6-translations-l10n
+  gettext locales
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 say() { printf '[korvanta] %s\n' "$*" >&2; }
 
 # man (the manual pages' test) needs groff's macros, which minimal images leave out.
 "$top/scripts/install-packages.sh" --keep /usr/share/groff "${packages[@]}"
+# korvanta-cli's Chinese is tried under zh_CN.UTF-8, which minimal images do
+# not generate.
+if ! locale -a 2>/dev/null | grep -qx 'zh_CN.utf8'; then
+  say "generating the locale zh_CN.UTF-8"
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" localedef -i zh_CN -c -f UTF-8 -A /usr/share/locale/locale.alias zh_CN.UTF-8
+fi
 [[ ${1:-} != --packages-only ]] || exit 0
 
 if [[ ! -f "$build/build.ninja" ]]; then

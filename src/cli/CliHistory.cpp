@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "CliLanguage.h"
 #include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void WriteJson(const std::vector<TSearchSummary>& searches, std::ostream& out) {
   out << '[';
   for (std::size_t i = 0; i < searches.size(); ++i) {
     const TSearchSummary& search = searches[i];
-    out << (i == 0 ? "\n" : ",\n") << "{\"when\": " << JsonString(search.FStarted)
+    out << (i == 0 ? "\n" : ",\n") << "{\"when\": " << JsonString(LocalIsoTimeOf(search.FStarted))
         << ", \"city\": " << JsonString(search.FCity)
         << ", \"keyword\": " << JsonString(search.FKeyword)
         << ", \"sites\": " << SitesJson(search.FSites) << ", \"cards\": " << search.FCards
@@ -38,14 +40,14 @@ void WriteJson(const std::vector<TSearchSummary>& searches, std::ostream& out) {
 }
 
 void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) {
-  std::vector<std::vector<std::string>> lines = {
-      {"When", "City", "Keyword", "Cards", "New", "Ended", "Sites", "Not read"}};
+  std::vector<std::vector<std::string>> lines = {{Tr("When"), Tr("City"), Tr("Keyword"),
+                                                  Tr("Cards"), Tr("New"), Tr("Ended"), Tr("Sites"),
+                                                  Tr("Not read")}};
   for (const TSearchSummary& search : searches) {
-    std::string when = search.FStarted;
-    if (when.size() > 10) when[10] = ' ';
-    lines.push_back({when, OneLine(search.FCity), OneLine(search.FKeyword),
-                     std::to_string(search.FCards), std::to_string(search.FNewJobs), search.FEnded,
-                     OneLine(search.FSites), OneLine(search.FNotRead)});
+    lines.push_back({LocalTimeOf(search.FStarted, kShownTime), OneLine(search.FCity),
+                     OneLine(search.FKeyword), std::to_string(search.FCards),
+                     std::to_string(search.FNewJobs), search.FEnded, OneLine(search.FSites),
+                     OneLine(search.FNotRead)});
   }
   out << AlignedColumns(lines);
 }
@@ -54,14 +56,15 @@ void WriteTable(const std::vector<TSearchSummary>& searches, std::ostream& out) 
 
 int PrintHistory(const std::string& folder, TCliFormat format, std::ostream& out,
                  std::ostream& err) {
-  TCliStoreReading reading = ReadCliStore(folder, "no search is remembered yet", err);
+  TCliStoreReading reading = ReadCliStore(folder, Tr("no search is remembered yet"), err);
   std::vector<TSearchSummary> searches;
   if (reading.FStore) {
     try {
       searches = reading.FStore->LastSearches(kListed);
-      if (searches.empty()) err << "korvanta-cli: no search is remembered yet\n";
+      if (searches.empty()) err << "korvanta-cli: " << Tr("no search is remembered yet") << '\n';
     } catch (const TStoreError& failure) {
-      err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+      err << "korvanta-cli: " << Said(Tr("the jobs store cannot be read (%s)"), failure.what())
+          << '\n';
       reading.FFailed = true;
     }
   }

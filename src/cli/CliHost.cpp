@@ -1,4 +1,6 @@
 #include "CliHost.h"
+
+#include "CliLanguage.h"
 #include "pages/UCardHtml.h"
 
 #include "store/USiftSettings.h"
@@ -13,11 +15,12 @@ TCliHost::TCliHost(const TSearchRequest& request, TCliOutput& output,
     FOpening.FMovedTo = opening.FMovedTo;
     FOpening.FProblem = opening.FProblem;
     FOpening.FFault = opening.FFault;
+    FOpening.FReadOnly = opening.FReadOnly;
     FFreshStore = opening.FStore != nullptr;
   });
   FWriter->Post([this](TJobsStore* store) {
     std::vector<std::string> words;
-    std::string failure = "the store is left out";
+    std::string failure = Tr("the store is left out");
     try {
       if (store != nullptr) words = BlockWords(*store);
       if (store != nullptr) failure.clear();
@@ -97,32 +100,46 @@ void TCliHost::Shown(const std::vector<std::int32_t>& cardNos) {
 
 std::string TCliHost::StoreNotes() const {
   if (FNoHistory) return std::string();
-  const std::string blockWords = FBlockWordsFailure.empty()
-                                     ? std::string()
-                                     : "korvanta-cli: the kept block list could not be read (" +
-                                           FBlockWordsFailure + "): no card is left out by it\n";
+  const std::string blockWords =
+      FBlockWordsFailure.empty()
+          ? std::string()
+          : "korvanta-cli: " +
+                Said(Tr("the kept block list could not be read (%s): no card is left out by it"),
+                     FBlockWordsFailure) +
+                '\n';
   return StoreOpeningNotes() + blockWords;
 }
 
+// Each note names the store's path followed by a space, or nothing when the
+// path is not known.
 std::string TCliHost::StoreOpeningNotes() const {
-  const std::string store =
-      "korvanta-cli: the jobs store " + (FOpening.FPath.empty() ? "" : FOpening.FPath + " ");
+  const std::string path = FOpening.FPath.empty() ? "" : FOpening.FPath + " ";
+  const auto note = [](const std::string& text) { return "korvanta-cli: " + text + '\n'; };
   std::string notes;
   if (!FOpening.FMovedTo.empty()) {
-    notes = store + "is damaged (" + FOpening.FProblem + "); it was moved to " + FOpening.FMovedTo +
-            (FFreshStore ? " and a fresh one started\n" : "\n");
+    notes = note(Said(FFreshStore ? Tr("the jobs store %sis damaged (%s); it was moved to %s and a "
+                                       "fresh one started")
+                                  : Tr("the jobs store %sis damaged (%s); it was moved to %s"),
+                      path, FOpening.FProblem, FOpening.FMovedTo));
+  } else if (FOpening.FReadOnly) {
+    // Its writes fail as told here: the search's failure says nothing more.
+    return note(Said(Tr("the jobs store %sis read-only (%s): the search is not remembered and the "
+                        "cards are shown unmarked"),
+                     path, FOpening.FProblem));
   } else if (FOpening.FFault == TStoreFault::Newer) {
-    return store + "was made by a newer version of Korvanta (" + FOpening.FProblem +
-           "): it is left as it is, the search is not remembered and the cards are shown "
-           "unmarked\n";
+    return note(Said(Tr("the jobs store %swas made by a newer version of Korvanta (%s): it is left "
+                        "as it is, the search is not remembered and the cards are shown unmarked"),
+                     path, FOpening.FProblem));
   } else if (!FOpening.FProblem.empty()) {
-    return store + "could not be opened (" + FOpening.FProblem +
-           "): it is left as it is, the search is not remembered and the cards are shown "
-           "unmarked\n";
+    return note(
+        Said(Tr("the jobs store %scould not be opened (%s): it is left as it is, the search "
+                "is not remembered and the cards are shown unmarked"),
+             path, FOpening.FProblem));
   }
   if (!FFailure.empty()) {
-    notes += store + "failed (" + FFailure +
-             "): the search is not remembered and the cards are shown unmarked\n";
+    notes += note(Said(Tr("the jobs store %sfailed (%s): the search is not remembered and the "
+                          "cards are shown unmarked"),
+                       path, FFailure));
   }
   return notes;
 }

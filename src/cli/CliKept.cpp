@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "CliLanguage.h"
 #include "CliStore.h"
 #include "CliText.h"
 #include "search/USites.h"
 #include "store/UKeptSearches.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 
 namespace {
 
@@ -34,17 +36,18 @@ int KeepCliSearch(const std::string& folder, const std::string& name, const TSea
   try {
     if (store) {
       KeepSearch(*store, search);
-      err << "korvanta-cli: kept the search as " << Quoted(search.FName) << '\n';
+      err << "korvanta-cli: " << Said(Tr("kept the search as %s"), Quoted(search.FName)) << '\n';
       return 0;
     }
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store could not keep the search (" << failure.what() << ")\n";
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store could not keep the search (%s)"), failure.what()) << '\n';
   }
   return 1;
 }
 
 int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, std::ostream& err) {
-  const char* const noneKept = "no search is kept yet (korvanta-cli --keep NAME keeps one)";
+  const char* const noneKept = Tr("no search is kept yet (korvanta-cli --keep NAME keeps one)");
   const TCliStoreReading reading = ReadCliStore(folder, noneKept, err);
   if (reading.FFailed) return 1;
   std::vector<TKeptSearch> kept;
@@ -61,18 +64,18 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
           << ", \"city\": " << JsonString(search.FRequest.FCity)
           << ", \"keyword\": " << JsonString(search.FRequest.FKeyword)
           << ", \"pages\": " << JsonPages(search.FRequest) << ", \"unseen\": " << search.FUnseen
-          << ", \"last_run\": " << (search.FLastRun.empty() ? "null" : JsonString(search.FLastRun))
-          << "}" << (i + 1 < kept.size() ? ",\n" : "\n");
+          << ", \"last_run\": "
+          << (search.FLastRun.empty() ? "null" : JsonString(LocalIsoTimeOf(search.FLastRun))) << "}"
+          << (i + 1 < kept.size() ? ",\n" : "\n");
     }
     out << "]\n";
   } else if (kept.empty()) {
     if (reading.FStore) err << "korvanta-cli: " << noneKept << '\n';
   } else {
     std::vector<std::vector<std::string>> lines = {
-        {"Name", "City", "Keyword", "Sites", "Unseen", "Last run"}};
+        {Tr("Name"), Tr("City"), Tr("Keyword"), Tr("Sites"), Tr("Unseen"), Tr("Last run")}};
     for (const TKeptSearch& search : kept) {
-      std::string lastRun = search.FLastRun;
-      if (lastRun.size() > 10) lastRun[10] = ' ';
+      const std::string lastRun = LocalTimeOf(search.FLastRun, kShownTime);
       lines.push_back({OneLine(search.FName), OneLine(search.FRequest.FCity),
                        OneLine(search.FRequest.FKeyword), SitesText(search.FRequest),
                        std::to_string(search.FUnseen), lastRun});
@@ -88,30 +91,33 @@ int ForgetCliSearch(const std::string& folder, const std::string& name, std::ost
   if (!store) return 1;
   try {
     if (!ForgetSearch(*store, name)) {
-      err << "korvanta-cli: no search is kept as " << Quoted(name) << '\n';
+      err << "korvanta-cli: " << Said(Tr("no search is kept as %s"), Quoted(name)) << '\n';
       return 2;
     }
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store could not forget the search (" << failure.what() << ")\n";
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store could not forget the search (%s)"), failure.what()) << '\n';
     return 1;
   }
-  err << "korvanta-cli: forgot the search " << Quoted(name) << '\n';
+  err << "korvanta-cli: " << Said(Tr("forgot the search %s"), Quoted(name)) << '\n';
   return 0;
 }
 
 int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm& form,
                  std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  const std::unique_ptr<TJobsStore> store =
+      OpenCliStore(folder, err, TReadOnlyNote::LeaveToTheSearch);
   if (!store) return 1;
   std::optional<TKeptSearch> search;
   try {
     search = FindKeptSearch(*store, name);
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    err << "korvanta-cli: " << Said(Tr("the jobs store cannot be read (%s)"), failure.what())
+        << '\n';
     return 1;
   }
   if (!search) {
-    err << "korvanta-cli: no search is kept as " << Quoted(name) << '\n';
+    err << "korvanta-cli: " << Said(Tr("no search is kept as %s"), Quoted(name)) << '\n';
     return 2;
   }
   form = FormOf(search->FRequest);
@@ -119,10 +125,12 @@ int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm
 }
 
 void NoteCliKeptRun(const std::string& folder, const std::string& name, std::ostream& err) {
-  const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
+  const std::unique_ptr<TJobsStore> store =
+      OpenCliStore(folder, err, TReadOnlyNote::LeaveToTheSearch);
   try {
-    if (store) NoteKeptRun(*store, name, LocalTimeNow());
+    if (store && !store->ReadOnly()) NoteKeptRun(*store, name, UtcNow());
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store could not note the run (" << failure.what() << ")\n";
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store could not note the run (%s)"), failure.what()) << '\n';
   }
 }

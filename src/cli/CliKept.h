@@ -28,8 +28,12 @@ int ForgetCliSearch(const std::string& folder, const std::string& name, std::ost
 // Fills form as the search options of the kept search name would. Returns the
 // exit status of a run that cannot start, with the reason on err: 2 when no
 // search is kept under that name, 1 when the store cannot say; 0 when filled.
+// A store that may be read but not written serves it untold: the search
+// tells it.
 int LoadKeptForm(const std::string& folder, const std::string& name, TSearchForm& form,
                  std::ostream& err);
 
-// Notes that the kept search name ran now; a failure is told on err.
+// Notes that the kept search name ran now; a failure is told on err. A store
+// that may not be written is left as it is, untold: the search, which always
+// runs with the store, has told that it remembers nothing.
 void NoteCliKeptRun(const std::string& folder, const std::string& name, std::ostream& err);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 
+#include "CliLanguage.h"
 #include "CliText.h"
 #include "search/USiteOutcome.h"
 #include "sift/USift.h"
@@ -122,11 +123,11 @@ class TTableOutput : public TCollectingOutput {
 
   void Write(const std::vector<TCardRow>& rows) override {
     if (rows.empty()) {
-      FProgressStream << "no results" << std::endl;
+      FProgressStream << Tr("no results") << std::endl;
       return;
     }
     std::vector<std::vector<std::string>> lines;
-    lines.push_back({"No", "Site", "Title", "Company", "Date", "URL"});
+    lines.push_back({Tr("No"), Tr("Site"), Tr("Title"), Tr("Company"), Tr("Date"), Tr("URL")});
     for (const TCardRow& row : rows) {
       const bool isNew = row.FMark && row.FMark->FNew;
       const auto field = [](const std::string& text) {

@@ -2,14 +2,27 @@
 
 #include <sys/stat.h>
 
-std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err) {
+#include "CliLanguage.h"
+
+std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err,
+                                         TReadOnlyNote note) {
   TStoreOpening opening = OpenJobsStore(folder);
   if (!opening.FMovedTo.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be used ("
-        << opening.FProblem << "); it was moved to " << opening.FMovedTo << '\n';
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store %s could not be used (%s); it was moved to %s"), opening.FPath,
+                opening.FProblem, opening.FMovedTo)
+        << '\n';
+  } else if (opening.FReadOnly && opening.FStore) {
+    if (note == TReadOnlyNote::Tell) {
+      err << "korvanta-cli: "
+          << Said(Tr("the jobs store %s is read-only (%s): nothing in it can be changed"),
+                  opening.FPath, opening.FProblem)
+          << '\n';
+    }
   } else if (!opening.FProblem.empty()) {
-    err << "korvanta-cli: the jobs store " << opening.FPath << " could not be opened ("
-        << opening.FProblem << ")\n";
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store %s could not be opened (%s)"), opening.FPath, opening.FProblem)
+        << '\n';
   }
   return std::move(opening.FStore);
 }
@@ -17,16 +30,17 @@ std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream
 TCliStoreReading ReadCliStore(const std::string& folder, const std::string& nothingYet,
                               std::ostream& err) {
   const std::string path = JobsStorePath(folder);
+  // A symbolic link there, even to nothing, is refused when it is opened.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  if (::lstat(path.c_str(), &info) != 0) {
     err << "korvanta-cli: " << nothingYet << " (" << path << ")\n";
     return {};
   }
   try {
     return {TJobsStore::OpenForReading(path), false};
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store " << path << " cannot be read (" << failure.what()
-        << ")\n";
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store %s cannot be read (%s)"), path, failure.what()) << '\n';
     return {nullptr, true};
   }
 }
@@ -35,7 +49,8 @@ std::optional<std::vector<TKeptSearch>> ReadCliKept(TJobsStore& store, std::ostr
   try {
     return KeptSearches(store);
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+    err << "korvanta-cli: " << Said(Tr("the jobs store cannot be read (%s)"), failure.what())
+        << '\n';
     return std::nullopt;
   }
 }

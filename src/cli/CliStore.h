@@ -12,9 +12,18 @@
 #include "store/UJobsStore.h"
 #include "store/UKeptSearches.h"
 
-// Opens the jobs store of folder. A store that had to be moved aside or could
-// not be opened is told on err; the result is then the fresh store or null.
-std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err);
+// Whether opening the jobs store tells that it may not be written.
+enum class TReadOnlyNote {
+  Tell,
+  LeaveToTheSearch,  // the run's search tells it (TCliHost::StoreNotes)
+};
+
+// Opens the jobs store of folder. A store that had to be moved aside, is
+// read-only (as note says) or could not be opened is told on err; the
+// result is then the fresh store, the store opened for reading only
+// (TJobsStore::ReadOnly), or null.
+std::unique_ptr<TJobsStore> OpenCliStore(const std::string& folder, std::ostream& err,
+                                         TReadOnlyNote note = TReadOnlyNote::Tell);
 
 // The jobs store as a command that only lists opens it.
 struct TCliStoreReading {

@@ -21,6 +21,9 @@ std::size_t DisplayWidth(const std::string& text);
 // its first characters that fit in width - 1 columns, followed by "…".
 std::string CutToWidth(const std::string& text, std::size_t width);
 
+// How a table writes a time (in local time; strftime's format).
+constexpr const char* kShownTime = "%Y-%m-%d %H:%M:%S";
+
 // Returns lines as aligned columns, each line ended by '\n': columns two
 // spaces apart, the first aligned to the right, no spaces at a line's end.
 // REQUIRES: every line has the same number of columns.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "CliLanguage.h"
 #include "CliStore.h"
 #include "CliText.h"
 #include "store/UJobsStore.h"
@@ -14,7 +15,7 @@ namespace {
 
 void WriteTable(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
   std::vector<std::vector<std::string>> lines = {
-      {"Status", "Changed", "Site", "Title", "Company", "Note", "URL"}};
+      {Tr("Status"), Tr("Changed"), Tr("Site"), Tr("Title"), Tr("Company"), Tr("Note"), Tr("URL")}};
   for (const TTrackedJob& tracked : jobs) {
     lines.push_back({JobStatusName(tracked.FStatus.FKind), tracked.FStatus.FChanged.substr(0, 10),
                      OneLine(tracked.FJob.FSite), OneLine(tracked.FJob.FTitle),
@@ -54,13 +55,14 @@ void WriteCsv(const std::vector<TTrackedJob>& jobs, std::ostream& out) {
 
 int PrintTracked(const std::string& folder, std::optional<TJobStatusKind> kind, TCliFormat format,
                  std::ostream& out, std::ostream& err) {
-  TCliStoreReading reading = ReadCliStore(folder, "no job is remembered yet", err);
+  TCliStoreReading reading = ReadCliStore(folder, Tr("no job is remembered yet"), err);
   std::vector<TTrackedJob> jobs;
   if (reading.FStore) {
     try {
       jobs = TrackedJobs(*reading.FStore, kind);
     } catch (const TStoreError& failure) {
-      err << "korvanta-cli: the jobs store cannot be read (" << failure.what() << ")\n";
+      err << "korvanta-cli: " << Said(Tr("the jobs store cannot be read (%s)"), failure.what())
+          << '\n';
       return 1;
     }
   }
@@ -70,7 +72,9 @@ int PrintTracked(const std::string& folder, std::optional<TJobStatusKind> kind, 
   } else if (format == TCliFormat::Csv) {
     WriteCsv(jobs, out);
   } else if (jobs.empty()) {
-    err << "korvanta-cli: no job has " << (kind ? "the status " + JobStatusName(*kind) : "a status")
+    err << "korvanta-cli: "
+        << (kind ? Said(Tr("no job has the status %s"), JobStatusName(*kind))
+                 : Tr("no job has a status"))
         << '\n';
   } else {
     WriteTable(jobs, out);
@@ -85,28 +89,35 @@ int SetTrackedStatus(const std::string& folder, const std::string& url, TJobStat
   // for it.
   const std::string path = JobsStorePath(folder);
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    err << "korvanta-cli: no job is remembered yet (" << path << "); the status of " << url
-        << " is not set\n";
+  if (::lstat(path.c_str(), &info) != 0) {
+    err << "korvanta-cli: "
+        << Said(Tr("no job is remembered yet (%s); the status of %s is not set"), path, url)
+        << '\n';
     return 2;
   }
+  // A store that cannot be opened is a fault, not the user's input.
   const std::unique_ptr<TJobsStore> store = OpenCliStore(folder, err);
   if (!store) {
-    err << "korvanta-cli: the status of " << url << " is not set\n";
-    return 2;
+    err << "korvanta-cli: " << Said(Tr("the status of %s is not set"), url) << '\n';
+    return 1;
   }
   try {
     const std::vector<std::string> sites = SitesOfUrl(*store, url);
     if (sites.empty()) {
-      err << "korvanta-cli: no search has shown a job at " << url
-          << "; a status is set on a job a search has shown\n";
+      err << "korvanta-cli: "
+          << Said(
+                 Tr("no search has shown a job at %s; a status is set on a job a search has shown"),
+                 url)
+          << '\n';
       return 2;
     }
     SetJobStatus(*store, sites.front(), url, TStatusEdit{kind, note}, LocalTimeNow());
     out << sites.front() << "  " << url << "  " << JobStatusName(kind) << '\n';
   } catch (const TStoreError& failure) {
-    err << "korvanta-cli: the jobs store cannot be written (" << failure.what()
-        << "); the status of " << url << " is not set\n";
+    err << "korvanta-cli: "
+        << Said(Tr("the jobs store cannot be written (%s); the status of %s is not set"),
+                failure.what(), url)
+        << '\n';
     return 1;
   }
   out.flush();

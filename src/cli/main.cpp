@@ -9,6 +9,7 @@
 // before that uses up no new job.
 #include <curl/curl.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -17,6 +18,7 @@
 #include "CliHistory.h"
 #include "CliHost.h"
 #include "CliKept.h"
+#include "CliLanguage.h"
 #include "CliOutcome.h"
 #include "CliOutput.h"
 #include "CliTracked.h"
@@ -26,10 +28,14 @@
 #include "store/UDataFolder.h"
 
 int main(int argc, char* argv[]) {
+  // A write past the file-size limit then fails with EFBIG, which the store
+  // and the output tell as any failing write, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  StartCliLanguage();
   TCliArgs args;
   std::string error;
   if (!ParseCliArgs(argc, argv, args, error)) {
-    std::cerr << "korvanta-cli: " << error << "\nTry 'korvanta-cli --help'.\n";
+    std::cerr << "korvanta-cli: " << error << '\n' << Tr("Try 'korvanta-cli --help'.") << '\n';
     return 2;
   }
   if (args.FHelp || args.FVersion || args.FListSites) {
@@ -87,7 +93,7 @@ int main(int argc, char* argv[]) {
   std::cerr << host.StoreNotes();
   if (args.FRun) NoteCliKeptRun(DataFolder(), *args.FRun, std::cerr);
   if (!shown) {
-    std::cerr << "korvanta-cli: cannot write the results\n";
+    std::cerr << "korvanta-cli: " << Tr("cannot write the results") << '\n';
     return 1;
   }
   return OutcomeExitStatus(host.Outcomes());

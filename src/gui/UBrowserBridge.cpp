@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <cstring>
 #include <utility>
@@ -117,12 +118,13 @@ void TBrowserBridge::AppendHtml(const std::string& id, const std::string& html) 
 
 void TBrowserBridge::AppendMarks(const std::vector<TMark>& marks) {
   if (marks.empty()) return;
-  QStringList triples;
+  QStringList fields;
   for (const TMark& mark : marks) {
-    triples << QString::fromStdString(mark.FId) << QString::fromStdString(mark.FText)
-            << QString::number(mark.FLeadsTo);
+    fields << QString::fromStdString(mark.FId) << QString::fromStdString(mark.FText)
+           << QString::number(mark.FLeadsTo)
+           << (mark.FStatus ? QStringLiteral("status") : QString());
   }
-  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 2 < m.length; i += 3) {"
+  RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 3 < m.length; i += 4) {"
                            "  var e = document.getElementById(m[i]); if (!e) continue;"
                            "  var link = parseInt(m[i + 2], 10);"
                            "  var s = document.createElement(link ? 'a' : 'span');"
@@ -131,8 +133,39 @@ void TBrowserBridge::AppendMarks(const std::vector<TMark>& marks) {
                            "background-color:#CC3300;font-size:14px;';"
                            "  if (link) { s.href = 'javascript:void(null)';"
                            "   s.setAttribute('onclick', 'showCard(' + link + ');'); }"
+                           "  if (m[i + 3]) {"
+                           "   e.querySelectorAll(':scope > .jobMark[data-status]').forEach("
+                           "    function (old) { old.remove(); });"
+                           "   s.dataset.status = m[i + 3]; }"
                            "  s.textContent = m[i + 1]; e.appendChild(s); } })(%1);")
-                .arg(ScriptArray(triples)));
+                .arg(ScriptArray(fields)));
+}
+
+void TBrowserBridge::SendCardCommandOnRightClick(const std::string& command) {
+  using namespace page_names;
+  QWebEngineScript script;
+  script.setName(QStringLiteral("cardRightClick"));
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setWorldId(kBridgeWorld);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(
+      QStringLiteral("(function (prefix, index, url) {"
+                     "  document.addEventListener('contextmenu', function (event) {"
+                     "    for (var e = event.target; e && e.id !== undefined; e = e.parentNode) {"
+                     "      if (e.id.indexOf(prefix) !== 0) continue;"
+                     "      var no = e.id.substring(prefix.length);"
+                     "      var input = document.getElementById(index);"
+                     "      if (!/^[0-9]+$/.test(no) || !input) return;"
+                     "      event.preventDefault();"
+                     "      input.value = no;"
+                     "      location.href = url;"
+                     "      return;"
+                     "    }"
+                     "  }, true); })(%1, %2, %3);")
+          .arg(ScriptString(QString::fromLatin1(kCardPanelPrefix)),
+               ScriptString(QString::fromLatin1(kCardIndex)),
+               ScriptString(QString::fromStdString(std::string(kCommandUrl) + command))));
+  FBrowser->page()->scripts().insert(script);
 }
 
 void TBrowserBridge::RemoveMarks(const std::string& text) {

@@ -71,12 +71,15 @@ class TBrowserBridge {
     std::string FId;  // the element it goes in
     std::string FText;
     std::int32_t FLeadsTo = 0;
+    // A job status mark: the element shows one at a time.
+    bool FStatus = false;
   };
 
   // Appends to the element of each mark's id an element of class "jobMark"
   // holding its text as text, after what the element holds: a link that
-  // shows the card it leads to (the page's showCard), else a span. An id
-  // without an element is passed over.
+  // shows the card it leads to (the page's showCard), else a span. A status
+  // mark takes the place of the status mark the element held. An id without
+  // an element is passed over.
   void AppendMarks(const std::vector<TMark>& marks);
 
   // Removes from the page every mark whose text is text.
@@ -98,6 +101,11 @@ class TBrowserBridge {
   // REQUIRES: the shown cards of a group (CardGroupsHtml) follow one another
   // in shown, as Sift's answers keep them.
   void ShowCardsOnly(const std::vector<std::int32_t>& shown);
+
+  // Makes a right click on a result card send command as the card's links
+  // send theirs: the card's number into "hdIndex", then a navigation to the
+  // command's URL. Holds for every document the browser shows from now on.
+  void SendCardCommandOnRightClick(const std::string& command);
 
   // Sets the display style of the element id, e.g. "block".
   void SetDisplay(const std::string& id, const std::string& display);

@@ -1,6 +1,5 @@
 #include "UCommandLine.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "KorvantaVersion.h"
@@ -10,7 +9,7 @@
 namespace {
 
 std::string HelpText() {
-  return "Usage: korvanta [--kept NAME] [Qt options]\n"
+  return "Usage: korvanta [--kept NAME | --kept=NAME] [Qt options] [--]\n"
          "       korvanta --help | --version\n"
          "\n" +
          korvanta::WrapText("Opens the Korvanta window: search the Chinese job sites " +
@@ -22,33 +21,60 @@ std::string HelpText() {
          "\n"
          "  --kept NAME  open on the kept search NAME: run it and show only its jobs\n"
          "               never shown before (a desktop notice of korvanta-cli --watch\n"
-         "               opens the window so)\n"
+         "               opens the window so); NAME is taken whatever it looks like\n"
          "  -h, --help   print this help and exit\n"
          "  --version    print the version and exit\n"
          "\n"
-         "Other arguments go to Qt, for example -platform offscreen or -style fusion.\n"
+         "Other arguments before -- go to Qt, for example -platform offscreen or -style\n"
+         "fusion. While a Korvanta window is open on the desktop's session bus, korvanta\n"
+         "brings that window to the front, hands it the kept search to open and ends.\n"
          "Searches fetch pages over plain HTTP and honour http_proxy and no_proxy; the pages\n"
          "shown in the window go through http_proxy when it is set. Korvanta reads no\n"
          "configuration; korvanta-cli runs the same search in a terminal.\n"
-         "Exit status: 0 when the window is closed.\n";
-}
-
-bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::string> names) {
-  for (int i = 1; i < argc; ++i) {
-    for (const std::string& name : names) {
-      if (name == argv[i]) return true;
-    }
-  }
-  return false;
+         "Exit status: 0 when the window is closed or took the start over; 2 when the\n"
+         "command line cannot be followed.\n";
 }
 
 }  // namespace
 
-std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ostream& out,
+TWindowArguments ReadWindowArguments(int argc, const char* const argv[]) {
+  TWindowArguments arguments;
+  if (argc > 0) arguments.FQtArguments.emplace_back(argv[0]);
+  const std::string keptWith = "--kept=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--") {
+      if (i + 1 < argc) {
+        arguments.FRefused = std::string("unexpected argument after --: ") + argv[i + 1];
+      }
+      break;
+    }
+    if (argument == "--kept" || argument.compare(0, keptWith.size(), keptWith) == 0) {
+      if (argument == "--kept" && i + 1 == argc) {
+        arguments.FRefused = "--kept needs the NAME of a kept search";
+        break;
+      }
+      arguments.FKept = argument == "--kept" ? argv[++i] : argument.substr(keptWith.size());
+      if (arguments.FKept.empty()) arguments.FRefused = "--kept needs the NAME of a kept search";
+    } else if (argument == "--help" || argument == "-h") {
+      arguments.FHelp = true;
+    } else if (argument == "--version") {
+      arguments.FVersion = true;
+    } else {
+      arguments.FQtArguments.push_back(argument);
+    }
+  }
+  return arguments;
+}
+
+std::optional<int> AnswerInfoOption(const TWindowArguments& arguments, std::ostream& out,
                                     std::ostream& err) {
-  const bool help = HasArgument(argc, argv, {"--help", "-h"});
-  if (!help && !HasArgument(argc, argv, {"--version"})) return std::nullopt;
-  if (help) {
+  if (!arguments.FHelp && !arguments.FVersion) {
+    if (arguments.FRefused.empty()) return std::nullopt;
+    err << "korvanta: " << arguments.FRefused << " (korvanta --help tells more)\n";
+    return 2;
+  }
+  if (arguments.FHelp) {
     out << HelpText();
   } else {
     out << "korvanta " << korvanta_version::kVersion << '\n';
@@ -59,11 +85,4 @@ std::optional<int> AnswerInfoOption(int argc, const char* const argv[], std::ost
     return 1;
   }
   return 0;
-}
-
-std::string KeptSearchToOpen(int argc, const char* const argv[]) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--kept") return argv[i + 1];
-  }
-  return "";
 }

@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <memory>
 #include <optional>
@@ -15,20 +17,21 @@
 #include "UWindowJobMarks.h"
 #include "UWindowLook.h"
 #include "store/URememberedSearch.h"
+#include "store/UStoreTime.h"
 
 namespace {
 
 // What the store read at start.
 struct TStartRead {
   std::vector<TKeptSearch> FKept;
-  std::optional<TKeptSearch> FOpen;           // the kept search named to open
   std::optional<TSearchRequest> FLastSearch;  // the last search made
 };
 
 // What a change of the kept searches did: the list after it, or why not.
 struct TChange {
   std::vector<TKeptSearch> FKept;
-  std::string FRefused;  // empty when done
+  std::string FRefused;    // empty when done
+  TKeptSearch FRemoved{};  // what a removal took away
 };
 
 }  // namespace
@@ -42,7 +45,7 @@ TKeptSearchesPart::TKeptSearchesPart(TBrowserBridge& bridge, TStatusLine& status
       FSession(session),
       FRunSearch(std::move(runSearch)) {
   NameWidget(this, "keptSearches", u8"我的搜索");
-  setFixedWidth(280);
+  setMinimumWidth(200);
   QVBoxLayout* column = NewColumn(this);
   auto* title = new QLabel(QString::fromUtf8(u8"我的搜索"), this);
   title->setFont(SansFont(13));
@@ -68,14 +71,33 @@ TKeptSearchesPart::TKeptSearchesPart(TBrowserBridge& bridge, TStatusLine& status
   row->addWidget(RenameButton);
   row->addWidget(RemoveButton);
   column->addLayout(row);
-
-  connect(List, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    const int row = List->indexOfTopLevelItem(item);
-    if (row >= 0 && row < static_cast<int>(FKept.size())) RunKept(FKept[row], false);
+  UndoBar = new QWidget(this);
+  NameWidget(UndoBar, "undoRemoveBar", u8"撤销删除");
+  auto* undoRow = new QHBoxLayout(UndoBar);
+  undoRow->setContentsMargins(0, 0, 0, 0);
+  UndoText = new QLabel(UndoBar);
+  UndoText->setObjectName(QStringLiteral("undoRemoveText"));
+  UndoText->setTextFormat(Qt::PlainText);
+  UndoText->setWordWrap(true);
+  UndoButton = new QPushButton(QString::fromUtf8(u8"撤销"), UndoBar);
+  NameWidget(UndoButton, "undoRemove", u8"撤销删除收藏的搜索");
+  undoRow->addWidget(UndoText, 1);
+  undoRow->addWidget(UndoButton);
+  column->addWidget(UndoBar);
+  UndoBar->hide();
+  FUndoTime.setSingleShot(true);
+  FUndoTime.setInterval(kUndoMs);
+  connect(&FUndoTime, &QTimer::timeout, UndoBar, &QWidget::hide);
+  connect(UndoButton, &QPushButton::clicked, this, [this] { UndoRemove(); });
+  auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+  undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(undoKey, &QShortcut::activated, this, [this] {
+    if (UndoBar->isVisible()) UndoRemove();
   });
+
+  // A click only selects (to rename or remove); a double click or Enter runs.
   connect(List, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    const int row = List->indexOfTopLevelItem(item);
-    if (row >= 0 && row < static_cast<int>(FKept.size())) RunKept(FKept[row], false);
+    if (const TKeptSearch* kept = KeptOf(item)) RunKept(*kept, false);
   });
   connect(List, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (!FFilling && column == 0) Renamed(item);
@@ -111,11 +133,11 @@ void TKeptSearchesPart::OnStore(
       if (result) {
         done(*this, *result);
       } else {
-        FStatus.ShowStatus(problem);
+        FStatus.ShowStatus(problem, TStatusKind::Failure);
       }
     };
   });
-  if (!open) FStatus.ShowStatus(kNoStore);
+  if (!open) FStatus.ShowStatus(kNoStore, TStatusKind::Failure);
 }
 
 void TKeptSearchesPart::Start(const std::string& openName) {
@@ -124,23 +146,33 @@ void TKeptSearchesPart::Start(const std::string& openName) {
   // The jobs the page showed are no longer unseen.
   connect(marks, &TWindowJobMarks::CardsMarked, this, [this] { Refresh(); });
   OnStore<TStartRead>(
-      [openName](TJobsStore& store) {
+      [](TJobsStore& store) {
         TStartRead read;
         read.FKept = KeptSearches(store);
-        if (!openName.empty()) read.FOpen = FindKeptSearch(store, openName);
         const std::vector<TSearchSummary> last = store.LastSearches(1);
         if (!last.empty()) read.FLastSearch = RequestOf(last.front());
         return read;
       },
       [openName](TKeptSearchesPart& part, const TStartRead& read) {
         part.ShowKept(read.FKept);
-        if (read.FOpen) {
-          part.RunKept(*read.FOpen, true);
-        } else if (!openName.empty()) {
-          part.FStatus.ShowStatus(std::string(u8"没有名为“") + openName + u8"”的收藏搜索。");
+        if (!openName.empty()) {
+          part.OpenKept(openName);
         } else if (read.FLastSearch) {
           part.WhenPageLoaded(
               [&part, request = *read.FLastSearch] { FillSearchForm(part.FBridge, request); });
+        }
+      });
+}
+
+void TKeptSearchesPart::OpenKept(const std::string& name) {
+  OnStore<std::optional<TKeptSearch>>(
+      [name](TJobsStore& store) { return FindKeptSearch(store, name); },
+      [name](TKeptSearchesPart& part, const std::optional<TKeptSearch>& found) {
+        if (found) {
+          part.RunKept(*found, true);
+        } else {
+          part.FStatus.ShowStatus(std::string(u8"没有名为“") + name + u8"”的收藏搜索。",
+                                  TStatusKind::Failure);
         }
       });
 }
@@ -204,7 +236,7 @@ void TKeptSearchesPart::RunKept(const TKeptSearch& search, bool onlyNew) {
     FRunSearch();
     OnStore<bool>(
         [name = search.FName](TJobsStore& store) {
-          NoteKeptRun(store, name, LocalTimeNow());
+          NoteKeptRun(store, name, UtcNow());
           return true;
         },
         [](TKeptSearchesPart&, const bool&) {});
@@ -216,7 +248,7 @@ void TKeptSearchesPart::KeepForm() {
     TSearchRequest request;
     std::string message;
     if (!CheckSearchForm(ReadSearchForm(FBridge, page), request, message)) {
-      FStatus.ShowStatus(message);
+      FStatus.ShowStatus(message, TStatusKind::Failure);
       return;
     }
     TKeptSearch search;
@@ -229,7 +261,7 @@ void TKeptSearchesPart::KeepForm() {
         },
         [name = search.FName](TKeptSearchesPart& part, const TChange& change) {
           part.ShowKept(change.FKept);
-          part.FStatus.ShowStatus(std::string(u8"已收藏此搜索：") + name);
+          part.FStatus.ShowStatus(std::string(u8"已收藏此搜索：") + name, TStatusKind::Info);
         });
   });
 }
@@ -264,23 +296,71 @@ void TKeptSearchesPart::Renamed(QTreeWidgetItem* item) {
         part.ShowKept(change.FKept);
         part.FStatus.ShowStatus(change.FRefused.empty()
                                     ? std::string(u8"已将“") + from + u8"”改名为“" + to + u8"”。"
-                                    : change.FRefused);
+                                    : change.FRefused,
+                                change.FRefused.empty() ? TStatusKind::Info : TStatusKind::Failure);
       });
 }
 
+const TKeptSearch* TKeptSearchesPart::KeptOf(QTreeWidgetItem* item) const {
+  const int row = List->indexOfTopLevelItem(item);
+  return row >= 0 && row < static_cast<int>(FKept.size()) ? &FKept[row] : nullptr;
+}
+
 void TKeptSearchesPart::RemoveChosen() {
-  const int row = List->indexOfTopLevelItem(List->currentItem());
-  if (row < 0 || row >= static_cast<int>(FKept.size())) {
-    FStatus.ShowStatus(u8"请先在我的搜索中选择要删除的搜索。");
+  const TKeptSearch* chosen = KeptOf(List->currentItem());
+  if (chosen == nullptr) {
+    FStatus.ShowStatus(u8"请先在我的搜索中选择要删除的搜索。", TStatusKind::Failure);
     return;
   }
   OnStore<TChange>(
-      [name = FKept[row].FName](TJobsStore& store) {
-        ForgetSearch(store, name);
-        return TChange{KeptSearches(store), ""};
+      [name = chosen->FName](TJobsStore& store) {
+        // What the list showed may be older than the store: the search as
+        // kept now is the one to bring back.
+        TChange change;
+        const std::optional<TKeptSearch> kept = FindKeptSearch(store, name);
+        if (!kept || !ForgetSearch(store, name)) {
+          change.FRefused = u8"这个搜索已不在我的搜索中。";
+        }
+        change.FKept = KeptSearches(store);
+        if (kept) change.FRemoved = *kept;
+        return change;
       },
-      [name = FKept[row].FName](TKeptSearchesPart& part, const TChange& change) {
+      [](TKeptSearchesPart& part, const TChange& change) {
         part.ShowKept(change.FKept);
-        part.FStatus.ShowStatus(std::string(u8"已从我的搜索中删除：") + name);
+        if (!change.FRefused.empty()) {
+          part.FStatus.ShowStatus(change.FRefused, TStatusKind::Failure);
+          return;
+        }
+        part.FRemoved = change.FRemoved;
+        part.FStatus.ShowStatus(std::string(u8"已从我的搜索中删除：") + part.FRemoved.FName,
+                                TStatusKind::Info);
+        part.UndoText->setText(
+            QString::fromUtf8(u8"已删除“%1”").arg(QString::fromStdString(part.FRemoved.FName)));
+        part.UndoBar->show();
+        part.FUndoTime.start();
+      });
+}
+
+void TKeptSearchesPart::UndoRemove() {
+  UndoBar->hide();
+  FUndoTime.stop();
+  OnStore<TChange>(
+      [removed = FRemoved](TJobsStore& store) {
+        TChange change;
+        if (FindKeptSearch(store, removed.FName)) {
+          change.FRefused =
+              std::string(u8"我的搜索中已有“") + removed.FName + u8"”，未恢复删除的搜索。";
+        } else {
+          KeepSearch(store, removed);
+          if (!removed.FLastRun.empty()) NoteKeptRun(store, removed.FName, removed.FLastRun);
+        }
+        change.FKept = KeptSearches(store);
+        return change;
+      },
+      [name = FRemoved.FName](TKeptSearchesPart& part, const TChange& change) {
+        part.ShowKept(change.FKept);
+        part.FStatus.ShowStatus(
+            change.FRefused.empty() ? std::string(u8"已恢复删除的搜索：") + name : change.FRefused,
+            change.FRefused.empty() ? TStatusKind::Info : TStatusKind::Failure);
       });
 }

@@ -1,13 +1,16 @@
 // TKeptSearchesPart: 我的搜索, beside the search page. It lists every kept
-// search with the number of its jobs never shown; a click on one fills the
-// search form with it and runs it; 收藏此搜索 keeps the search in the form
-// (as "城市 · 关键字"); 重命名 edits the chosen one's name in place and 删除
-// removes it. At start it fills the form with the last search made, or opens
-// a kept search named on the command line showing only its unseen jobs (it
-// asks for the results bar's 只看新职位 for that search). Every store call runs on the jobs store's
+// search with the number of its jobs never shown; a click selects one, and a
+// double click or Enter fills the search form with it and runs it; 收藏此搜索
+// keeps the search in the form (as "城市 · 关键字"); 重命名 edits the chosen
+// one's name in place and 删除 removes it, which 撤销 (or Ctrl+Z) takes back
+// for a while after. At start it fills the form with the last search made, or
+// opens a kept search named on the command line, or by a later start of the
+// program, showing only its unseen jobs (it asks for the results bar's
+// 只看新职位 for that search). Every store call runs on the jobs store's
 // writer thread; what fails is told in the status line.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "store/UKeptSearches.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +30,11 @@ class TKeptSearchesPart : public QWidget {
   Q_OBJECT
 
  public:
+  // The part's width at the first start, before the user drags it.
+  static constexpr int kStartWidth = 280;
+  // How long 撤销 is offered after a removal, in milliseconds.
+  static constexpr int kUndoMs = 15000;
+
   // Fills the form through bridge, reaches the store through the writer of
   // session's jobs store, tells status; runSearch runs the search command on
   // the form as it is.
@@ -38,6 +47,11 @@ class TKeptSearchesPart : public QWidget {
   // once the search page has loaded. REQUIRES: the session's jobs store has
   // been opened, and stays the one it uses.
   void Start(const std::string& openName = "");
+
+  // Opens the kept search named name with only its unseen jobs shown,
+  // once the search page has loaded; tells the status line when there is
+  // none of that name. REQUIRES: Start has been called.
+  void OpenKept(const std::string& name);
 
   // The search page has finished loading.
   void SearchPageLoaded();
@@ -53,6 +67,10 @@ class TKeptSearchesPart : public QWidget {
   QPushButton* KeepButton;
   QPushButton* RenameButton;
   QPushButton* RemoveButton;
+  // Shown for kUndoMs after a removal: what was removed, and 撤销.
+  QWidget* UndoBar;
+  QLabel* UndoText;
+  QPushButton* UndoButton;
 
  private:
   // Runs work on the writer thread, then done with its result on the main
@@ -69,6 +87,10 @@ class TKeptSearchesPart : public QWidget {
   void KeepForm();
   void Renamed(QTreeWidgetItem* item);
   void RemoveChosen();
+  // Keeps the last removed search again whole (its request and last run).
+  void UndoRemove();
+  // Returns the kept search of item's row; null for none.
+  const TKeptSearch* KeptOf(QTreeWidgetItem* item) const;
   // Runs fill now when the search page has loaded, else once it has.
   void WhenPageLoaded(std::function<void()> fill);
 
@@ -83,4 +105,6 @@ class TKeptSearchesPart : public QWidget {
   bool FRefreshAgain = false;
   bool FPageLoaded = false;
   std::function<void()> FWhenLoaded;
+  TKeptSearch FRemoved;  // the search UndoBar offers to keep again
+  QTimer FUndoTime;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -9,15 +10,16 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <utility>
 
-#include "KorvantaSettings.h"
 #include "UBrowserBridge.h"
 #include "UFindBar.h"
+#include "UHelpText.h"
 #include "UJobBrowserTab.h"
 #include "UKeptSearchesPart.h"
 #include "UNoticeBanner.h"
@@ -26,15 +28,20 @@
 #include "UResultsSift.h"
 #include "USavedListTab.h"
 #include "USearchPage.h"
+#include "USearchProgress.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
+#include "UStatusMenu.h"
 #include "UTrackerTab.h"
 #include "UWebPage.h"
 #include "UWindowJobMarks.h"
 #include "UWindowLook.h"
+#include "UWindowPlace.h"
 #include "UWindowTracker.h"
 #include "pages/UPageNames.h"
 #include "pages/UPageTemplates.h"
+#include "store/UDataFolder.h"
+#include "store/UJobText.h"
 #include "store/UJobsStore.h"
 #include "web/USystem.h"
 
@@ -77,7 +84,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
 
   StatusLine = new TStatusLine(this);
   connect(StatusLine, &TStatusLine::Shown, this, &TMainWindow::StatusShown);
-  window->addWidget(StatusLine);
+  SearchProgress = new TSearchProgress(this);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(StatusLine, 1);
+  statusRow->addWidget(SearchProgress);
+  window->addLayout(statusRow);
 
   Tabs = new QTabWidget(this);
   NameWidget(Tabs, "tabs", u8"标签页");
@@ -112,9 +123,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   SearchBrowser->setPage(FSearchWebPage);
   connect(SearchBrowser, &QWebEngineView::loadFinished, Banner,
           [this] { Banner->SearchPageLoaded(); });
-  auto* pageRow = new QHBoxLayout;
-  pageRow->addWidget(SearchBrowser, 1);
-  search->addLayout(pageRow, 1);
+  PageSplitter = new QSplitter(Qt::Horizontal, SearchTab);
+  NameWidget(PageSplitter, "pageSplitter", u8"搜索页面与我的搜索");
+  PageSplitter->setChildrenCollapsible(false);
+  PageSplitter->addWidget(SearchBrowser);
+  search->addWidget(PageSplitter, 1);
   // Between the banner and the page: the find bar, hidden until Ctrl+F, and
   // the results bar.
   FindBar = new TFindBar(this, Tabs, SearchBrowser, SearchTab);
@@ -145,6 +158,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   Tabs->setCurrentIndex(0);
 
   FBridge = std::make_unique<TBrowserBridge>(SearchBrowser);
+  FBridge->SendCardCommandOnRightClick(kStatusCommand);
   FSession = std::make_unique<TSearchSession>(*FBridge, *StatusLine);
   FTracker = std::make_unique<TWindowTracker>(*TrackerTab, *FSession, *StatusLine, *FBridge,
                                               [this](const QString& address) { OpenJob(address); });
@@ -153,15 +167,31 @@ TMainWindow::TMainWindow(QWidget* parent) : QWidget(parent) {
   connect(FSession.get(), &TSearchSession::CardsForgotten, ResultsSift,
           [this] { ResultsSift->StartSearch(LocalTimeNow().substr(0, 10)); });
   connect(FSession.get(), &TSearchSession::CardsAppended, ResultsSift, &TResultsSift::AddCards);
+  connect(FSession.get(), &TSearchSession::SearchBegun, SearchProgress, &TSearchProgress::Begin);
+  connect(FSession.get(), &TSearchSession::SiteStarted, SearchProgress,
+          &TSearchProgress::SiteStarting);
+  connect(FSession.get(), &TSearchSession::CardsAppended, SearchProgress,
+          &TSearchProgress::PageRead);
+  connect(FSession.get(), &TSearchSession::SearchEnded, SearchProgress, &TSearchProgress::End);
+  connect(FSession.get(), &TSearchSession::CardsForgotten, SearchProgress, &TSearchProgress::End);
   connect(FSession->FJobMarks.get(), &TWindowJobMarks::SameJobsFound, ResultsSift,
           &TResultsSift::NoteSameAs);
   connect(FSession->FJobMarks.get(), &TWindowJobMarks::CardsRemembered, ResultsSift,
           &TResultsSift::NoteRemembered);
+  connect(FSession->FJobMarks.get(), &TWindowJobMarks::MarksLeftOut, ResultsSift,
+          &TResultsSift::NoteMarksLeftOut);
   connect(FTracker.get(), &TWindowTracker::CardSetAside, ResultsSift, &TResultsSift::NoteSetAside);
   MySearches = new TKeptSearchesPart(*FBridge, *StatusLine, *FSession, [this] {
     FBoxes.RunHandler([this] { RunCommand(TCommand::Search); });
   });
-  pageRow->addWidget(MySearches);
+  PageSplitter->addWidget(MySearches);
+  // A wider window widens the page; 我的搜索 keeps the width it was given.
+  PageSplitter->setStretchFactor(0, 1);
+  PageSplitter->setStretchFactor(1, 0);
+  PageSplitter->setSizes(
+      {width() - TKeptSearchesPart::kStartWidth, TKeptSearchesPart::kStartWidth});
+  Place = std::make_unique<TWindowPlace>(*this, *PageSplitter, *StatusLine,
+                                         QString::fromStdString(DataFolder()));
   connect(MySearches, &TKeptSearchesPart::OnlyNewWanted, ResultsSift,
           &TResultsSift::NewOnlyForNextSearch);
   connect(SearchBrowser, &QWebEngineView::loadFinished, MySearches,
@@ -187,6 +217,12 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   FSession->EndSearches();
+  QString reason;
+  if (!Place->Save(reason)) {
+    // The window is going: standard error is what is left to tell.
+    qWarning("%s", qUtf8Printable(QString::fromUtf8(u8"窗口的位置和大小未能保存到“%1”：%2")
+                                      .arg(Place->FilePath(), reason)));
+  }
   event->accept();
 }
 
@@ -199,6 +235,7 @@ void TMainWindow::SearchPageNavigating(const std::string& url, bool& cancel) {
       {std::string(kCommandUrl) + kQuickViewCommand, TCommand::QuickView},
       {std::string(kCommandUrl) + kSaveCommand, TCommand::Save},
       {std::string(kCommandUrl) + kDismissCommand, TCommand::Dismiss},
+      {std::string(kCommandUrl) + kStatusCommand, TCommand::Status},
   };
   for (const auto& [commandUrl, command] : kCommands) {
     if (url != commandUrl) continue;
@@ -227,6 +264,7 @@ void TMainWindow::RunCommand(TCommand command) {
     case TCommand::QuickView:
     case TCommand::Save:
     case TCommand::Dismiss:
+    case TCommand::Status:
       FBridge->ReadElements(CardQuery(), [this, command](const TPageSnapshot& page) {
         FBoxes.RunHandler([this, command, &page] { CardCommand(command, page); });
       });
@@ -241,10 +279,7 @@ void TMainWindow::Search(const TPageSnapshot& page) {
 }
 
 void TMainWindow::Help() {
-  static const std::string kHelp =
-      std::string(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
-      korvanta_settings::kContactAddress;
-  TSystem().ShowHint(kHelp);
+  TSystem().ShowHint(HelpText(DataFolder()));
 }
 
 void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
@@ -263,7 +298,13 @@ void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
       SaveCard(*card);
       break;
     case TCommand::Dismiss:
-      FTracker->Dismiss(*card);
+      FTracker->SetStatus(*card, TJobStatusKind::NotInterested);
+      break;
+    case TCommand::Status:
+      // The menu opens where the right click was; the pointer has not gone far.
+      PopUpStatusMenu(SearchBrowser, QCursor::pos(), [this, card = *card](TJobStatusKind kind) {
+        FTracker->SetStatus(card, kind);
+      });
       break;
     case TCommand::Search:
     case TCommand::Help:
@@ -292,6 +333,11 @@ void TMainWindow::EscapePressed() {
 
 void TMainWindow::SaveCard(const TCard& card) {
   Tabs->setCurrentWidget(SavedTab);
-  SavedTab->AddCard(card);
+  if (!SavedTab->AddCard(card)) {
+    StatusLine->ShowStatus(
+        std::string(u8"这个职位已在保存列表中，没有再次加入：") + JobValuesOf(card).FTitle,
+        TStatusKind::Info);
+    return;
+  }
   FTracker->Saved(card);
 }

@@ -1,6 +1,7 @@
 // TMainWindow: the main window, thin. It lays out its parts (the status line
 // over four tabs: the search page with the notice's banner, the find bar,
-// the results bar and the quick-view panel beside 我的搜索, the job browser,
+// the results bar and the quick-view panel, split from 我的搜索 beside it,
+// the job browser,
 // the saved list, the tracked jobs), wires them, and carries out the
 // commands the search page sends as command URLs by handing each to the
 // part whose job it is.
@@ -21,6 +22,7 @@
 
 class QCloseEvent;
 class QResizeEvent;
+class QSplitter;
 class QTabWidget;
 class QWebEngineView;
 class TBrowserBridge;
@@ -34,9 +36,11 @@ class TResultsSift;
 class TSavedListTab;
 class TSearchPage;
 class TSearchSession;
+class TSearchProgress;
 class TStatusLine;
 class TTrackerTab;
 class TWebPage;
+class TWindowPlace;
 class TWindowTracker;
 struct TCard;
 struct TPageSnapshot;
@@ -52,7 +56,7 @@ class TMainWindow : public QWidget {
   ~TMainWindow() override;
 
   // The search browser's before-navigate handler: a navigation to one of
-  // the six command URLs (the whole URL, byte for byte) is cancelled and its
+  // the seven command URLs (the whole URL, byte for byte) is cancelled and its
   // command carried out; every other navigation goes on.
   void SearchPageNavigating(const std::string& url, bool& cancel);
 
@@ -61,12 +65,15 @@ class TMainWindow : public QWidget {
 
   // The parts and the widgets that hold them, by their place on the screen.
   TStatusLine* StatusLine;
+  TSearchProgress* SearchProgress;
   QTabWidget* Tabs;
   QWidget* SearchTab;
   TNoticeBanner* Banner;
   TFindBar* FindBar;
   TResultsBar* ResultsBar;
   QWebEngineView* SearchBrowser;
+  // The search page and 我的搜索, side by side; the user drags between them.
+  QSplitter* PageSplitter;
   TKeptSearchesPart* MySearches;
   TQuickViewPanel* QuickViewPanel;
   TJobBrowserTab* BrowserTab;
@@ -83,6 +90,9 @@ class TMainWindow : public QWidget {
   std::unique_ptr<TSearchSession> FSession;
   // The current search's cards as the results bar asks to see them.
   TResultsSift* ResultsSift;
+  // The window's size, place and split, kept in the data folder: start-up
+  // restores them before the window is shown, and a close writes them.
+  std::unique_ptr<TWindowPlace> Place;
 
  signals:
   // Emitted each time the status line has been set, with what it shows.
@@ -90,7 +100,8 @@ class TMainWindow : public QWidget {
 
  protected:
   // Closes the window, after asking, when the saved list has not been
-  // exported since it last changed; the list lives nowhere else.
+  // exported since it last changed; the list lives nowhere else. A close
+  // that goes ahead writes the window's place.
   void closeEvent(QCloseEvent* event) override;
 
   // Keeps the banner's height within what the window's new height allows.
@@ -98,7 +109,7 @@ class TMainWindow : public QWidget {
 
  private:
   // The command URLs of the search page.
-  enum class TCommand { Search, Help, Explore, QuickView, Save, Dismiss };
+  enum class TCommand { Search, Help, Explore, QuickView, Save, Dismiss, Status };
 
   // Carries out a command whose navigation has been cancelled.
   void RunCommand(TCommand command);
@@ -107,6 +118,8 @@ class TMainWindow : public QWidget {
   // Carries out a card command for the kept card whose number "hdIndex" held.
   void CardCommand(TCommand command, const TPageSnapshot& page);
   void Explore(const TCard& card);
+  // Shows the saved list with card's block in it: appended, or, when the
+  // list holds the job already, that block, and the status line says so.
   void SaveCard(const TCard& card);
   // Shows address in the browser tab, and opens it there when it is a web
   // address.

@@ -44,7 +44,7 @@ void TNoticeBanner::Start() {
         QMetaObject::invokeMethod(
             this,
             [this, what] {
-              FStatus.ShowStatus(std::string(u8"未能读取通知页面：") + what);
+              FStatus.ShowStatus(std::string(u8"未能读取通知页面：") + what, TStatusKind::Failure);
               FNoticeDone = true;
             },
             Qt::QueuedConnection);

@@ -3,8 +3,14 @@
 // the same-job rule said of them, asks the core's Sift which cards show in
 // what order, and hands the page that answer in one script call per change:
 // the cards stay in the page with their numbers and ids, only hidden or
-// moved, so every card command keeps working. It keeps the bar's switches
-// and block words in the jobs store, on the store's writer thread.
+// moved, so every card command keeps working. While a search adds cards to
+// a view sorted by date, the cards on screen stay where they are: the new
+// ones wait until the user asks for them or changes the bar. While a switch
+// that hides cards by what the store says of them is on, a card waits for
+// the store's marks before it shows, so that it never shows and then goes;
+// when the store fails the search, the cards show unmarked. It keeps the
+// bar's switches in the jobs store, and adds and removes block words there
+// one by one against the store's own list, on the store's writer thread.
 #pragma once
 
 #include <QObject>
@@ -42,6 +48,7 @@ class TResultsSift : public QObject {
   void ReadKept();
 
   // A search starts on day (YYYY-MM-DD), or the panel was emptied: no cards.
+  // The block list is read again, with the words another program changed.
   void StartSearch(const std::string& day);
 
   // The next search shows only its new jobs: 只看新职位 is ticked for it,
@@ -57,6 +64,10 @@ class TResultsSift : public QObject {
 
   // The jobs store has told whether each card is new and its job's status.
   void NoteRemembered(const std::vector<TCardMark>& marked);
+
+  // The store has failed the current search: no more marks come, and the
+  // cards waiting for them show as they are.
+  void NoteMarksLeftOut();
 
   // Card no's job was set aside (不感兴趣) from the page: it, its repeats and
   // the copies linked to it are.
@@ -78,12 +89,20 @@ class TResultsSift : public QObject {
   // once for all the changes until then.
   void ApplySoon();
   void Apply();
-  // Keeps the bar's switches or its block words through the store.
+  // Keeps the bar's switches through the store.
   void KeepSwitches();
-  void KeepBlockWords();
   // Runs keep on the store's writer thread; when the store refuses, tells
   // notKeptUtf8 and why on the main thread. Nothing without a store.
   void Keep(std::function<void(TJobsStore& store)> keep, const char* notKeptUtf8);
+  // Runs edit on the store's writer thread, then shows the store's block
+  // list once no other edit is on its way. When the store refuses, the bar's
+  // list stays as the user left it, for this window only, and the status
+  // line says so.
+  void EditBlockWords(std::function<void(TJobsStore& store)> edit);
+  // Reads the store's block list and shows it unless an edit is on its way.
+  void ReadBlockWords();
+  // Shows every card the sift lets through, none held back.
+  void ReleaseCards();
   // Ticks 只看新职位 over the switches kept, which come back at the next search.
   void ShowNewOnlyOver(const TSiftSwitches& kept);
 
@@ -96,10 +115,18 @@ class TResultsSift : public QObject {
   std::optional<TSiftSwitches> FKeptSwitches;
   std::string FDay;
   std::vector<TCard> FCards;
-  std::vector<TSiftMark> FMarks;                         // FCards' marks, in the same order
+  std::vector<TSiftMark> FMarks;  // FCards' marks, in the same order
+  // For each of FCards, whether the store's marks of it are still to come.
+  std::vector<bool> FMarksDue;
   std::unordered_map<std::int32_t, std::size_t> FIndex;  // by card number
   TSifted FShown;
   // True while the page may show something else than every card in order.
   bool FSifted = false;
   bool FApplyQueued = false;
+  // The cards numbered up to this one may show; later ones are held back.
+  std::int32_t FReleasedUpTo = 0;
+  // The cards the last answer would have shown but for their marks to come.
+  std::size_t FAwaitingMarks = 0;
+  // The block-word edits sent to the store and not yet answered.
+  int FWordEditsOnTheWay = 0;
 };

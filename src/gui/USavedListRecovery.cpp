@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "UDataFile.h"
 #include "USavedListTab.h"
 #include "UStatusLine.h"
 #include "UWindowBoxes.h"
@@ -35,8 +36,8 @@ QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
-// Returns why folder cannot be made or kept the user's own (0700, whatever
-// the umask), or an empty text when it is.
+// Returns why folder cannot be made (the user's own, 0700 whatever the
+// umask) or is no folder, or an empty text when it is there.
 QString FolderProblem(const QString& folder) {
   std::string error;
   if (MakePrivateFolder(QFile::encodeName(folder).toStdString(), error)) return QString();
@@ -66,7 +67,7 @@ TSavedListRecovery::TSavedListRecovery(TSavedListTab& tab, TStatusLine& status,
       FWindow(tab.window()),
       FList(tab.ListBox->document()),
       FFolder(folder),
-      FLock(folder + QStringLiteral("/saved-list.lock")) {
+      FLockPath(folder + QStringLiteral("/saved-list.lock")) {
   FPending.setSingleShot(true);
   connect(&FPending, &QTimer::timeout, this, &TSavedListRecovery::WriteNow);
 }
@@ -96,7 +97,7 @@ void TSavedListRecovery::Start() {
     WriteNow();
     // Written and let go as soon as the program is told to quit, before the
     // window and its threads are taken down.
-    if (FOwnership == TOwnership::Owner) FLock.unlock();
+    if (FOwnership == TOwnership::Owner) FLock.reset();
     FOwnership = TOwnership::Off;
   });
   if (TakeLock(true)) Restore();
@@ -117,25 +118,31 @@ void TSavedListRecovery::ListChanged() {
 bool TSavedListRecovery::TakeLock(bool atStart) {
   if (FOwnership != TOwnership::Unknown) return FOwnership == TOwnership::Owner;
   const QString folderProblem = FolderProblem(FFolder);
-  if (folderProblem.isEmpty() && FLock.tryLock(0)) {
-    FOwnership = TOwnership::Owner;
-    // A file left by an earlier run was not read at the start; the list now
-    // holds other text, so the file is kept aside instead of replaced.
-    if (!atStart && QFileInfo::exists(FilePath())) {
-      MoveAside(QString::fromUtf8(u8"启动时无法访问它所在的文件夹"));
+  if (folderProblem.isEmpty()) {
+    FLock.emplace(QFile::encodeName(FLockPath).toStdString(), TLockWait::DoNotWait);
+    if (FLock->Held()) {
+      FOwnership = TOwnership::Owner;
+      // A file left by an earlier run was not read at the start; the list
+      // now holds other text, so the file is kept aside instead of replaced.
+      if (!atStart && !RefuseLink() && QFileInfo::exists(FilePath())) {
+        MoveAside(QString::fromUtf8(u8"启动时无法访问它所在的文件夹"));
+      }
+      return FOwnership == TOwnership::Owner;
     }
-    return FOwnership == TOwnership::Owner;
-  }
-  if (folderProblem.isEmpty() && FLock.error() == QLockFile::LockFailedError) {
-    FOwnership = TOwnership::OtherWindow;
-    FStatus.ShowStatus(
-        u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。");
-    return false;
+    if (FLock->Busy()) {
+      FLock.reset();
+      FOwnership = TOwnership::OtherWindow;
+      FStatus.ShowStatus(
+          u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。",
+          TStatusKind::Failure);
+      return false;
+    }
   }
   const QString reason = !folderProblem.isEmpty() ? folderProblem
-                         : FLock.error() == QLockFile::PermissionError
-                             ? QString::fromLocal8Bit(std::generic_category().message(EACCES))
-                             : QString::fromUtf8(u8"无法创建锁文件");
+                         : IsSymlink(QFile::encodeName(FLockPath).toStdString())
+                             ? LinkRefusal(FLockPath)
+                             : QString::fromLocal8Bit(FLock->Problem());
+  FLock.reset();
   bool exists = false;
   const QString fileProblem = FileProblem(FilePath(), exists);
   if (atStart && (exists || !fileProblem.isEmpty())) {
@@ -154,12 +161,19 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
 }
 
 void TSavedListRecovery::Restore() {
-  const QString path = FilePath();
-  if (!QFileInfo::exists(path)) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    MoveAside(file.errorString());
-    return;
+  QFile file;
+  QString problem;
+  switch (OpenDataFile(FilePath(), file, problem)) {
+    case TDataFileOpening::Opened:
+      break;
+    case TDataFileOpening::Missing:
+      return;
+    case TDataFileOpening::Link:
+      RefuseLink();
+      return;
+    case TDataFileOpening::Failed:
+      MoveAside(problem);
+      return;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
@@ -179,7 +193,7 @@ void TSavedListRecovery::Restore() {
   }
   FWritten = bytes.toStdString();
   FTab.ListBox->setPlainText(text);
-  FStatus.ShowStatus(u8"已恢复上次未导出的保存列表");
+  FStatus.ShowStatus(u8"已恢复上次未导出的保存列表", TStatusKind::Info);
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {
@@ -202,7 +216,7 @@ void TSavedListRecovery::MoveAside(const QString& problem) {
 
 void TSavedListRecovery::WriteNow() {
   FPending.stop();
-  if (!TakeLock(false)) return;
+  if (!TakeLock(false) || RefuseLink()) return;
   const std::string bytes = ToCrLf(FList->toPlainText().toStdString());
   if (!FChangedSinceExport || NothingToExport(bytes)) {
     Remove();
@@ -218,6 +232,15 @@ void TSavedListRecovery::WriteNow() {
   }
   FWritten = bytes;
   FWarned = false;
+}
+
+bool TSavedListRecovery::RefuseLink() {
+  if (!IsSymlink(QFile::encodeName(FilePath()).toStdString())) return false;
+  FOwnership = TOwnership::Off;
+  FBoxes.FShowError(QString::fromUtf8(u8"保存列表的恢复文件%1。本窗口的保存列表不做崩溃恢复，"
+                                      u8"关闭前请导出。")
+                        .arg(LinkRefusal(FilePath())));
+  return true;
 }
 
 void TSavedListRecovery::Remove() {

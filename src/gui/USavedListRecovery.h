@@ -13,12 +13,14 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "store/UStoreFiles.h"
 
 class QTextDocument;
 class TSavedListTab;
@@ -45,8 +47,10 @@ class TSavedListRecovery : public QObject {
   // this one keeps no recovery file and says so once in the status line. A
   // recovery file that cannot be read or is not UTF-8 is renamed aside with a
   // time stamp (never deleted), the list starts empty and an error box says
-  // where the file went. A folder that cannot be written gives the warning
-  // of a failed write; the lock is tried again on the next edit.
+  // where the file went. A symbolic link at the file's or the lock's path is
+  // neither followed nor changed: an error box says so and this window keeps
+  // no recovery file. A folder that cannot be written gives the warning of a
+  // failed write; the lock is tried again on the next edit.
   void Start();
 
   // Brings the file up to date at once: writes the list, or removes the file
@@ -74,6 +78,9 @@ class TSavedListRecovery : public QObject {
   bool TakeLock(bool atStart);
   void Restore();
   void MoveAside(const QString& problem);
+  // Returns true when a symbolic link is at the recovery file's path: this
+  // window then keeps no recovery file, and an error box says so once.
+  bool RefuseLink();
   void Remove();
   // Shows one warning per run of failures: a write that succeeds again ends it.
   void WarnWriteFailed(const QString& reason);
@@ -85,7 +92,8 @@ class TSavedListRecovery : public QObject {
   QObject* FWindow;
   QTextDocument* FList;
   QString FFolder;
-  QLockFile FLock;
+  QString FLockPath;
+  std::optional<TFileLock> FLock;  // held while this window keeps the file
   TOwnership FOwnership = TOwnership::Unknown;
   // Set by an edit, cleared by an export: what an unchanged export already
   // keeps needs no recovery file.

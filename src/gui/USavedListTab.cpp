@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -87,12 +88,23 @@ TSavedListTab::TSavedListTab(const TWindowBoxes& boxes)
   column->addWidget(ListBox, 1);
 }
 
-void TSavedListTab::AddCard(const TCard& card) {
+bool TSavedListTab::AddCard(const TCard& card) {
   const std::string block = SaveBlock(card);
+  // The block's second line, the job's link, says which job a block is.
+  const std::size_t link = block.find("\r\n") + 2;
+  const QString linkLine =
+      QString::fromStdString(block.substr(link, block.find("\r\n", link) - link));
+  for (QTextBlock line = ListBox->document()->firstBlock(); line.isValid(); line = line.next()) {
+    if (line.text() != linkLine) continue;
+    ListBox->setTextCursor(QTextCursor(line));
+    ListBox->ensureCursorVisible();
+    return false;
+  }
   QTextCursor end(ListBox->document());
   end.movePosition(QTextCursor::End);
   end.insertText(QString::fromStdString(ToLf(block)));
   ListBox->setTextCursor(end);
+  return true;
 }
 
 void TSavedListTab::Export() {

@@ -24,8 +24,10 @@ class TSavedListTab : public QWidget {
   explicit TSavedListTab(const TWindowBoxes& boxes);
 
   // Appends card's block to the end of the list, the text before it exactly
-  // as the user left it, and puts the cursor after it.
-  void AddCard(const TCard& card);
+  // as the user left it, and puts the cursor after it. When the list holds
+  // the job already (a line that is the block's link line), adds nothing,
+  // puts the cursor on that line and returns false.
+  bool AddCard(const TCard& card);
 
   // Returns the list's text as the program reads it: with CR LF line ends.
   std::string SavedList() const;

@@ -43,5 +43,6 @@ void TSearchPage::RendererEnded(int status, int exitCode) {
                                        u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
                          .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
                          .arg(exitCode)
-                         .toStdString());
+                         .toStdString(),
+                     TStatusKind::Failure);
 }

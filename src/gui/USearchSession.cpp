@@ -86,11 +86,11 @@ bool TSearchSession::TakeRequest(const TPageSnapshot& page) {
   TSearchRequest request = FRequest;
   std::string message;
   if (!CheckSearchForm(form, request, message)) {
-    FStatus.ShowStatus(message);
+    FStatus.ShowStatus(message, TStatusKind::Failure);
     return false;
   }
   FRequest = request;
-  FStatus.ShowStatus(kSearching);
+  FStatus.ShowStatus(kSearching, TStatusKind::Info);
   return FBridge.GetElement(page, kResultPanel) != nullptr;
 }
 

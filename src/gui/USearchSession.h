@@ -80,6 +80,12 @@ class TSearchSession : public QObject {
   // Emitted when the cards have been let go: a search starts in an emptied
   // result panel, or the page they filled is gone.
   void CardsForgotten();
+  // Emitted when the newest search has read its request and starts.
+  void SearchBegun(const TSearchRequest& request);
+  // Emitted when the newest search starts reading site (its name).
+  void SiteStarted(const std::string& site);
+  // Emitted when the newest search has ended, done or failed.
+  void SearchEnded();
 
  private:
   TBrowserBridge& FBridge;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "UStatusMenu.h"
 #include "UWindowLook.h"
 #include "actions/USafeFile.h"
 #include "store/UJobsStore.h"
@@ -74,6 +75,10 @@ QVariant TTrackedJobsModel::data(const QModelIndex& index, int role) const {
                             kinds.begin());
   }
   if (role == kSortRole && index.column() == Changed) return Text(tracked.FStatus.FChanged);
+  if (role == Qt::AccessibleTextRole && index.column() == Note) {
+    return tracked.FStatus.FNote.empty() ? QString::fromUtf8(u8"无备注")
+                                         : Text(tracked.FStatus.FNote);
+  }
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != kSortRole) return QVariant();
   switch (index.column()) {
     case Site:
@@ -167,6 +172,16 @@ TTrackerTab::TTrackerTab(QWidget* parent)
     if (!row.isValid() || !FOpenJob) return;
     FOpenJob(Text(FModel->Jobs()[static_cast<std::size_t>(row.row())].FJob.FUrl));
   });
+  FView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FView, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QModelIndex index = FView->indexAt(at);
+    if (!index.isValid()) return;
+    FView->selectRow(index.row());
+    const TJobValues job =
+        FModel->Jobs()[static_cast<std::size_t>(FShown->mapToSource(index).row())].FJob;
+    PopUpStatusMenu(FView, FView->viewport()->mapToGlobal(at),
+                    [this, job](TJobStatusKind kind) { SetStatusOf(job, kind); });
+  });
   connect(FExport, &QPushButton::clicked, this, [this] { Export(); });
 
   FChooseFile = [this] {
@@ -199,6 +214,19 @@ void TTrackerTab::Tell(const QString& text) {
 
 QString TTrackerTab::Told() const {
   return FTold->text();
+}
+
+void TTrackerTab::SetStatusOf(const TJobValues& job, TJobStatusKind kind) {
+  const std::vector<TTrackedJob>& jobs = FModel->Jobs();
+  const auto found = std::find_if(jobs.begin(), jobs.end(), [&job](const TTrackedJob& tracked) {
+    return tracked.FJob.FSite == job.FSite && tracked.FJob.FUrl == job.FUrl;
+  });
+  if (found == jobs.end()) {
+    Tell(QString::fromUtf8(u8"“%1”已不在列表中，状态未改。").arg(Text(job.FTitle)));
+    return;
+  }
+  FModel->setData(FModel->index(static_cast<int>(found - jobs.begin()), TTrackedJobsModel::Status),
+                  Text(JobStatusName(kind)), Qt::EditRole);
 }
 
 void TTrackerTab::ShowOnly(std::optional<TJobStatusKind> kind) {

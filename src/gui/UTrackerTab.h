@@ -1,7 +1,8 @@
 // TTrackerTab: the tab 跟踪, the jobs with a status in a table (site, title,
 // company, status, day of the last change, note). Any column sorts, a status
 // picked above filters, the status and the note are edited in place (a click
-// on a selected cell, or typing), a double click opens the job, and 导出
+// on a selected cell, or typing), a right click on a row offers the statuses
+// to set in one step, a double click opens the job, and 导出
 // writes the rows shown as a CSV file. The tab only shows and edits what it
 // is given: its owner reads and writes the store.
 #pragma once
@@ -40,6 +41,7 @@ class TTrackedJobsModel : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  // A screen reader reads a note cell as its note, or 无备注 for none.
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -66,6 +68,10 @@ class TTrackerTab : public QWidget {
   // Shows text (plain Chinese) under the table until the next one.
   void Tell(const QString& text);
   QString Told() const;
+
+  // Sets job (site and URL as the table holds them) to kind, as an edit of
+  // its status cell does; says so when the table no longer holds it.
+  void SetStatusOf(const TJobValues& job, TJobStatusKind kind);
 
   // Shows only the jobs of kind; none: every job.
   void ShowOnly(std::optional<TJobStatusKind> kind);

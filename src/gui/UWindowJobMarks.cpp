@@ -42,6 +42,10 @@ void TWindowJobMarks::Open(const std::string& folder) {
     if (!opening.FMovedTo.empty() && opening.FStore) {
       told = std::string(u8"职位记录文件已损坏，已改名为 ") + opening.FMovedTo +
              u8" 保留，并重新开始记录。";
+    } else if (opening.FReadOnly && opening.FStore) {
+      told = leftOut =
+          std::string(u8"职位记录文件只能读取，屏蔽词照常使用；搜索不会记录，新职位无法标记：") +
+          opening.FPath;
     } else if (opening.FFault == TStoreFault::Newer) {
       told = leftOut =
           u8"职位记录文件由较新版本的 Korvanta 建立，未作改动，也不会写入；"
@@ -58,7 +62,8 @@ void TWindowJobMarks::Open(const std::string& folder) {
       if (!marks.FStoreTrouble.empty()) {
         marks.FStoreTrouble = told + u8"本次搜索未记录，新职位无法标记。";
       }
-      marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble);
+      marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble,
+                               TStatusKind::Failure);
     });
   });
 }
@@ -99,7 +104,15 @@ void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
   // What the store said of earlier pages cannot be trusted alone.
   FBridge.RemoveMarks(u8"新");
   FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
-  FStatus.ShowStatus(told);
+  FStatus.ShowStatus(told, TStatusKind::Failure);
+  emit MarksLeftOut();
+}
+
+bool TWindowJobMarks::MarksComing() const {
+  for (const auto& [host, search] : FSearches) {
+    if (search.FSerial == FNewest) return FStoreTrouble.empty();
+  }
+  return false;
 }
 
 void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TCard>& cards) {
@@ -112,7 +125,7 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
         for (const TCardMark& card : marked) {
           if (card.FMark.FNew) marks.push_back({CardId(card.FNo), u8"新"});
           if (card.FStatus) {
-            marks.push_back({CardId(card.FNo), JobStatusMark(*card.FStatus)});
+            marks.push_back({CardId(card.FNo), JobStatusMark(*card.FStatus), 0, true});
           }
         }
         Later([serial, marks, marked](TWindowJobMarks& window) {
@@ -152,11 +165,12 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
       if (serial != marks.FNewest) return;
       if (remembered && marks.FStoreTrouble.empty()) {
         // The sites' failures stay as the search left them.
-        if (sites.empty()) marks.FStatus.ShowStatus(count);
+        if (sites.empty()) marks.FStatus.ShowStatus(count, TStatusKind::Info);
         return;
       }
-      marks.FStatus.ShowStatus(sites.empty() ? marks.FStoreTrouble
-                                             : sites + " " + marks.FStoreTrouble);
+      marks.FStatus.ShowStatus(
+          sites.empty() ? marks.FStoreTrouble : sites + " " + marks.FStoreTrouble,
+          TStatusKind::Failure);
     });
   });
   FSearches.erase(found);

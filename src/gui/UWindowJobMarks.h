@@ -67,6 +67,10 @@ class TWindowJobMarks : public QObject {
   // ended by that.
   void WindowClosing();
 
+  // Main thread: true while the store is to mark the newest search's cards
+  // (CardsRemembered), false once it has failed that search or without one.
+  bool MarksComing() const;
+
   // The writer thread of the jobs store, on which the window's other store
   // work runs in order with the searches'; nullptr until Open.
   TJobsWriter* Writer() const { return FWriter.get(); }
@@ -87,6 +91,9 @@ class TWindowJobMarks : public QObject {
   // Emitted on the main thread when the store has told, for the newest
   // search's cards, which are new and their jobs' statuses.
   void CardsRemembered(const std::vector<TCardMark>& marked);
+  // Emitted on the main thread when the store has failed the newest search:
+  // no card of it is remembered from now on, and the status line says why.
+  void MarksLeftOut();
 
  private:
   struct TSearch {

@@ -28,12 +28,16 @@ TSearchRequest TWindowSearchHost::ReadParams() {
   OnMainThread([this, &request](TSearchSession& session) {
     request = session.FRequest;
     if (session.FJobMarks) session.FJobMarks->BeginSearch(this, request);
+    emit session.SearchBegun(request);
   });
   return request;
 }
 
 void TWindowSearchHost::ShowProgress(const std::string& message) {
-  OnMainThread([&message](TSearchSession& session) { session.Status().ShowStatus(message); });
+  OnMainThread([&message](TSearchSession& session) {
+    session.Status().ShowStatus(message, TStatusKind::Info);
+    if (message == kSearchEnded) emit session.SearchEnded();
+  });
 }
 
 void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
@@ -47,7 +51,10 @@ void TWindowSearchHost::ShowResults(const std::vector<TCard>& cards) {
 }
 
 void TWindowSearchHost::SiteStarting(const std::string& site) {
-  OnMainThread([&site](TSearchSession& session) { ShowSiteContact(session.Status(), site); });
+  OnMainThread([&site](TSearchSession& session) {
+    ShowSiteContact(session.Status(), site);
+    emit session.SiteStarted(site);
+  });
 }
 
 void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
@@ -58,7 +65,10 @@ void TWindowSearchHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) 
 }
 
 void TWindowSearchHost::ShowFailure(const std::string& reason) {
-  OnMainThread([&reason](TSearchSession& session) { session.Status().ShowStatus(reason); });
+  OnMainThread([&reason](TSearchSession& session) {
+    session.Status().ShowStatus(reason, TStatusKind::Failure);
+    emit session.SearchEnded();
+  });
 }
 
 void TWindowSearchHost::OnMainThread(const std::function<void(TSearchSession& session)>& call) {

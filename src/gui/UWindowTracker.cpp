@@ -76,26 +76,33 @@ void TWindowTracker::Refresh() {
   if (!open) FTab.Tell(QString::fromUtf8(u8"职位记录文件未打开，无法列出跟踪的职位。"));
 }
 
-void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen done) {
+void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TDone done) {
   const std::string when = LocalTimeNow();
   const bool open = OnStore([job, edit, when, done](TJobsStore* store) -> TThen {
     std::string problem;
+    bool changed = false;
     try {
       if (store == nullptr) {
         problem = u8"职位记录文件未打开。";
-      } else if (!SetJobStatus(*store, job.FSite, job.FUrl, edit, when)) {
-        problem = std::string(u8"职位记录文件中没有这个职位（") + job.FUrl + u8"）。";
+      } else {
+        // Each change of status adds one to the job's history.
+        const std::size_t changes = StatusHistory(*store, job.FSite, job.FUrl).size();
+        if (!SetJobStatus(*store, job.FSite, job.FUrl, edit, when)) {
+          problem = std::string(u8"职位记录文件中没有这个职位（") + job.FUrl + u8"）。";
+        } else {
+          changed = StatusHistory(*store, job.FSite, job.FUrl).size() != changes;
+        }
       }
     } catch (const TStoreError& failure) {
       problem = std::string(u8"职位记录文件暂时无法写入（") + failure.what() + u8"）。";
     }
-    return [problem, done](TWindowTracker& tracker) {
+    return [problem, changed, done](TWindowTracker& tracker) {
       // The table keeps what the user typed until the store takes it.
       if (!problem.empty()) {
         tracker.Tell(NotKept(problem));
         return;
       }
-      if (done) done(tracker);
+      if (done) done(tracker, changed);
       tracker.Refresh();
     };
   });
@@ -103,7 +110,7 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TThen 
 }
 
 void TWindowTracker::Tell(const std::string& text) {
-  FStatus.ShowStatus(text);
+  FStatus.ShowStatus(text, TStatusKind::Failure);
   FTab.Tell(QString::fromStdString(text));
 }
 
@@ -125,18 +132,25 @@ void TWindowTracker::Saved(const TCard& card) {
   // A window without a store keeps no statuses; its saved list is all.
   if (Writer() == nullptr) return;
   // Only a job without a status becomes 已保存: an edit that names none.
-  Edit(JobValuesOf(card), TStatusEdit{}, nullptr);
+  Edit(JobValuesOf(card), TStatusEdit{}, [card](TWindowTracker& tracker, bool changed) {
+    if (changed) tracker.MarkCard(card, TJobStatus{TJobStatusKind::Saved, LocalTimeNow(), ""});
+  });
 }
 
-void TWindowTracker::Dismiss(const TCard& card) {
-  Edit(JobValuesOf(card), TStatusEdit{TJobStatusKind::NotInterested, std::nullopt},
-       [card](TWindowTracker& tracker) {
-         // A newer search may have shown another job under the card's number.
-         const TCard* shown = tracker.FSession.FindCard(std::to_string(card.FNo));
-         if (shown == nullptr || shown->FUrl != card.FUrl || shown->FSite != card.FSite) return;
-         const TJobStatus status{TJobStatusKind::NotInterested, LocalTimeNow(), ""};
-         tracker.FBridge.AppendMarks(
-             {{kCardPanelPrefix + std::to_string(card.FNo), JobStatusMark(status)}});
-         emit tracker.CardSetAside(card.FNo);
+void TWindowTracker::SetStatus(const TCard& card, TJobStatusKind kind) {
+  Edit(JobValuesOf(card), TStatusEdit{kind, std::nullopt},
+       [card, kind](TWindowTracker& tracker, bool changed) {
+         // The same status again keeps the card's mark and its day.
+         if (changed) tracker.MarkCard(card, TJobStatus{kind, LocalTimeNow(), ""});
+         if (IsSetAside(kind)) emit tracker.CardSetAside(card.FNo);
        });
+}
+
+void TWindowTracker::MarkCard(const TCard& card, const TJobStatus& status) {
+  // A newer search may have shown another job under the card's number.
+  const TCard* shown = FSession.FindCard(std::to_string(card.FNo));
+  if (shown == nullptr || shown->FUrl != card.FUrl || shown->FSite != card.FSite) return;
+  TBrowserBridge::TMark mark{kCardPanelPrefix + std::to_string(card.FNo), JobStatusMark(status)};
+  mark.FStatus = true;
+  FBridge.AppendMarks({mark});
 }

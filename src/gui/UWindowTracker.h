@@ -1,6 +1,7 @@
 // TWindowTracker: the job statuses behind the main window. It keeps the tab
 // 跟踪 (TTrackerTab) as the store has it, gives each result card the command
-// 不感兴趣, and marks a saved job 已保存 and a dismissed one 不感兴趣. Every
+// 不感兴趣, marks a saved job 已保存 and sets the status the user picks for a
+// card; the card shows its new status at once. Every
 // read and write of the store runs on the writer thread of the search
 // session's jobs store (TWindowJobMarks); what comes of it reaches this object
 // later on the main thread. Without an open store it marks nothing and says
@@ -49,11 +50,12 @@ class TWindowTracker : public QObject {
   void Page(const std::vector<TCard>& cards);
 
   // The card was saved to the list: its job becomes 已保存 unless it has a
-  // status. Nothing while the window has no store.
+  // status, and then the card says so. Nothing while the window has no store.
   void Saved(const TCard& card);
 
-  // The card's command 不感兴趣: its job becomes 不感兴趣, and the card says so.
-  void Dismiss(const TCard& card);
+  // The user set the card's job to kind (its command 不感兴趣, or the status
+  // menu): the job takes it, and the card's status mark becomes it.
+  void SetStatus(const TCard& card, TJobStatusKind kind);
 
  signals:
   // Emitted once card no of the current search has been marked 不感兴趣.
@@ -62,6 +64,9 @@ class TWindowTracker : public QObject {
  private:
   // What to do on the main thread once work on the store has run.
   using TThen = std::function<void(TWindowTracker& tracker)>;
+  // What to do once the store has taken an edit; statusChanged: the job's
+  // status is another one (or its first) since the edit.
+  using TDone = std::function<void(TWindowTracker& tracker, bool statusChanged)>;
   // Returns the writer thread of the session's store; null while none is open.
   TJobsWriter* Writer() const;
   // Runs work on the writer thread with the store (null when it is not
@@ -71,7 +76,10 @@ class TWindowTracker : public QObject {
   // Sets what edit says of job; once the store has it, runs done (main
   // thread) and fills the tab anew. When the store does not take it, says
   // so and leaves the tab as the user left it.
-  void Edit(const TJobValues& job, const TStatusEdit& edit, TThen done);
+  void Edit(const TJobValues& job, const TStatusEdit& edit, TDone done);
+  // Shows status on card's panel in place of the status it showed, unless a
+  // newer search shows another job under the card's number.
+  void MarkCard(const TCard& card, const TJobStatus& status);
   // Tells text in the status line and under the table.
   void Tell(const std::string& text);
 

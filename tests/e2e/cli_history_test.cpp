@@ -25,6 +25,7 @@
 #include "StoreLock.h"
 #include "TestFiles.h"
 #include "store/UJobsStore.h"
+#include "store/USiftSettings.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ class TStoreSite {
                                  shell + (shell.empty() ? "" : "; ") + "exec \"$0\" \"$@\"" +
                                      (output.empty() ? "" : " >" + output)});
     }
+    args.insert(args.begin(), FWrapper.begin(), FWrapper.end());
     return RunProcess(args,
                       {"http_proxy=" + FReplay->ProxyUrl(), "no_proxy", "NO_PROXY",
                        "XDG_DATA_HOME=" + FData.Path()},
@@ -71,6 +73,10 @@ class TStoreSite {
     return TJson::Parse(result.FStdout);
   }
 
+  // Runs every later korvanta-cli as the last argument of wrapper (e.g. in
+  // a mount namespace of its own).
+  void WrapIn(std::vector<std::string> wrapper) { FWrapper = std::move(wrapper); }
+
   std::string DataHome() const { return FData.Path(); }
   std::string Folder() const { return FData.Path() + "/Korvanta"; }
   std::string Store() const { return Folder() + "/jobs.sqlite"; }
@@ -79,6 +85,7 @@ class TStoreSite {
  private:
   TTempDir FData;
   std::unique_ptr<TReplayServer> FReplay;
+  std::vector<std::string> FWrapper;
   mutable std::string FLastStderr;
 };
 
@@ -106,6 +113,15 @@ std::int64_t StoreNumber(const std::string& path, const char* sql) {
   sqlite3_finalize(query);
   sqlite3_close(db);
   return number;
+}
+
+// Returns how many times part is found in text.
+std::size_t TimesFound(const std::string& text, const std::string& part) {
+  std::size_t times = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++times;
+  }
+  return times;
 }
 
 // ChinaHR's pager for 北京 测试 cycles: 8 pages give 65 cards of 26 jobs.
@@ -793,6 +809,225 @@ TEST(CliStatusTest, UnknownJobOrStatusIsRefusedAndChangesNothing) {
   const TProcessResult none = fresh.Run({"--set-status", url, "已投递"});
   EXPECT_EQ(none.FStatus, 2);
   EXPECT_NE(none.FStderr.find("no job is remembered yet"), std::string::npos) << none.FStderr;
+}
+
+// Makes at path a store of many jobs whose block list's page is damaged: a
+// search meets the damage as it starts, and PRAGMA quick_check walks every
+// job before it confirms it. Returns the damaged file's bytes.
+std::string MakeDamagedStore(const std::string& path) {
+  {
+    TJobsStore store(path);
+    AddBlockWord(store, "外包");
+    const std::int64_t search = store.BeginSearch({"2026-12-01T09:00:00", "北京", "java", ""});
+    for (int from = 0; from < 150000; from += 5000) {
+      std::vector<TJobValues> page;
+      for (int i = from; i < from + 5000; ++i) {
+        const std::string no = std::to_string(i);
+        page.push_back({"58同城", "http://a.test/" + no, "职位" + no, "公司" + no, "12-01"});
+      }
+      store.RememberPage(search, page, "2026-12-01");
+    }
+  }
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::int64_t root =
+      StoreNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'block_words'");
+  std::string bytes = ReadFileBytes(path);
+  EXPECT_GT(root, 1);
+  for (std::size_t at = static_cast<std::size_t>(root - 1) * 4096, end = at + 4096; at < end;
+       ++at) {
+    bytes[at] = static_cast<char>(at * 7);
+  }
+  EXPECT_TRUE(WriteFileBytes(path, bytes));
+  return bytes;
+}
+
+// Programs that meet one damaged store at once move it aside once, under a
+// name of its own, with every damaged byte; each then remembers its search in
+// the one fresh store.
+TEST(CliHistoryTest, DamagedStoreMetByProgramsAtOnceIsMovedAsideOnce) {
+  TStoreSite site;
+  std::filesystem::create_directories(site.Folder());
+  const std::string damaged = MakeDamagedStore(site.Store());
+  const std::vector<std::string> search = {"--city", "北京", "--keyword", "java",
+                                           "--58",   "1",    "--format",  "csv"};
+  for (const std::size_t programs : {2u, 4u}) {
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(std::to_string(programs) + " programs, round " + std::to_string(round));
+      for (const auto& entry : std::filesystem::directory_iterator(site.Folder())) {
+        std::filesystem::remove(entry.path());
+      }
+      ASSERT_TRUE(WriteFileBytes(site.Store(), damaged));
+      std::vector<TProcessResult> results(programs);
+      std::vector<std::thread> runs;
+      for (std::size_t i = 0; i < programs; ++i) {
+        runs.emplace_back([&, i] { results[i] = site.Run(search); });
+      }
+      for (std::thread& run : runs) run.join();
+      for (const TProcessResult& result : results) {
+        EXPECT_EQ(result.FStatus, 0) << result.FStderr;
+        EXPECT_GT(std::count(result.FStdout.begin(), result.FStdout.end(), '\n'), 1);
+      }
+      std::vector<std::string> moved;
+      for (const std::string& name : FilesStartingWith(site.Folder(), "jobs.sqlite.broken-")) {
+        const std::string tail = name.substr(name.size() - 4);
+        if (tail != "-wal" && tail != "-shm") moved.push_back(name);
+      }
+      ASSERT_EQ(moved.size(), 1u) << "moved aside: " << ::testing::PrintToString(moved);
+      EXPECT_TRUE(ReadFileBytes(site.Folder() + "/" + moved[0]) == damaged)
+          << "the damaged store's bytes were changed or lost";
+      EXPECT_EQ(StoreNumber(site.Store(), "SELECT count(*) FROM searches"),
+                static_cast<std::int64_t>(programs));
+    }
+  }
+}
+
+// A write past the file-size limit fails as on a full disk: the search still
+// prints every card, says the store failed and ends as it would.
+TEST(CliHistoryTest, FileSizeLimitFailsTheStoreNotTheSearch) {
+  TStoreSite reference;
+  const std::vector<std::string> sites = {"--city",    "北京", "--keyword", "java", "--51job", "3",
+                                          "--chinahr", "3",    "--zhaopin", "3",    "--58",    "3",
+                                          "--ganji",   "3"};
+  const std::size_t cards = reference.Json(sites, {"--no-history"}).Items().size();
+  ASSERT_GT(cards, 100u);
+  TStoreSite site;
+  // 200 blocks of 1 KiB; no handler of the shell's: the limit alone.
+  const TJson limited = site.Json(sites, {}, 0, "ulimit -f 200");
+  EXPECT_EQ(limited.Items().size(), cards);
+  EXPECT_NE(site.LastStderr().find("jobs store"), std::string::npos) << site.LastStderr();
+  EXPECT_NE(site.LastStderr().find("not remembered"), std::string::npos) << site.LastStderr();
+}
+
+// A store that may not be written serves every command that reads it and a
+// search's kept block words; what would change it fails with status 1 and
+// leaves its bytes as they were.
+TEST(CliHistoryTest, ReadOnlyStoreIsReadAndNeverWritten) {
+  enum TMade { kReadOnlyDisk, kFileMode0400, kFolderMode0500 };
+  const struct {
+    const char* FName;
+    TMade FMade;
+  } cases[] = {
+      {"read-only disk", kReadOnlyDisk},
+      {"store made 0400", kFileMode0400},
+      {"folder made 0500", kFolderMode0500},
+  };
+  const std::vector<std::string> search = {"--city", "北京", "--keyword", "java", "--58", "2"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TStoreSite site;
+    const TJson all = site.Json(search);
+    const std::string url = all.Items().at(0)["url"].AsString();
+    ASSERT_EQ(site.Run({"--set-status", url, "已投递"}).FStatus, 0);
+    ASSERT_EQ(site.Run({"--block", "外包"}).FStatus, 0);
+    std::vector<std::string> keep = search;
+    keep.insert(keep.end(), {"--keep", "北京java"});
+    ASSERT_EQ(site.Run(keep).FStatus, 0);
+    if (c.FMade == kReadOnlyDisk) {
+      site.WrapIn({"unshare", "-r", "-m", "/bin/sh", "-c",
+                   "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 97; "
+                   "exec \"$@\"",
+                   site.DataHome()});
+      if (site.Run({"--version"}).FStatus != 0) GTEST_SKIP() << "no read-only mount here";
+    }
+    if (c.FMade == kFileMode0400)
+      std::filesystem::permissions(site.Store(), std::filesystem::perms::owner_read);
+    if (c.FMade == kFolderMode0500) {
+      std::filesystem::permissions(
+          site.Folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    const std::string before = ReadFileBytes(site.Store());
+    const std::string walBefore = ReadFileBytes(site.Store() + "-wal");
+
+    const TProcessResult blocked = site.Run({"--blocked"});
+    EXPECT_EQ(blocked.FStatus, 0) << blocked.FStderr;
+    EXPECT_EQ(blocked.FStdout, "外包\n");
+    for (const char* listing : {"--history", "--kept", "--tracked"}) {
+      const TProcessResult listed = site.Run({listing});
+      EXPECT_EQ(listed.FStatus, 0) << listing << ": " << listed.FStderr;
+      EXPECT_FALSE(listed.FStdout.empty()) << listing;
+    }
+    EXPECT_NE(site.Run({"--kept"}).FStdout.find("北京java"), std::string::npos);
+    EXPECT_NE(site.Run({"--tracked"}).FStdout.find(url), std::string::npos);
+
+    const TJson again = site.Json(search);
+    EXPECT_EQ(Numbers(again), NumbersWithout(all, {"外包"}));
+    EXPECT_EQ(NewValues(again), std::vector<std::string>(again.Items().size(), "null"));
+    EXPECT_NE(site.LastStderr().find("not remembered"), std::string::npos) << site.LastStderr();
+    // A kept search runs there, its run not noted, and that is said once.
+    const TProcessResult run = site.Run({"--run", "北京java", "--format", "json"});
+    EXPECT_EQ(run.FStatus, 0) << run.FStderr;
+    EXPECT_EQ(Numbers(TJson::Parse(run.FStdout)), NumbersWithout(all, {"外包"}));
+    EXPECT_EQ(TimesFound(run.FStderr, "read-only"), 1u) << run.FStderr;
+
+    const TProcessResult status = site.Run({"--set-status", url, "面试"});
+    EXPECT_EQ(status.FStatus, 1) << status.FStderr;
+    const TProcessResult block = site.Run({"--block", "销售"});
+    EXPECT_EQ(block.FStatus, 1) << block.FStderr;
+    EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
+    EXPECT_TRUE(ReadFileBytes(site.Store() + "-wal") == walBefore) << "its WAL was changed";
+    std::filesystem::permissions(site.Folder(), std::filesystem::perms::owner_all);
+  }
+}
+
+// A store an older version made, where it may not be brought up to date, is
+// read as it is: what that version had no table for lists as nothing, and
+// the file is not changed.
+TEST(CliHistoryTest, OlderStoreThatMayNotBeWrittenIsReadAsItIs) {
+  const struct {
+    const char* FName;
+    const char* FOlder;  // takes the later steps' tables away
+    int FVersion;
+    bool FHasStatuses;
+  } cases[] = {
+      {"before the statuses",
+       "DROP TABLE block_words; DROP TABLE sift_switches; DROP TABLE status_changes;"
+       " DROP TABLE job_status;",
+       3, false},
+      {"before the block list", "DROP TABLE block_words; DROP TABLE sift_switches;", 4, true},
+  };
+  const std::vector<std::string> search = {"--city", "北京", "--keyword", "java", "--58", "2"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TStoreSite site;
+    const TJson all = site.Json(search);
+    const std::string url = all.Items().at(0)["url"].AsString();
+    ASSERT_EQ(site.Run({"--set-status", url, "已投递"}).FStatus, 0);
+    std::vector<std::string> keep = search;
+    keep.insert(keep.end(), {"--keep", "北京java"});
+    ASSERT_EQ(site.Run(keep).FStatus, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(site.Store().c_str(), &db), SQLITE_OK);
+    const std::string older = std::string(c.FOlder) +
+                              " PRAGMA user_version = " + std::to_string(c.FVersion) +
+                              "; PRAGMA wal_checkpoint(TRUNCATE);";
+    ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::filesystem::permissions(site.Store(), std::filesystem::perms::owner_read);
+    const std::string before = ReadFileBytes(site.Store());
+
+    const TProcessResult kept = site.Run({"--kept"});
+    EXPECT_EQ(kept.FStatus, 0) << kept.FStderr;
+    EXPECT_NE(kept.FStdout.find("北京java"), std::string::npos) << kept.FStdout;
+    const TProcessResult history = site.Run({"--history"});
+    EXPECT_EQ(history.FStatus, 0) << history.FStderr;
+    EXPECT_NE(history.FStdout.find("java"), std::string::npos) << history.FStdout;
+    const TProcessResult blocked = site.Run({"--blocked"});
+    EXPECT_EQ(blocked.FStatus, 0) << blocked.FStderr;
+    EXPECT_EQ(blocked.FStdout, "");
+    const TProcessResult tracked = site.Run({"--tracked"});
+    EXPECT_EQ(tracked.FStatus, 0) << tracked.FStderr;
+    EXPECT_EQ(tracked.FStdout.find(url) != std::string::npos, c.FHasStatuses) << tracked.FStdout;
+    // A search there finds no kept block list and hides nothing by it.
+    EXPECT_EQ(Numbers(site.Json(search)), Numbers(all));
+    EXPECT_EQ(site.LastStderr().find("block list"), std::string::npos) << site.LastStderr();
+
+    EXPECT_TRUE(ReadFileBytes(site.Store()) == before) << "the store was changed";
+    EXPECT_EQ(StoreNumber(site.Store(), "PRAGMA user_version"), c.FVersion);
+  }
 }
 
 }  // namespace

@@ -2,39 +2,13 @@
 // service (dunst on a private bus and X server), read back as the service
 // shows them, clicked and closed there.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <string>
 
 #include "NotificationDesk.h"
 #include "notify/UDesktopNotifier.h"
 
-using namespace std::chrono_literals;
-
 namespace {
-
-// Points this process's session bus at address while it lives.
-class TSessionBusAddress {
- public:
-  explicit TSessionBusAddress(const std::string& address) {
-    const char* old = getenv("DBUS_SESSION_BUS_ADDRESS");
-    FHadOld = old != nullptr;
-    if (FHadOld) FOld = old;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-  }
-  ~TSessionBusAddress() {
-    if (FHadOld) {
-      setenv("DBUS_SESSION_BUS_ADDRESS", FOld.c_str(), 1);
-    } else {
-      unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-  }
-
- private:
-  bool FHadOld = false;
-  std::string FOld;
-};
 
 TDesktopNotice Notice(const char* summary, const char* body) {
   return {std::string(summary), std::string(body), std::string("打开Korvanta")};
@@ -85,7 +59,7 @@ TEST_F(DesktopNoticeTest, ClickIsReported) {
   ASSERT_NE(second, 0u) << error;
   ASSERT_TRUE(FDesk.WaitDisplayed(2));
   FDesk.ClickTop();
-  EXPECT_EQ(notifier.WaitForClick(20s), first);
+  EXPECT_EQ(notifier.NextClick(), first);
 }
 
 TEST_F(DesktopNoticeTest, ClosedUnclickedEndsTheWait) {
@@ -94,9 +68,7 @@ TEST_F(DesktopNoticeTest, ClosedUnclickedEndsTheWait) {
   ASSERT_NE(notifier.Send(Notice("上海 · 销售：1个新职位", "a"), error), 0u) << error;
   ASSERT_TRUE(FDesk.WaitDisplayed(1));
   FDesk.CloseAll();
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(notifier.WaitForClick(20s), 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(notifier.NextClick(), 0u);
 }
 
 TEST(DesktopNoticeMissing, NoServiceOnTheBus) {

@@ -36,6 +36,7 @@ std::vector<std::string>& Hints() {
 void PrepareWindowTests() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TSystem::SetHintPresenter([](const std::string& text) { Hints().push_back(text); });
+  LoadQtChinese();
 }
 
 std::vector<std::string> RecordedHints() {
@@ -134,7 +135,7 @@ QString SiteInputIds(const QString& prefix) {
   return ScriptArray(ids);
 }
 
-bool ClickElement(QWebEngineView* view, const QString& element) {
+bool ClickElement(QWebEngineView* view, const QString& element, Qt::MouseButton button) {
   if (!RunScript(view, QStringLiteral("(function (e) {"
                                       "  if (e) e.scrollIntoView({block: 'center'});"
                                       "  return !!e;"
@@ -165,7 +166,7 @@ bool ClickElement(QWebEngineView* view, const QString& element) {
       kScriptMs);
   if (!settled) return false;
   const QPoint point(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
-  QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, point);
+  QTest::mouseClick(view->focusProxy(), button, Qt::NoModifier, point);
   return true;
 }
 
@@ -239,6 +240,10 @@ void TWindowTest::OpenWindowOn(const std::vector<std::string>& dirs) {
 void TWindowTest::CloseWindow() {
   FForm.reset();
   FServer.reset();
+}
+
+bool ShownRed(const TStatusLine& status) {
+  return status.palette().color(QPalette::Window) == QColor(Qt::red);
 }
 
 std::string RecordedSitesDir() {

@@ -28,8 +28,8 @@ class TMainWindow;
 class TReplayServer;
 
 // Does once per test program what the program's start-up does before its
-// first window: libcurl's set-up, and a hint presenter that records the texts
-// (GBK) instead of showing a modal box.
+// first window: libcurl's set-up, Qt's Chinese, and a hint presenter that
+// records the texts instead of showing a modal box.
 void PrepareWindowTests();
 
 // Returns the texts shown through ShowHint since the last ClearHints.
@@ -76,7 +76,8 @@ QString SiteInputIds(const QString& prefix);
 // at the middle of its first box: a link that wraps onto two lines is
 // clicked on its text, not between the lines. Returns false when there is
 // no such element or another element covers that point.
-bool ClickElement(QWebEngineView* view, const QString& element);
+bool ClickElement(QWebEngineView* view, const QString& element,
+                  Qt::MouseButton button = Qt::LeftButton);
 
 // Returns the snapshot that the window's bridge reads for query, or nullopt
 // after 10 seconds.
@@ -131,6 +132,9 @@ class TWindowTest : public QObject {
 
 // Returns the folder of the recorded sites.
 std::string RecordedSitesDir();
+
+// Whether the status line is shown red, as it is when something failed.
+bool ShownRed(const TStatusLine& status);
 
 // Returns the HTML of the search page's result panel with each group of
 // cards replaced by its cards, and without the elements that match the

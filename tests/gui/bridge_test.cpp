@@ -72,8 +72,8 @@ class TBridgeTest : public TWindowTest {
   void pageMsg() {
     QFETCH(QByteArray, text);
     QFETCH(QString, shown);
-    FForm->StatusLine->ShowStatus("before");
-    FForm->StatusLine->ShowStatus(std::string(text.constData()));
+    FForm->StatusLine->ShowStatus("before", TStatusKind::Info);
+    FForm->StatusLine->ShowStatus(std::string(text.constData()), TStatusKind::Info);
     QCOMPARE(FForm->StatusLine->text(), shown);
   }
 

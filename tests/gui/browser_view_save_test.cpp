@@ -1,7 +1,7 @@
 // Browser view and saving: a card's link "浏览器查看" opens the job page in
 // the second tab's browser (web addresses only), and its link "保存" appends
 // the card's save block to the saved list on the third tab, after whatever
-// the user typed there.
+// the user typed there, once: a job the list holds is not added again.
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -104,8 +104,9 @@ class TBrowserViewSaveTest : public TWindowTest {
   }
 
   // Saves append blocks to the list exactly as the card holds its texts;
-  // what the user typed stays, read with CR LF line ends, and a note without
-  // a final line end runs into the next block's hyphens.
+  // a second save of a job adds nothing and says so; what the user typed
+  // stays, read with CR LF line ends, and a note without a final line end
+  // runs into the next block's hyphens.
   void save() {
     QVERIFY(FForm->SavedTab->ListBox->toPlainText().isEmpty());
     const std::string block1 = Block(kUrl1, kSource1, kTitle1);
@@ -115,8 +116,13 @@ class TBrowserViewSaveTest : public TWindowTest {
 
     FForm->Tabs->setCurrentIndex(0);
     QVERIFY(ClickCardLink(*FForm, "a3_", 1));
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + block1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        FForm->StatusLine->text(),
+        QString::fromUtf8(u8"这个职位已在保存列表中，没有再次加入：C++&Qt开发工程师<急聘>"), 10000);
+    // A note, not a failure: the job is in the list.
+    QVERIFY(!ShownRed(*FForm->StatusLine));
     QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
+    QCOMPARE(FForm->SavedTab->SavedList(), block1);
 
     // The user types a two-line note under the blocks, without a final Enter.
     FForm->SavedTab->ListBox->setFocus();
@@ -126,7 +132,7 @@ class TBrowserViewSaveTest : public TWindowTest {
     QTest::keyClick(FForm->SavedTab->ListBox, Qt::Key_Return);
     QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("second line"));
     const std::string typed = u8"理由：good <b>&\r\nsecond line";
-    QCOMPARE(FForm->SavedTab->SavedList(), block1 + block1 + typed);
+    QCOMPARE(FForm->SavedTab->SavedList(), block1 + typed);
 
     // A save command for a card the page does not hold changes nothing; the
     // save after it shows that it has been carried out.
@@ -134,8 +140,7 @@ class TBrowserViewSaveTest : public TWindowTest {
     RunScript(FForm->SearchBrowser, "sendCommand2(999, 'save')");
     QVERIFY(ClickCardLink(*FForm, "a3_", 3));
     const std::string block3 = Block(kUrl3, kSource3, kTitle3);
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + block1 + typed + block3,
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block1 + typed + block3, 10000);
     QVERIFY(FForm->SavedTab->SavedList().find("second line--------------------\r\n<a href") !=
             std::string::npos);
   }

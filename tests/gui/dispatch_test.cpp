@@ -6,18 +6,14 @@
 #include <QWebEngineView>
 
 #include "GuiTestSupport.h"
-#include "KorvantaSettings.h"
 #include "ReplayServer.h"
+#include "UHelpText.h"
 #include "UMainWindow.h"
+#include "store/UDataFolder.h"
 
 namespace {
 
 const QUrl kPageUrl(QStringLiteral("http://korvanta.local/"));
-
-std::string HelpText() {
-  return std::string(u8"时间紧张暂无说明,不过相信大家一用就能很快了解所有功能.个人邮箱:") +
-         korvanta_settings::kContactAddress;
-}
 
 bool SearchPageShown(QWebEngineView* view) {
   return view->url() == kPageUrl &&
@@ -39,12 +35,21 @@ class TDispatchTest : public TWindowTest {
   }
   void cleanup() { CloseWindow(); }
 
-  // Help shows its text in a box, and the page stays as it was.
+  // Help shows its text in a box: what the tabs do, the keys, the data
+  // folder as it is here and the watch's command; the page stays as it was.
   void helpLink() {
     QVERIFY(ClickElement(FForm->SearchBrowser,
                          "document.querySelector(\"a[onclick=\\\"sendCommand('help');\\\"]\")"));
     QTRY_COMPARE_WITH_TIMEOUT(RecordedHints().size(), std::size_t(1), 10000);
-    QCOMPARE(RecordedHints()[0], HelpText());
+    const std::string help = RecordedHints()[0];
+    QCOMPARE(help, HelpText(DataFolder()));
+    for (const std::string& told :
+         {std::string(u8"【查询】"), std::string(u8"【我的搜索】"), std::string(u8"【浏览器】"),
+          std::string(u8"【保存】"), std::string(u8"【跟踪】"), std::string("Enter"),
+          std::string("Escape"), std::string("Ctrl+F"), DataFolder() + u8"（",
+          std::string("systemctl --user enable --now korvanta-watch.timer")}) {
+      QVERIFY2(help.find(told) != std::string::npos, told.c_str());
+    }
     QVERIFY(SearchPageShown(FForm->SearchBrowser));
     QVERIFY(FForm->StatusLine->text().isEmpty());
   }
@@ -57,6 +62,8 @@ class TDispatchTest : public TWindowTest {
     QTest::newRow("explore") << "http://command/explore" << true;
     QTest::newRow("quickview") << "http://command/quickview" << true;
     QTest::newRow("save") << "http://command/save" << true;
+    QTest::newRow("dismiss") << "http://command/dismiss" << true;
+    QTest::newRow("status") << "http://command/status" << true;
     QTest::newRow("about:blank") << "about:blank" << false;
     QTest::newRow("letter case") << "http://command/Search" << false;
     QTest::newRow("trailing slash") << "http://command/help/" << false;
@@ -66,7 +73,7 @@ class TDispatchTest : public TWindowTest {
     QTest::newRow("other page") << "http://www.51job.com/" << false;
   }
 
-  // Only the five URLs, whole and exact, are commands. A queued help command
+  // Only the seven URLs, whole and exact, are commands. A queued help command
   // behind each URL shows that nothing else was carried out for it.
   void commandUrls() {
     QFETCH(QString, url);

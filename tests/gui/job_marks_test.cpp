@@ -1,6 +1,6 @@
 // The window with its jobs store open: the marks "新" and "同" (with the
 // other card's site, a link to it) after the cards of the newest search, the
-// count of new cards in the status line, and the window and korvanta-cli
+// count of new jobs in the status line, and the window and korvanta-cli
 // writing the same store at once.
 #include <sqlite3.h>
 
@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "GuiTestSupport.h"
@@ -23,6 +24,7 @@
 #include "UWindowSearchHost.h"
 #include "search/UJobSearch.h"
 #include "store/UJobText.h"
+#include "store/USameJob.h"
 
 namespace {
 
@@ -49,6 +51,19 @@ TSearchRequest Request(const char* city, const char* keyword) {
       request.FPages[SiteNo("zhaopin")] = 1;
   request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] = 1;
   return request;
+}
+
+// Returns the jobs among cards as the count of new jobs takes them: a repeat
+// of a site and URL, or the same job on another site, is one job.
+std::size_t JobsOf(const std::vector<TCard>& cards) {
+  TSameJobs same;
+  std::set<std::pair<std::string, std::string>> seen;
+  std::size_t jobs = 0;
+  for (const TCard& card : cards) {
+    const bool repeat = !seen.insert({card.FSite, card.FUrl}).second;
+    if (same.SameAs(JobValuesOf(card), card.FNo) == 0 && !repeat) ++jobs;
+  }
+  return jobs;
 }
 
 QString NewCount(std::size_t cards, std::size_t fresh) {
@@ -79,7 +94,7 @@ class TJobMarksTest : public TWindowTest {
   void firstSearchMarksEveryCardNew() {
     QWebEngineView* view = FForm->SearchBrowser;
     Search(u8"北京", "java");
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), FCards.size()),
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), JobsOf(FCards)),
                               60000);
     QTRY_VERIFY_WITH_TIMEOUT(
         Marks(view).filter(QString::fromUtf8(u8"=新")).size() == static_cast<int>(FCards.size()),
@@ -158,7 +173,7 @@ class TJobMarksTest : public TWindowTest {
     TJobSearch(expected).Execute();
     Search(u8"广州", "java");
     QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(),
-                              NewCount(expected.FCards.size(), expected.FCards.size()), 120000);
+                              NewCount(expected.FCards.size(), JobsOf(expected.FCards)), 120000);
     other.join();
     QCOMPARE(cli.FStatus, 0);
     QVERIFY2(cli.FStderr.find("jobs store") == std::string::npos, cli.FStderr.c_str());
@@ -195,8 +210,8 @@ class TJobMarksTest : public TWindowTest {
     const std::string folder = data.Path() + "/Korvanta";
     std::filesystem::create_directories(folder);
     QVERIFY(WriteFileBytes(folder + "/jobs.sqlite", std::string(4096, 'x')));
-    FForm->FSession->FJobMarks =
-        std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
+    // The window's own marks open the damaged store: other parts of the
+    // window (the results bar's sift) hold them, so they are never replaced.
     FForm->FSession->FJobMarks->Open(folder);
     QTRY_VERIFY_WITH_TIMEOUT(
         FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"职位记录文件已损坏，已改名为")),
@@ -234,7 +249,7 @@ class TJobMarksTest : public TWindowTest {
         std::make_unique<TWindowJobMarks>(*FForm->StatusLine, *FForm->FBridge);
     TWindowJobMarks& marks = *FForm->FSession->FJobMarks;
     marks.Open(data.Path() + "/Korvanta");
-    FForm->StatusLine->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close", TStatusKind::Info);
     FForm->FBridge->SetInnerHtml("searchPanel2", FBatches);
     const TSearchRequest request = Request(u8"北京", "java");
     TSearchSession* session = FForm->FSession.get();
@@ -250,7 +265,7 @@ class TJobMarksTest : public TWindowTest {
     marks.BeginSearch(&newest, request);
     marks.Page(&newest, FCards);
     marks.EndSearch(&newest, {});
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), FCards.size()),
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->StatusLine->text(), NewCount(FCards.size(), JobsOf(FCards)),
                               30000);
     QTRY_COMPARE_WITH_TIMEOUT(Marks(view).filter(QString::fromUtf8(u8"=新")).size(),
                               static_cast<int>(FCards.size()), 10000);

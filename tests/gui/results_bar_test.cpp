@@ -6,10 +6,14 @@
 // and stays hidden in the next search; closing the quick view leaves the page
 // where it was; Ctrl+F finds in the page and Escape closes what is open;
 // every input and card command has a name.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,13 +21,16 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "GuiTestSupport.h"
+#include "Process.h"
 #include "TestFiles.h"
 #include "UFindBar.h"
 #include "UResultsBar.h"
 #include "UResultsSift.h"
+#include "USearchProgress.h"
 #include "UWindowJobMarks.h"
 #include "search/USites.h"
 #include "sift/UPostedDate.h"
@@ -82,6 +89,20 @@ QList<int> Tally(const QString& status) {
           .match(status);
   if (!match.hasMatch()) return {};
   return {match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+// The number of the card shown on top of the result panel; 0 when none shows.
+int TopCard(QWebEngineView* view) {
+  const QList<int> shown = VisibleCards(view);
+  return shown.isEmpty() ? 0 : shown.first();
+}
+
+// Types text into widget as an input method commits it, the way Chinese is
+// typed.
+void TypeText(QWidget* widget, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(widget, &commit);
 }
 
 int ScrollY(QWebEngineView* view) {
@@ -189,9 +210,7 @@ class TResultsBarTest : public TWindowTest {
     QVERIFY(VisibleCards(view).size() < total);
 
     // Block words, full-width and upper case: no card shown holds them.
-    bar->FBlockWordsBox->setFocus();
-    bar->FBlockWordsBox->setText(QString::fromUtf8(u8"ＪＡＶＡ开发，外包"));
-    QTest::keyClick(bar->FBlockWordsBox, Qt::Key_Return);
+    SetWords({u8"ＪＡＶＡ开发", u8"外包"});
     QTRY_COMPARE(VisibleCards(view), Numbers(FForm->ResultsSift->Shown().FVisible));
     const QList<int> unblocked = VisibleCards(view);
     QVERIFY(!unblocked.isEmpty());
@@ -242,16 +261,16 @@ class TResultsBarTest : public TWindowTest {
       bool FNewOnly;
       bool FOncePerJob;
       bool FByDate;
-      const char* FWords;
+      std::vector<const char*> FWords;
     };
     const TBarState kSteps[] = {
-        {false, false, false, ""}, {true, false, true, ""},
-        {false, false, true, ""},  {true, true, false, u8"外包"},
-        {false, false, false, ""}, {false, true, true, u8"ＪＡＶＡ开发，外包"},
+        {false, false, false, {}}, {true, false, true, {}},
+        {false, false, true, {}},  {true, true, false, {u8"外包"}},
+        {false, false, false, {}}, {false, true, true, {u8"ＪＡＶＡ开发", u8"外包"}},
     };
     QWebEngineView* view = FForm->SearchBrowser;
     TResultsBar* bar = FForm->ResultsBar;
-    const QString wordsBefore = bar->FBlockWordsBox->text();
+    const std::vector<std::string> wordsBefore = bar->BlockWords();
     QVERIFY(bar->FOncePerJob->isChecked() && bar->FByDate->isChecked());
     for (const TBarState& step : kSteps) {
       QSignalSpy applied(FForm->ResultsSift, &TResultsSift::Applied);
@@ -260,16 +279,14 @@ class TResultsBarTest : public TWindowTest {
             std::pair{bar->FByDate, step.FByDate}}) {
         if (box->isChecked() != wanted) box->click();
       }
-      if (bar->FBlockWordsBox->text() != QString::fromUtf8(step.FWords)) {
-        bar->FBlockWordsBox->setFocus();
-        bar->FBlockWordsBox->setText(QString::fromUtf8(step.FWords));
-        QTest::keyClick(bar->FBlockWordsBox, Qt::Key_Return);
+      if (bar->BlockWords() != std::vector<std::string>(step.FWords.begin(), step.FWords.end())) {
+        SetWords(step.FWords);
       }
       QVERIFY(applied.wait());
       // The page's scripts run in order: the answer is in before this reads.
       QCOMPARE(VisibleCards(view), Numbers(FForm->ResultsSift->Shown().FVisible));
     }
-    QCOMPARE(bar->FBlockWordsBox->text(), wordsBefore);
+    QCOMPARE(bar->BlockWords(), wordsBefore);
   }
 
   // 隐藏不感兴趣的职位: a card marked 不感兴趣 goes at once, and comes back
@@ -309,7 +326,7 @@ class TResultsBarTest : public TWindowTest {
     QVERIFY(!bar->FNewOnly->isChecked());
     QVERIFY(bar->FByDate->isChecked());
     QVERIFY(bar->FHideSetAside->isChecked());
-    QCOMPARE(bar->FBlockWordsBox->text(), QString::fromUtf8(u8"ＪＡＶＡ开发，外包"));
+    QCOMPARE(bar->BlockWords(), (std::vector<std::string>{u8"ＪＡＶＡ开发", u8"外包"}));
 
     QWebEngineView* view = FForm->SearchBrowser;
     SearchAllSites();
@@ -341,12 +358,247 @@ class TResultsBarTest : public TWindowTest {
     // City, keyword, and each site's checkbox and page count.
     QCOMPARE(RunScript(view, "document.querySelectorAll('#sheZhiTbl input').length").toInt(),
              static_cast<int>(2 + 2 * kSiteCount));
-    QCOMPARE(FForm->ResultsBar->FBlockWordsBox->accessibleName(), QString::fromUtf8(u8"屏蔽词"));
+    QCOMPARE(FForm->ResultsBar->FBlockWordBox->accessibleName(), QString::fromUtf8(u8"屏蔽词"));
+    QCOMPARE(FForm->ResultsBar->FBlockWordList->accessibleName(),
+             QString::fromUtf8(u8"屏蔽词列表"));
     QCOMPARE(FForm->ResultsBar->FHideSetAside->accessibleName(),
              QString::fromUtf8(u8"隐藏不感兴趣的职位"));
   }
 
+  // The block list is the store's: a word another program adds meanwhile
+  // stays when the window adds or removes one, a word holding a comma stays
+  // whole, and of 10 000 words only the one removed goes.
+  void blockListFollowsTheStore() {
+    TResultsBar* bar = FForm->ResultsBar;
+    std::vector<std::string> kept = KeptWords();
+    QCOMPARE(kept, bar->BlockWords());
+    QCOMPARE(Cli({"--block", u8"销售,代理"}).FStatus, 0);
+    AddWord(u8"培训");
+    kept.push_back(u8"销售,代理");
+    kept.push_back(u8"培训");
+    QTRY_COMPARE(bar->BlockWords(), kept);
+    QCOMPARE(KeptWords(), kept);
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 10000; ++i) {
+      many.push_back("--block");
+      many.push_back(u8"屏蔽" + std::to_string(10000 + i));
+    }
+    QCOMPARE(Cli(many).FStatus, 0);
+    RemoveWord(u8"培训");
+    kept.pop_back();
+    for (std::size_t i = 1; i < many.size(); i += 2) kept.push_back(many[i]);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->BlockWords(), kept, 20000);
+    RemoveWord(u8"屏蔽15000");
+    kept.erase(std::find(kept.begin(), kept.end(), u8"屏蔽15000"));
+    QTRY_COMPARE_WITH_TIMEOUT(KeptWords(), kept, 20000);
+    QCOMPARE(bar->BlockWords(), kept);
+
+    // Back to the two words the tests after this expect.
+    bar->FBlockWordList->selectAll();
+    bar->FBlockWordList->item(0)->setSelected(false);
+    bar->FBlockWordList->item(1)->setSelected(false);
+    QTest::mouseClick(bar->FRemoveWords, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(KeptWords(), (std::vector<std::string>{u8"ＪＡＶＡ开发", u8"外包"}),
+                              20000);
+  }
+
+  // A word typed and not yet added hides its cards once typing pauses, and
+  // is not kept; erased, its cards come back.
+  void typedWordAppliesAfterAPause() {
+    QWebEngineView* view = FForm->SearchBrowser;
+    TResultsBar* bar = FForm->ResultsBar;
+    const QList<int> before = VisibleCards(view);
+    const QString word = CardText(view, "span2_", before.first())
+                             .mid(CardText(view, "span2_", before.first())
+                                      .indexOf(QString::fromUtf8(u8"公司名称：")) +
+                                  5);
+    QVERIFY(!word.isEmpty());
+    QSignalSpy applied(FForm->ResultsSift, &TResultsSift::Applied);
+    bar->FBlockWordBox->setFocus();
+    TypeText(bar->FBlockWordBox, word);
+    QVERIFY(applied.wait());
+    QTRY_COMPARE(VisibleCards(view), Numbers(FForm->ResultsSift->Shown().FVisible));
+    QVERIFY(!VisibleCards(view).contains(before.first()));
+    QCOMPARE(KeptWords(), bar->BlockWords());
+    bar->FBlockWordBox->selectAll();
+    QTest::keyClick(bar->FBlockWordBox, Qt::Key_Backspace);
+    QTRY_COMPARE(VisibleCards(view), before);
+  }
+
+  // A switch turned by its accessible action or by the keyboard sifts the
+  // cards exactly as a click does.
+  void switchesApplyWithoutAClick() {
+    QWebEngineView* view = FForm->SearchBrowser;
+    TResultsBar* bar = FForm->ResultsBar;
+    QAccessibleInterface* newOnly = QAccessible::queryAccessibleInterface(bar->FNewOnly);
+    QVERIFY(newOnly && newOnly->actionInterface());
+    const std::pair<const char*, std::function<void()>> kWays[] = {
+        {"accessible action",
+         [&] { newOnly->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); }},
+        {"space key",
+         [&] {
+           bar->FNewOnly->setFocus();
+           QTest::keyClick(bar->FNewOnly, Qt::Key_Space);
+         }},
+    };
+    for (const auto& [way, turn] : kWays) {
+      const QList<int> before = VisibleCards(view);
+      QVERIFY2(!bar->FNewOnly->isChecked(), way);
+      QSignalSpy applied(FForm->ResultsSift, &TResultsSift::Applied);
+      turn();
+      QVERIFY2(bar->FNewOnly->isChecked(), way);
+      QVERIFY2(applied.wait(), way);
+      // Every card here was shown by an earlier search: none is new.
+      QTRY_COMPARE(VisibleCards(view), QList<int>());
+      QCOMPARE(bar->FCount->text(),
+               QString::fromUtf8(u8"显示 0 / %1 个职位").arg(FForm->ResultsSift->Shown().FTotal));
+      turn();
+      QVERIFY2(!bar->FNewOnly->isChecked(), way);
+      QTRY_COMPARE(VisibleCards(view), before);
+    }
+  }
+
+  // A screen reader reads the status line and the count by their text; the
+  // line is red only when something failed.
+  void statusAndCountAreReadByTheirText() {
+    TStatusLine* status = FForm->StatusLine;
+    QVERIFY(Tally(status->text()).size() == 2);
+    QVERIFY(!ShownRed(*status));
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(FForm->ResultsBar->FCount);
+    QCOMPARE(count->text(QAccessible::Name), FForm->ResultsBar->FCount->text());
+
+    // A search with no site ticked is refused.
+    FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
+             QStringLiteral("....."), {"1", "1", "1", "1", "1"});
+    QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
+    QTRY_VERIFY(Tally(status->text()).isEmpty() && !status->text().isEmpty());
+    QVERIFY(ShownRed(*status));
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(line->text(QAccessible::Name), status->text());
+    QCOMPARE(line->text(QAccessible::Description), QString::fromUtf8(u8"状态栏"));
+  }
+
+  // With 按日期排序, 每个职位只显示一次 and 隐藏不感兴趣的职位 on and the sites
+  // answering slowly, the card on top never changes while the search adds
+  // cards, and no card shown goes when the store's marks come: the later
+  // cards wait behind a line until it is clicked. A bar shows the pages read
+  // of the pages asked.
+  void slowSortedSearchKeepsItsPlace() {
+    TReplayServer slow({RecordedSitesDir()}, {"--latency", "400"});
+    QVERIFY(UseProxy(slow));
+    QWebEngineView* view = FForm->SearchBrowser;
+    TResultsBar* bar = FForm->ResultsBar;
+    TSearchProgress* progress = FForm->SearchProgress;
+    QVERIFY(bar->FByDate->isChecked() && bar->FOncePerJob->isChecked() &&
+            bar->FHideSetAside->isChecked());
+    // Every answer handed to the page: a card once shown stays, whatever the
+    // store says of it later.
+    QList<int> everShown, vanished;
+    const QMetaObject::Connection watch =
+        connect(FForm->ResultsSift, &TResultsSift::Applied, this, [&] {
+          const QList<int> now = Numbers(FForm->ResultsSift->Shown().FVisible);
+          for (const int no : everShown) {
+            if (!now.contains(no) && !vanished.contains(no)) vanished << no;
+          }
+          for (const int no : now) {
+            if (!everShown.contains(no)) everShown << no;
+          }
+        });
+    FillForm(view, QString::fromUtf8(u8"北京"), QStringLiteral("java"), QStringLiteral("xxxxx"),
+             {"1", "1", "1", "1", "1"});
+    FForm->StatusLine->ShowStatus("", TStatusKind::Info);
+    QVERIFY(ClickElement(view, kSearchLink));
+    QTRY_VERIFY(progress->isVisible());
+    QCOMPARE(progress->maximum(), 5);
+    QList<int> tops, pagesRead;
+    QElapsedTimer clock;
+    clock.start();
+    while (Tally(FForm->StatusLine->text()).size() != 2 && clock.elapsed() < 60000) {
+      const int top = TopCard(view);
+      if (top != 0 && (tops.isEmpty() || tops.last() != top)) tops << top;
+      if (progress->isVisible() && (pagesRead.isEmpty() || pagesRead.last() != progress->value()))
+        pagesRead << progress->value();
+      QTest::qWait(25);
+    }
+    QCOMPARE(Tally(FForm->StatusLine->text()).size(), 2);
+    disconnect(watch);
+    QCOMPARE(tops.size(), 1);
+    QCOMPARE(vanished, QList<int>());
+    // The job set aside earlier came again and never showed, nor its copies.
+    const std::vector<TCard>& cards = FForm->ResultsSift->Cards();
+    const auto setAside = std::find_if(cards.begin(), cards.end(), [this](const TCard& card) {
+      return QString::fromStdString(card.FUrl) == FSetAsideUrl;
+    });
+    QVERIFY(setAside != cards.end());
+    QVERIFY(!everShown.contains(setAside->FNo));
+    QVERIFY(!progress->isVisible());
+    QVERIFY(std::is_sorted(pagesRead.begin(), pagesRead.end()));
+    QVERIFY(pagesRead.last() > 0 && pagesRead.last() <= 5);
+
+    // The cards that came later wait behind the line; a click shows them in order.
+    QVERIFY(bar->FHeldCards->isVisible());
+    const int held = bar->FHeldCards->text().section(QString::fromUtf8(u8"个"), 0, 0).toInt();
+    QVERIFY(held > 0);
+    QCOMPARE(bar->FHeldCards->text(), QString::fromUtf8(u8"%1个新职位已到，点击显示").arg(held));
+    const int shown = VisibleCards(view).size();
+    QTest::mouseClick(bar->FHeldCards, Qt::LeftButton);
+    QTRY_COMPARE(VisibleCards(view).size(), shown + held);
+    QCOMPARE(VisibleCards(view), Numbers(FForm->ResultsSift->Shown().FVisible));
+    QVERIFY(!bar->FHeldCards->isVisible());
+    QVERIFY(UseProxy(*FServer));
+  }
+
  private:
+  // Leaves the block list holding words (UTF-8), as the user does it: the
+  // listed words selected and removed, then each word typed and Enter pressed.
+  void SetWords(const std::vector<const char*>& words) {
+    TResultsBar* bar = FForm->ResultsBar;
+    bar->FBlockWordList->selectAll();
+    if (bar->FBlockWordList->count() > 0) QTest::mouseClick(bar->FRemoveWords, Qt::LeftButton);
+    for (const char* word : words) {
+      bar->FBlockWordBox->setFocus();
+      TypeText(bar->FBlockWordBox, QString::fromUtf8(word));
+      QTest::keyClick(bar->FBlockWordBox, Qt::Key_Return);
+    }
+  }
+
+  // Types word in the word box and presses Enter.
+  void AddWord(const char* word) {
+    FForm->ResultsBar->FBlockWordBox->setFocus();
+    TypeText(FForm->ResultsBar->FBlockWordBox, QString::fromUtf8(word));
+    QTest::keyClick(FForm->ResultsBar->FBlockWordBox, Qt::Key_Return);
+  }
+
+  // Selects word alone in the block list and presses Delete there.
+  void RemoveWord(const char* word) {
+    QListWidget* list = FForm->ResultsBar->FBlockWordList;
+    const QList<QListWidgetItem*> found =
+        list->findItems(QString::fromUtf8(word), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->setFocus();
+    list->clearSelection();
+    found.first()->setSelected(true);
+    QTest::keyClick(list, Qt::Key_Delete);
+  }
+
+  // Runs korvanta-cli on the window's store.
+  TProcessResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), KORVANTA_CLI_BIN);
+    return RunProcess(args, {"XDG_DATA_HOME=" + FDataHome.Path(), "LANG=C"});
+  }
+
+  // Returns the block words kept in the store, as korvanta-cli lists them.
+  std::vector<std::string> KeptWords() {
+    std::vector<std::string> words;
+    std::string listed = Cli({"--blocked"}).FStdout;
+    for (std::size_t start = 0, end; (end = listed.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      words.push_back(listed.substr(start, end - start));
+    }
+    return words;
+  }
+
   void UseStore() {
     FForm->FSession->FJobMarks->Open(FDataHome.Path() + "/Korvanta");
     FForm->ResultsSift->ReadKept();
@@ -356,7 +608,7 @@ class TResultsBarTest : public TWindowTest {
   void SearchAllSites() {
     FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
              QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
-    FForm->StatusLine->ShowStatus("");
+    FForm->StatusLine->ShowStatus("", TStatusKind::Info);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(Tally(FForm->StatusLine->text()).size() == 2, 60000);
   }

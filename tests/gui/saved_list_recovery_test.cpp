@@ -159,7 +159,7 @@ class TSavedListRecoveryTest : public QObject {
   void init() {
     FRecovery.reset();
     FForm->SavedTab->ListBox->clear();
-    FForm->StatusLine->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close", TStatusKind::Info);
     FErrors.clear();
     FQuestions = 0;
     FWrites = 0;
@@ -301,7 +301,10 @@ class TSavedListRecoveryTest : public QObject {
     Attach(FFolder);
     QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), kept ? list : QString());
     QCOMPARE(statuses.size(), kept ? 1 : 0);
-    if (kept) QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
+    if (kept) {
+      QCOMPARE(statuses[0][0].toString(), QString::fromUtf8(kRestoredUtf8));
+      QVERIFY(!ShownRed(*FForm->StatusLine));
+    }
   }
 
   void unreadableFile_data() {
@@ -406,6 +409,51 @@ class TSavedListRecoveryTest : public QObject {
     QCOMPARE(FWrites, 0);
     FRecovery.reset();
     QFile::remove(FFolder);
+  }
+
+  void linkInPlace_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("toAFile");
+    QTest::newRow("recovery file, a link to nothing") << "saved-list.txt" << false;
+    QTest::newRow("recovery file, a link to a list") << "saved-list.txt" << true;
+    QTest::newRow("lock, a link to a file") << "saved-list.lock" << true;
+  }
+
+  // A symbolic link at the recovery file's or the lock's path is never
+  // followed: nothing is read through it, it is neither replaced nor moved
+  // aside nor removed, and what it points to stays as it was however the
+  // list is edited; one error box names it.
+  void linkInPlace() {
+    QFETCH(QString, name);
+    QFETCH(bool, toAFile);
+    QVERIFY(QDir().mkpath(FFolder));
+    TTempDir elsewhere;
+    const std::string target = elsewhere.Path() + "/theirs.txt";
+    const std::string theirs = "a list kept elsewhere\r\n";
+    if (toAFile) QVERIFY(WriteFileBytes(target, theirs));
+    const QString link = FFolder + "/" + name;
+    QVERIFY(QFile::link(QString::fromStdString(target), link));
+
+    Attach(FFolder);
+    QVERIFY(FForm->SavedTab->ListBox->toPlainText().isEmpty());
+    TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"新的笔记"));
+    FRecovery->WriteNow();
+    FForm->SavedTab->ListBox->clear();
+    FRecovery->WriteNow();
+    QCOMPARE(FErrors.size(), 1);
+    QVERIFY2(FErrors[0].contains(QDir::toNativeSeparators(link)) &&
+                 FErrors[0].contains(QString::fromUtf8(u8"符号链接")),
+             qPrintable(FErrors[0]));
+    QCOMPARE(FWrites, 0);
+    QCOMPARE(QFile::symLinkTarget(link), QString::fromStdString(target));
+    if (toAFile) {
+      QCOMPARE(ReadFileBytes(target), theirs);
+    } else {
+      QVERIFY(!QFileInfo::exists(QString::fromStdString(target)));
+    }
+    QCOMPARE(FilesIn(FFolder).filter(QStringLiteral("unreadable")), QStringList());
+    FRecovery.reset();
+    std::filesystem::remove(link.toStdString());
   }
 
   void writeFailure_data() {

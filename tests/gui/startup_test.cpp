@@ -280,9 +280,9 @@ class TStartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Requested(server, banner), 10000);
 
     form->setWindowState(Qt::WindowNoState);
-    form->resize(890, 450);
-    QTRY_COMPARE_WITH_TIMEOUT(form->height(), 450, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 150, 10000);
+    form->resize(890, 600);
+    QTRY_COMPARE_WITH_TIMEOUT(form->height(), 600, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 200, 10000);
   }
 
   // The page arrives as UTF-8 and is read as UTF-8, whatever its meta element says.
@@ -326,7 +326,8 @@ class TStartupTest : public QObject {
     // Under the banner the results bar (the find bar hidden), then the page.
     QVERIFY(!form->FindBar->isVisible());
     QCOMPARE(form->ResultsBar->geometry().top(), form->Banner->geometry().bottom() + 1);
-    QCOMPARE(form->SearchBrowser->geometry().top(), form->ResultsBar->geometry().bottom() + 1);
+    QCOMPARE(form->SearchBrowser->mapTo(form->SearchTab, QPoint(0, 0)).y(),
+             form->ResultsBar->geometry().bottom() + 1);
   }
 
   // The job browser is made when its tab is first shown, filling the tab

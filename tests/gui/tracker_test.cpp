@@ -1,9 +1,15 @@
 // Job statuses in the real window with its jobs store open: 保存 makes a job
-// 已保存, a status set in the tab 跟踪 shows on the job's cards (and its
-// copy's on another site) in the next search, 不感兴趣 from a card, and the
-// tab's CSV export with its cells safe for a spreadsheet.
+// 已保存 and marks its card at once (a second 保存 adds nothing), a status set
+// in the tab 跟踪 shows on the job's cards (and its copy's on another site) in
+// the next search, 不感兴趣 from a card, a status set in one step from the
+// right-click menu of a card and of a row, and the tab's CSV export with its
+// cells safe for a spreadsheet.
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -56,6 +62,48 @@ QString Today() {
   return QString::fromStdString(LocalTimeNow().substr(5, 5));
 }
 
+// The status menu open now, once it is; null after 10 seconds.
+QMenu* OpenStatusMenu() {
+  QMenu* menu = nullptr;
+  (void)QTest::qWaitFor(
+      [&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->objectName() == QStringLiteral("statusMenu");
+      },
+      10000);
+  return menu;
+}
+
+// The entries of menu, in order.
+QStringList Entries(QMenu* menu) {
+  QStringList entries;
+  for (QAction* action : menu->actions()) entries << action->text();
+  return entries;
+}
+
+// Clicks the entry textUtf8 of menu with the mouse.
+void Choose(QMenu* menu, const char* textUtf8) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() != QString::fromUtf8(textUtf8)) continue;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    return;
+  }
+  QFAIL(textUtf8);
+}
+
+const QStringList kStatuses = {QString::fromUtf8(u8"已保存"), QString::fromUtf8(u8"已投递"),
+                               QString::fromUtf8(u8"面试"),   QString::fromUtf8(u8"录用"),
+                               QString::fromUtf8(u8"不合适"), QString::fromUtf8(u8"不感兴趣")};
+
+// The status marks of card no, leaving out its others (新, 同 ...).
+QStringList StatusMarks(QWebEngineView* view, std::int32_t no) {
+  QStringList marks;
+  for (const QString& mark : CardMarks(view, no)) {
+    if (kStatuses.contains(mark.section(' ', 0, 0))) marks << mark;
+  }
+  return marks;
+}
+
 }  // namespace
 
 class TTrackerTest : public TWindowTest {
@@ -88,12 +136,25 @@ class TTrackerTest : public TWindowTest {
   }
   void cleanupTestCase() { CloseWindow(); }
 
-  // 保存 keeps its saved list exactly and makes the job 已保存 in the tab.
+  // 保存 keeps its saved list exactly, marks its card 已保存 at once and makes
+  // the job 已保存 in the tab; a second 保存 of the job adds nothing and says
+  // why.
   void saveMakesTheJobSaved() {
     Search();
     QVERIFY(ClickCardLink(*FForm, "a3_", FShared));
     const std::string block = korvanta::ToCrLf(korvanta::SaveBlock(FCards[FShared - 1]));
     QTRY_COMPARE_WITH_TIMEOUT(FForm->SavedTab->SavedList(), block, 10000);
+    const QStringList saved = {QString::fromUtf8(u8"已保存 ") + Today()};
+    QTRY_COMPARE_WITH_TIMEOUT(StatusMarks(FForm->SearchBrowser, FShared), saved, 10000);
+
+    FForm->Tabs->setCurrentWidget(FForm->SearchTab);
+    QVERIFY(ClickCardLink(*FForm, "a3_", FShared));
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(
+                                 QString::fromUtf8(u8"这个职位已在保存列表中，没有再次加入")),
+                             10000);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->SavedTab);
+    QCOMPARE(FForm->SavedTab->SavedList(), block);
+    QCOMPARE(StatusMarks(FForm->SearchBrowser, FShared), saved);
     FForm->Tabs->setCurrentWidget(FTab);
     QTRY_COMPARE_WITH_TIMEOUT(FTab->Model()->rowCount(), 1, 10000);
     QCOMPARE(Cell(0, TTrackedJobsModel::Status), QString::fromUtf8(u8"已保存"));
@@ -201,6 +262,73 @@ class TTrackerTest : public TWindowTest {
     QVERIFY2(FTab->Told().startsWith(QString::fromUtf8(u8"未能导出到")), qPrintable(FTab->Told()));
   }
 
+  // A right click on a card offers every status; the one chosen takes the
+  // place of the card's status mark and reaches the tab.
+  void rightClickOnACardSetsItsStatus() {
+    FForm->Tabs->setCurrentWidget(FForm->SearchTab);
+    const std::int32_t card = Untouched();
+    QVERIFY(ClickElement(FForm->SearchBrowser,
+                         QStringLiteral("document.getElementById('span3_%1')").arg(card),
+                         Qt::RightButton));
+    QMenu* menu = OpenStatusMenu();
+    QVERIFY(menu);
+    QCOMPARE(Entries(menu), kStatuses);
+    Choose(menu, u8"面试");
+    const QStringList interview = {QString::fromUtf8(u8"面试 ") + Today()};
+    QTRY_COMPARE_WITH_TIMEOUT(StatusMarks(FForm->SearchBrowser, card), interview, 10000);
+
+    QVERIFY(ClickElement(FForm->SearchBrowser,
+                         QStringLiteral("document.getElementById('span2_%1')").arg(card),
+                         Qt::RightButton));
+    QVERIFY(menu = OpenStatusMenu());
+    Choose(menu, u8"录用");
+    const QStringList offer = {QString::fromUtf8(u8"录用 ") + Today()};
+    QTRY_COMPARE_WITH_TIMEOUT(StatusMarks(FForm->SearchBrowser, card), offer, 10000);
+    QCOMPARE(FForm->Tabs->currentWidget(), FForm->SearchTab);
+    QTRY_VERIFY_WITH_TIMEOUT(Tracked().find("录用") != std::string::npos, 10000);
+  }
+
+  // A right click on a row of the tab sets its status in one step.
+  void rightClickOnARowSetsItsStatus() {
+    FForm->Tabs->setCurrentWidget(FTab);
+    QTableView* view = FTab->View();
+    const QString title = QString::fromStdString(JobValuesOf(FCards[FAlone - 1]).FTitle);
+    int row = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((row = Row(title)) >= 0, 10000);
+    // What a right click gives the row: a press, then the menu's event.
+    const QPoint at =
+        view->visualRect(view->model()->index(row, TTrackedJobsModel::Title)).center();
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &rightClick);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+    QMenu* menu = OpenStatusMenu();
+    QVERIFY(menu);
+    QCOMPARE(Entries(menu), kStatuses);
+    Choose(menu, u8"不合适");
+    QTRY_COMPARE_WITH_TIMEOUT(Cell(Row(title), TTrackedJobsModel::Status),
+                              QString::fromUtf8(u8"不合适"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Tracked().find("不合适") != std::string::npos, 10000);
+  }
+
+  // A screen reader reads a note cell by its note, and an empty one as such.
+  void noteCellsAreReadByTheirText() {
+    FForm->Tabs->setCurrentWidget(FTab);
+    QTableView* view = FTab->View();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(table && table->tableInterface());
+    const QString applied = QString::fromStdString(JobValuesOf(FCards[FShared - 1]).FTitle);
+    const QString dismissed = QString::fromStdString(JobValuesOf(FCards[FAlone - 1]).FTitle);
+    for (const auto& [title, heard] : {std::pair{applied, QStringLiteral("=HYPERLINK(\"x\")")},
+                                       std::pair{dismissed, QString::fromUtf8(u8"无备注")}}) {
+      const int row = Row(title);
+      QVERIFY(row >= 0);
+      QAccessibleInterface* cell = table->tableInterface()->cellAt(row, TTrackedJobsModel::Note);
+      QVERIFY(cell);
+      QCOMPARE(cell->text(QAccessible::Name), heard);
+    }
+  }
+
   // A store another program keeps locked does not take 不感兴趣: the status
   // line says so and the card is not marked.
   void lockedStoreIsTold() {
@@ -221,7 +349,7 @@ class TTrackerTest : public TWindowTest {
     FillForm(FForm->SearchBrowser, QString::fromUtf8(u8"北京"), QStringLiteral("java"),
              QStringLiteral("xxxxx"), {"1", "1", "1", "1", "1"});
     FForm->Tabs->setCurrentWidget(FForm->SearchTab);
-    FForm->StatusLine->ShowStatus("close");
+    FForm->StatusLine->ShowStatus("close", TStatusKind::Info);
     QVERIFY(ClickElement(FForm->SearchBrowser, kSearchLink));
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);
@@ -238,6 +366,23 @@ class TTrackerTest : public TWindowTest {
     QAbstractItemDelegate* delegate = FTab->View()->itemDelegateForIndex(index);
     emit delegate->commitData(editor);
     emit delegate->closeEditor(editor);
+  }
+
+  // Returns the row the tab shows the job titled title in; -1 for none.
+  int Row(const QString& title) const {
+    for (int row = 0; row < FTab->View()->model()->rowCount(); ++row) {
+      if (Cell(row, TTrackedJobsModel::Title) == title) return row;
+    }
+    return -1;
+  }
+
+  // Returns a card no other step of this test acts on or shares a job with.
+  std::int32_t Untouched() const {
+    for (const TCard& card : FCards) {
+      const std::int32_t no = card.FNo;
+      if (no > 3 && no != FShared && no != FCopy && no != FAlone) return no;
+    }
+    return 0;
   }
 
   // The text of the tab's cell, as shown (sorted and filtered).

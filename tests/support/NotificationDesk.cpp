@@ -1,6 +1,9 @@
 #include "NotificationDesk.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,7 +39,8 @@ constexpr const char* kServiceConfig = R"([global]
     format = "%s\n%b"
     history_length = 100
 
-# A watch waits until its notifications are clicked or closed.
+# The service's own timeout, short: a notice that asks to stay until it is
+# clicked or closed must outlive it.
 [urgency_normal]
     timeout = 2
 )";
@@ -78,8 +82,12 @@ TNotificationDesk::TNotificationDesk(bool withService) {
   if (!withService) return;
 
   std::string displayNumber;
-  std::tie(FXvfb, displayNumber) = StartAndRead(
-      {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {});
+  // An X server starting at the same moment may take the display this one
+  // chose: it then gives up, and another try chooses again.
+  for (int tries = 0; FXvfb < 0 && tries < 3; ++tries) {
+    std::tie(FXvfb, displayNumber) = StartAndRead(
+        {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {});
+  }
   if (FXvfb < 0) fail("Xvfb did not start");
   FDisplay = ":" + displayNumber;
   const std::string serviceConfig = FFolder.Write("dunstrc", kServiceConfig);
@@ -96,6 +104,20 @@ TNotificationDesk::TNotificationDesk(bool withService) {
     if (FService < 0 || std::chrono::steady_clock::now() > deadline) fail("dunst did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+void TNotificationDesk::StartSilentService() {
+  std::string ready;
+  std::tie(FService, ready) = StartAndRead({KORVANTA_SILENT_NOTIFICATIONS_BIN},
+                                           {"DBUS_SESSION_BUS_ADDRESS=" + FBusAddress});
+  if (FService < 0) throw std::runtime_error("korvanta-silent-notifications did not start");
+}
+
+void TNotificationDesk::KillService() {
+  if (FService < 0) return;
+  kill(FService, SIGKILL);
+  waitpid(FService, nullptr, 0);
+  FService = -1;
 }
 
 TNotificationDesk::~TNotificationDesk() {
@@ -163,4 +185,19 @@ std::string TNotificationDesk::ShownText(const TJson& entry) {
     if (!decoded) text += message[i++];
   }
   return text;
+}
+
+TSessionBusAddress::TSessionBusAddress(const std::string& address) {
+  const char* old = getenv("DBUS_SESSION_BUS_ADDRESS");
+  FHadOld = old != nullptr;
+  if (FHadOld) FOld = old;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+TSessionBusAddress::~TSessionBusAddress() {
+  if (FHadOld) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", FOld.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
 }

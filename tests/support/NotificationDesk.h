@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 
 class TNotificationDesk {
  public:
+  // How long the service shows a notice that leaves its expiry to it.
+  static constexpr std::chrono::seconds kServiceTimeout{2};
+
   // Starts the bus and, when withService, the notification service, and waits
   // until the service owns its name. Throws std::runtime_error when a part
   // does not come up within 10 seconds.
@@ -25,6 +29,13 @@ class TNotificationDesk {
 
   // Returns the bus's address, for DBUS_SESSION_BUS_ADDRESS.
   const std::string& BusAddress() const { return FBusAddress; }
+
+  // Starts, on a desk made without a service, one that owns the service's
+  // name and never answers a call. Throws std::runtime_error when it does not
+  // come up within 10 seconds.
+  void StartSilentService();
+  // Kills the service (SIGKILL), as a crash would end it.
+  void KillService();
 
   // Returns how many notifications the service shows now.
   int Displayed() const;
@@ -54,4 +65,17 @@ class TNotificationDesk {
   TTempDir FFolder;
   pid_t FXvfb = -1, FBus = -1, FService = -1;
   std::string FDisplay, FBusAddress;
+};
+
+// Points this process's session bus at address while it lives.
+class TSessionBusAddress {
+ public:
+  explicit TSessionBusAddress(const std::string& address);
+  TSessionBusAddress(const TSessionBusAddress&) = delete;
+  TSessionBusAddress& operator=(const TSessionBusAddress&) = delete;
+  ~TSessionBusAddress();
+
+ private:
+  bool FHadOld = false;
+  std::string FOld;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -370,6 +371,116 @@ TEST(JobsStoreTest, OnlyACorruptStoreIsMovedAsideAtOpening) {
     EXPECT_TRUE(again.FStore);
     EXPECT_EQ(again.FProblem, "");
     EXPECT_EQ(FilesStartingWith(dir.Path(), "jobs.sqlite.broken-").size(), 1u);
+  }
+}
+
+// A symbolic link at the store's path is refused, and nothing is made,
+// changed or moved through it; a folder that was there keeps its mode.
+TEST(JobsStoreTest, NoSymlinkIsFollowedAndAFolderKeepsItsMode) {
+  const struct {
+    const char* FName;
+    const char* FTarget;  // the link's target in the folder, "" for no link
+    const char* FBytes;   // the target's bytes; null: no target
+    mode_t FFolderMode;   // given to the folder before opening
+    bool FOpened;         // a store is opened (read-only with a folder not writable)
+  } cases[] = {
+      {"link to nothing", "elsewhere.sqlite", nullptr, 0700, false},
+      {"link to an empty file", "empty.sqlite", "", 0700, false},
+      {"link to a text file", "notes.txt", "my notes\n", 0700, false},
+      {"folder made 0755", "", nullptr, 0755, true},
+      {"folder made 0500", "", nullptr, 0500, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TTempDir dir;
+    const std::string folder = dir.Path() + "/Korvanta";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/jobs.sqlite";
+    const std::string target = dir.Path() + "/" + c.FTarget;
+    if (c.FBytes != nullptr) {
+      ASSERT_TRUE(WriteFileBytes(target, c.FBytes));
+      ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    }
+    if (*c.FTarget != '\0') {
+      ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), c.FFolderMode), 0);
+    TStoreOpening opening = OpenJobsStore(folder);
+    EXPECT_EQ(static_cast<bool>(opening.FStore), c.FOpened) << opening.FProblem;
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, c.FFolderMode);
+    EXPECT_TRUE(FilesStartingWith(folder, "jobs.sqlite.broken-").empty());
+    if (*c.FTarget == '\0') {
+      if (!c.FOpened) {
+        EXPECT_NE(opening.FProblem.find("Permission denied"), std::string::npos)
+            << opening.FProblem;
+        EXPECT_TRUE(FilesStartingWith(folder, "jobs").empty()) << "a file was made";
+      }
+      ::chmod(folder.c_str(), 0700);
+      continue;
+    }
+    EXPECT_NE(opening.FProblem.find("symbolic link"), std::string::npos) << opening.FProblem;
+    EXPECT_TRUE(IsSymlink(path)) << "the link was moved";
+    EXPECT_EQ(std::filesystem::exists(target), c.FBytes != nullptr) << "made through the link";
+    if (c.FBytes != nullptr) {
+      EXPECT_EQ(ReadFileBytes(target), c.FBytes);
+      ASSERT_EQ(::stat(target.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0644u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(target + "-wal"));
+    // A command that only reads refuses it too.
+    EXPECT_THROW(TJobsStore::OpenForReading(path), TStoreError);
+  }
+}
+
+// A damaged store is moved only while it is still at its path, and never
+// over another file: one moved already leaves the fresh store in its place
+// as it is, and a name in use is passed over.
+TEST(JobsStoreTest, DamagedStoreIsMovedOnceAndNeverOverAnotherFile) {
+  const struct {
+    const char* FName;
+    bool FMovedBefore;  // another program moved it and made a fresh store
+  } cases[] = {
+      {"still there", false},
+      {"moved already", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TTempDir dir;
+    const std::string path = dir.Path() + "/jobs.sqlite";
+    const std::string damaged(8192, 'x');
+    ASSERT_TRUE(WriteFileBytes(path, damaged));
+    const TFileId found = *FileIdAt(path);
+    // The names a move in this second or the next would take hold other files.
+    std::vector<std::string> taken;
+    for (const std::time_t second : {std::time(nullptr), std::time(nullptr) + 1}) {
+      std::tm local{};
+      localtime_r(&second, &local);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+      taken.push_back(path + ".broken-" + stamp);
+      ASSERT_TRUE(WriteFileBytes(taken.back(), "an earlier damaged store"));
+    }
+    if (c.FMovedBefore) {
+      ASSERT_EQ(::rename(path.c_str(), (dir.Path() + "/elsewhere").c_str()), 0);
+      TJobsStore fresh(path);
+      fresh.BeginSearch({"2026-12-01T09:00:00", "", "", ""});
+    }
+    TStoreOpening opening = ReplaceDamagedStore(path, "it is damaged", found);
+    ASSERT_TRUE(opening.FStore) << opening.FProblem;
+    for (const std::string& name : taken)
+      EXPECT_EQ(ReadFileBytes(name), "an earlier damaged store");
+    if (c.FMovedBefore) {
+      EXPECT_EQ(opening.FMovedTo, "");
+      EXPECT_EQ(opening.FProblem, "") << "the one who moved it told";
+      EXPECT_EQ(opening.FStore->LastSearches(10).size(), 1u);
+      EXPECT_EQ(FilesStartingWith(dir.Path(), "jobs.sqlite.broken-").size(), taken.size());
+    } else {
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), opening.FMovedTo), 0);
+      EXPECT_EQ(ReadFileBytes(opening.FMovedTo), damaged);
+      EXPECT_EQ(opening.FStore->LastSearches(10).size(), 0u);
+    }
   }
 }
 

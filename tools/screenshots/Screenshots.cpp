@@ -1,21 +1,30 @@
 // korvanta-screenshots: opens the Korvanta window on the recorded sites and
 // walks the road a user walks, taking a picture at each stop: a search (form
 // filled, "开始搜索" clicked) with its result cards, the quick view of the
-// first card, the results bar sifting the cards, that job's page in the
-// browser tab, the card saved with a note, and the exported list opened in a
-// browser; then, with a jobs store, a first day (two jobs saved, one set
-// 已投递 in the tab 跟踪) and a second (the next search's cards carry their
-// statuses, one more job set aside with 不感兴趣 and hidden by the results
-// bar); last, the window as `korvanta --kept NAME` opens it: a kept search
-// listed in 我的搜索 and run showing only its jobs never shown before (the
-// results bar's 只看新职位 ticked for that search). Run it on a display
+// first card, the results bar sifting the cards with two block words while a
+// search on slow sites reads its pages (the bar of pages read beside the
+// status line), that job's page in the browser tab, the card saved with a
+// note, the export's save dialog and the exported list opened in a browser;
+// then, with a jobs store, a first day (two jobs saved, one set 已投递 in the
+// tab 跟踪) and a second (the next search's cards carry their statuses, one
+// more job set aside with 不感兴趣 and hidden by the results bar), and the
+// status menu a right click opens on a card; then the window as `korvanta
+// --kept NAME` opens it: a kept search listed in 我的搜索 and run showing only
+// its jobs never shown before (the results bar's 只看新职位 ticked for that
+// search); last, 系统说明's help box. Run it on a display
 // (scripts/screenshots.sh uses Xvfb).
 //   korvanta-screenshots OUTPUT-DIR
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QFileDialog>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,9 +32,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -36,6 +47,9 @@
 #include "UMainWindow.h"
 #include "UResultsBar.h"
 #include "UResultsSift.h"
+#include "USearchProgress.h"
+#include "USearchSession.h"
+#include "UStartup.h"
 #include "UTrackerTab.h"
 #include "UWindowJobMarks.h"
 #include "UWindowTracker.h"
@@ -49,11 +63,52 @@ bool Fail(const char* what) {
   return false;
 }
 
-bool Shoot(QWidget& window, const QString& path) {
-  QTest::qWait(500);  // let the last paint reach the window
-  if (!window.grab().save(path)) return Fail("could not write a picture");
+// The picture of window once its last paint has reached it.
+QPixmap Picture(QWidget& window) {
+  QTest::qWait(500);
+  return window.grab();
+}
+
+bool Save(const QPixmap& picture, const QString& path) {
+  if (!picture.save(path)) return Fail("could not write a picture");
   std::printf("%s\n", qPrintable(path));
   return true;
+}
+
+bool Shoot(QWidget& window, const QString& path) {
+  return Save(Picture(window), path);
+}
+
+// Takes the picture of window with popUp (a menu or a dialog, each a window of
+// its own) painted where it stands over it.
+bool ShootWithPopUp(QWidget& window, QWidget& popUp, const QString& path) {
+  QPixmap picture = Picture(window);
+  const QPixmap popUpPicture = popUp.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(window.mapFromGlobal(popUp.mapToGlobal(QPoint(0, 0))), popUpPicture);
+  painter.end();
+  return Save(picture, path);
+}
+
+// Calls trigger, which opens a modal dialog and returns once it is closed, and
+// answer with the dialog once it shows; answer must close it. Returns whether
+// a dialog showed within 30 seconds.
+bool AnswerDialog(const std::function<void()>& trigger,
+                  const std::function<void(QWidget& dialog)>& answer) {
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    answered = true;
+    poll.stop();
+    answer(*dialog);
+  });
+  poll.start();
+  QTimer::singleShot(30000, &poll, &QTimer::stop);
+  trigger();
+  return answered;
 }
 
 // Clicks the search link of form's search page.
@@ -83,10 +138,9 @@ bool MakeScreenshots(const QString& outputDir) {
   form->showNormal();
   form->resize(1280, 860);
 
+  QSignalSpy searchEnded(form->FSession.get(), &TSearchSession::SearchEnded);
   if (!StartSearch(*form)) return false;
-  // The search is over when the status line has been emptied by "close".
-  if (!QTest::qWaitFor([&] { return form->StatusLine->text().isEmpty(); }, kSearchMs))
-    return Fail("the search did not end");
+  if (!searchEnded.wait(kSearchMs)) return Fail("the search did not end");
   RunScript(form->SearchBrowser,
             QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-search.png"))) return false;
@@ -99,21 +153,43 @@ bool MakeScreenshots(const QString& outputDir) {
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-quickview.png"))) return false;
   QTest::mouseClick(form->QuickViewPanel->CloseButton, Qt::LeftButton);
 
-  // The results bar: each job once, two block words, newest first; then as before.
+  // The results bar: each job once, two block words, newest first; the same
+  // search again on slow sites, taken while it reads its pages; then as before.
   TResultsBar* bar = form->ResultsBar;
   bar->FOncePerJob->click();
   bar->FByDate->click();
-  bar->FBlockWordsBox->setText(QString::fromUtf8(u8"ＪＡＶＡ开发，外包"));
-  emit bar->FBlockWordsBox->editingFinished();
+  for (const char* word : {u8"ＪＡＶＡ开发", u8"外包"}) {
+    bar->FBlockWordBox->setText(QString::fromUtf8(word));
+    emit bar->FBlockWordBox->returnPressed();
+  }
   QSignalSpy applied(form->ResultsSift, &TResultsSift::Applied);
   if (!applied.wait(kSearchMs)) return Fail("the results bar did not sift the cards");
-  RunScript(form->SearchBrowser,
-            QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
-  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-results-bar.png"))) return false;
+  {
+    TReplayServer slowSites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"}, {"--latency", "1500"});
+    if (!UseProxy(slowSites)) return Fail("the slow sites were not reached");
+    TSearchProgress* progress = form->SearchProgress;
+    if (!ClickSearch(*form)) return false;
+    if (!QTest::qWaitFor(
+            [&] {
+              return progress->isVisible() && progress->value() >= 2 &&
+                     progress->value() < progress->maximum();
+            },
+            kSearchMs))
+      return Fail("the bar of pages read did not show half way");
+    RunScript(form->SearchBrowser,
+              QStringLiteral("document.getElementById('searchPanel2').scrollIntoView();"));
+    const QPixmap midSearch = Picture(*form);
+    // The picture is of a search still running only if the bar is still shown.
+    if (!progress->isVisible()) return Fail("the search ended before its picture was taken");
+    if (!Save(midSearch, outputDir + QStringLiteral("/screenshot-results-bar.png"))) return false;
+    if (!QTest::qWaitFor([&] { return !progress->isVisible(); }, 2 * kSearchMs))
+      return Fail("the search on the slow sites did not end");
+    if (!UseProxy(sites)) return Fail("the sites were not reached again");
+  }
   bar->FOncePerJob->click();
   bar->FByDate->click();
-  bar->FBlockWordsBox->clear();
-  emit bar->FBlockWordsBox->editingFinished();
+  bar->FBlockWordList->selectAll();
+  bar->FRemoveWords->click();
   if (!applied.wait(kSearchMs)) return Fail("the results bar did not show every card again");
 
   // The job's own page in the browser tab.
@@ -139,11 +215,23 @@ bool MakeScreenshots(const QString& outputDir) {
   QTest::keyClicks(form->SavedTab->ListBox, QStringLiteral("Remote possible; ask about the team."));
   if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-saved.png"))) return false;
 
-  // The list exported, and the file opened in a browser.
+  // The list exported through the save dialog, and the file opened in a browser.
   TTempDir exportDir;
   const QString exported = QString::fromStdString(exportDir.Path() + "/saved-jobs.html");
-  form->FBoxes.FChooseExportFile = [&] { return exported; };
-  QTest::mouseClick(form->SavedTab->ExportButton, Qt::LeftButton);
+  QFileDialog* saveDialog = form->SavedTab->EnsureExportDialog();
+  saveDialog->setDirectory(QString::fromStdString(exportDir.Path()));
+  saveDialog->selectFile(QStringLiteral("saved-jobs.html"));
+  bool dialogShot = false;
+  if (!AnswerDialog([&] { QTest::mouseClick(form->SavedTab->ExportButton, Qt::LeftButton); },
+                    [&](QWidget& dialog) {
+                      dialogShot = ShootWithPopUp(
+                          *form, dialog,
+                          outputDir + QStringLiteral("/screenshot-export-dialog.png"));
+                      saveDialog->selectFile(exported);
+                      static_cast<QDialog*>(saveDialog)->accept();
+                    }))
+    return Fail("the save dialog did not open");
+  if (!dialogShot) return false;
   if (form->SavedTab->HasUnexportedList()) return Fail("the list was not exported");
   QWebEngineView reader;
   reader.resize(1000, 600);
@@ -170,7 +258,7 @@ std::unique_ptr<TMainWindow> OpenWindowWithStore(const TReplayServer& sites,
 // counted the cards.
 bool SearchWithStore(TMainWindow& form) {
   form.Tabs->setCurrentWidget(form.SearchTab);
-  form.StatusLine->ShowStatus("close");
+  form.StatusLine->ShowStatus("close", TStatusKind::Info);
   if (!StartSearch(form)) return false;
   if (!QTest::qWaitFor(
           [&] { return form.StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")); },
@@ -224,7 +312,37 @@ bool MakeTrackingScreenshots(const QString& outputDir) {
   QTest::qWait(1000);
   RunScript(form->SearchBrowser,
             QStringLiteral("document.getElementById('ctP_1').scrollIntoView();"));
-  return Shoot(*form, outputDir + QStringLiteral("/screenshot-tracker-day2.png"));
+  if (!Shoot(*form, outputDir + QStringLiteral("/screenshot-tracker-day2.png"))) return false;
+
+  // A right click on a card's title: the menu of statuses opens where the
+  // pointer is, so the pointer is put there first.
+  const QString title = QStringLiteral("document.getElementById('span3_1')");
+  const QVariantList centre =
+      RunScript(form->SearchBrowser,
+                QStringLiteral("(function (e) {"
+                               "  e.scrollIntoView({block: 'center'});"
+                               "  var r = e.getClientRects()[0];"
+                               "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                               "})(%1)")
+                    .arg(title))
+          .toList();
+  if (centre.size() != 2) return Fail("no card title");
+  QCursor::setPos(form->SearchBrowser->mapToGlobal(
+      QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()))));
+  if (!ClickElement(form->SearchBrowser, title, Qt::RightButton))
+    return Fail("no card title to right-click");
+  QMenu* menu = nullptr;
+  if (!QTest::qWaitFor(
+          [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr && menu->objectName() == QStringLiteral("statusMenu");
+          },
+          kSearchMs))
+    return Fail("the status menu did not open");
+  const bool shot =
+      ShootWithPopUp(*form, *menu, outputDir + QStringLiteral("/screenshot-status-menu.png"));
+  menu->close();
+  return shot;
 }
 
 // Runs korvanta-cli with arguments on sites, its jobs store in dataHome, with
@@ -292,6 +410,38 @@ bool MakeKeptSearchScreenshot(const QString& outputDir) {
   return Shoot(*form, outputDir + QStringLiteral("/screenshot-kept-search.png"));
 }
 
+// 系统说明 clicked on a new window's search page: the help box over it.
+bool MakeHelpScreenshot(const QString& outputDir) {
+  TReplayServer sites({std::string(KORVANTA_FIXTURES_DIR) + "/sites"});
+  std::unique_ptr<TMainWindow> form = OpenWindow(sites);
+  if (!form) return Fail("the window did not open");
+  form->showNormal();
+  form->resize(1280, 860);
+  // The help shows in the program's own box, not as a recorded text; no
+  // search runs in this window.
+  InstallHintPresenter();
+  const QString helpLink =
+      QStringLiteral("document.querySelector(\"a[onclick=\\\"sendCommand('help');\\\"]\")");
+  if (!QTest::qWaitFor(
+          [&] { return RunScript(form->SearchBrowser, helpLink + " !== null").toBool(); },
+          kSearchMs))
+    return Fail("no help link");
+  bool shot = false;
+  bool clicked = false;
+  if (!AnswerDialog(
+          [&] {
+            clicked = ClickElement(form->SearchBrowser, helpLink);
+            // The box opens once the command has come through.
+            if (clicked) (void)QTest::qWaitFor([&] { return shot; }, kSearchMs);
+          },
+          [&](QWidget& box) {
+            shot = ShootWithPopUp(*form, box, outputDir + QStringLiteral("/screenshot-help.png"));
+            static_cast<QMessageBox&>(box).accept();
+          }))
+    return Fail(clicked ? "the help box did not open" : "no help link");
+  return shot;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,7 +453,7 @@ int main(int argc, char** argv) {
   PrepareWindowTests();
   const QString outputDir = QString::fromLocal8Bit(argv[1]);
   return MakeScreenshots(outputDir) && MakeTrackingScreenshots(outputDir) &&
-                 MakeKeptSearchScreenshot(outputDir)
+                 MakeKeptSearchScreenshot(outputDir) && MakeHelpScreenshot(outputDir)
              ? 0
              : 1;
 }

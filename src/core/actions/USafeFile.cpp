@@ -9,6 +9,8 @@
 #include <random>
 #include <system_error>
 
+#include "store/UStoreFiles.h"
+
 namespace {
 
 std::string ErrorText(int error) {
@@ -64,6 +66,13 @@ bool WriteFileSafely(const std::string& path, const std::string& bytes, std::str
   }
   const std::string folder =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  // A private file lives in the data folder, where a link at its path is
+  // refused: the rename would put the file in the link's place, and what it
+  // points to is never written through it either.
+  if (access == TFileAccess::Private && IsSymlink(path)) {
+    reason = ErrorText(ELOOP);
+    return false;
+  }
 
   std::string tempPath;
   const bool isPrivate = access == TFileAccess::Private;

@@ -15,6 +15,8 @@ enum class TFileAccess {
 // QFile::encodeName gives it) with exactly bytes, its permission bits set by
 // access. Returns true on success. On failure returns false, leaves any
 // existing file at path untouched, removes the temporary file and sets
-// reason to the system's text for the error (strerror).
+// reason to the system's text for the error (strerror). For a private file,
+// a symbolic link at path is a failure (ELOOP's text): it is neither replaced
+// nor written through.
 bool WriteFileSafely(const std::string& path, const std::string& bytes, std::string& reason,
                      TFileAccess access = TFileAccess::Shared);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 
@@ -25,9 +26,14 @@ struct TDesktopNotice {
 // body that the service reads as markup.
 std::string EscapeNoticeMarkup(const std::string& utf8);
 
+// How long a call to the notification service may take: a service that does
+// not answer by then is taken as one that will not.
+constexpr std::chrono::seconds kNotifierCallLimit{2};
+
 // A connection to the session bus's notification service. Notices sent on it
-// can be answered (clicked or closed) only while it stays open: a program that
-// wants the click waits for it with WaitForClick before it ends.
+// stay shown until the user clicks or closes them (where the service allows)
+// and can be answered only while the connection stays open: a program that
+// wants the clicks waits for them with NextClick before it ends.
 class TDesktopNotifier {
  public:
   // Connects to the session bus (DBUS_SESSION_BUS_ADDRESS, else the user's
@@ -42,21 +48,23 @@ class TDesktopNotifier {
   // Returns why the session bus could not be reached (ASCII), or "".
   const std::string& Error() const { return FError; }
 
-  // Shows notice with a default action (a click on it). Returns its id, or 0
-  // with the reason in error (ASCII): no session bus, no notification service,
-  // the service refused it.
+  // Shows notice with a default action (a click on it), never expiring.
+  // Returns its id, or 0 with the reason in error (ASCII): no session bus, no
+  // notification service, the service refused it, or it did not answer within
+  // kNotifierCallLimit. A service that did not answer once is not asked again.
   std::uint32_t Send(const TDesktopNotice& notice, std::string& error);
 
-  // Waits until a notice sent on this connection is clicked, every one of
-  // them is closed, or limit passes. Returns the id of the notice clicked, or
-  // 0. Notices the service cannot click (it offers no actions) are not waited
-  // for.
-  std::uint32_t WaitForClick(std::chrono::milliseconds limit);
+  // Waits until a notice sent on this connection is clicked and returns its
+  // id (each click once, in the order they came); returns 0 once no notice is
+  // left to click: every one was clicked or closed, the service left the bus,
+  // or the bus failed. Notices the service cannot click (it offers no
+  // actions) are not waited for.
+  std::uint32_t NextClick();
 
   // What the service answered, written by the bus's signal handlers.
   struct TAnswers {
-    std::set<std::uint32_t> FWaiting;  // sent, clickable, neither clicked nor closed
-    std::uint32_t FClicked = 0;        // the first of them clicked
+    std::set<std::uint32_t> FWaiting;   // sent, clickable, neither clicked nor closed
+    std::deque<std::uint32_t> FClicks;  // clicked, not yet returned by NextClick
   };
 
  private:
@@ -66,7 +74,9 @@ class TDesktopNotifier {
   sd_bus* FBus = nullptr;
   sd_bus_slot* FActionSlot = nullptr;
   sd_bus_slot* FClosedSlot = nullptr;
+  sd_bus_slot* FOwnerSlot = nullptr;
   std::string FError;
+  bool FUnanswered = false;  // a call timed out: the service is not asked again
   bool FCapabilitiesRead = false;
   bool FBodyMarkup = false;
   bool FActions = false;

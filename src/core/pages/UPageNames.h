@@ -42,5 +42,7 @@ inline constexpr char kExploreCommand[] = "explore";
 inline constexpr char kQuickViewCommand[] = "quickview";
 inline constexpr char kSaveCommand[] = "save";
 inline constexpr char kDismissCommand[] = "dismiss";
+// Sent by a right click on a card: the window offers the job statuses.
+inline constexpr char kStatusCommand[] = "status";
 
 }  // namespace page_names

@@ -63,7 +63,8 @@ class TJobs {
   std::vector<std::size_t> FParent;
 };
 
-// Returns, for each card, the index of the first card of its job.
+}  // namespace
+
 std::vector<std::size_t> FirstCardsOfJobs(const std::vector<TCard>& cards,
                                           const std::vector<TSiftMark>& marks) {
   TJobs jobs(cards.size());
@@ -86,8 +87,6 @@ std::vector<std::size_t> FirstCardsOfJobs(const std::vector<TCard>& cards,
   for (std::size_t i = 0; i < cards.size(); ++i) firstOf[i] = first[jobs.Root(i)];
   return firstOf;
 }
-
-}  // namespace
 
 std::string FoldedForMatch(const std::string& text) {
   std::string folded;

@@ -55,6 +55,13 @@ TSifted Sift(const std::vector<TCard>& cards, const std::vector<TSiftMark>& mark
 // an empty text when the date text names no day.
 std::string CardPosted(const TCard& card, const std::string& searchDay);
 
+// Returns, for each card, the index of the first card of its job: a job is a
+// card, its repeats of the same site and URL, and its copies linked by
+// FSameAs.
+// REQUIRES: as Sift.
+std::vector<std::size_t> FirstCardsOfJobs(const std::vector<TCard>& cards,
+                                          const std::vector<TSiftMark>& marks);
+
 // Returns text folded for block-word matching: ASCII letters and full-width
 // ASCII (U+FF01 to U+FF5E, and the full-width yen sign and macron, which stand
 // in the places of "$" and "~" among them in GBK) as lower-case ASCII, the

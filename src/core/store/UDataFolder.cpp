@@ -1,6 +1,8 @@
 #include "UDataFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,15 +24,29 @@ bool MakePrivateFolder(const std::string& folder, std::string& error) {
   }
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      // mkdir's mode is cut by the umask. The folder just made is changed
+      // through a handle on it, never through a link put in its place.
+      const int fd = ::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const bool made = fd >= 0 && ::fchmod(fd, 0700) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!made) {
+        error = part + ": " + std::strerror(errno);
+        return false;
+      }
+    } else if (errno != EEXIST) {
       error = part + ": " + std::strerror(errno);
       return false;
     }
     if (slash == std::string::npos) break;
   }
-  // mkdir's mode is cut by the umask, and an older folder may be open to all.
-  if (::chmod(folder.c_str(), 0700) != 0) {
-    error = folder + ": " + std::strerror(errno);
+  // A folder that was there keeps the rights its owner gave it.
+  struct stat info {};
+  const int failure = ::stat(folder.c_str(), &info) != 0 ? errno
+                      : S_ISDIR(info.st_mode)            ? 0
+                                                         : ENOTDIR;
+  if (failure != 0) {
+    error = folder + ": " + std::strerror(failure);
     return false;
   }
   return true;

@@ -8,7 +8,8 @@
 // absolute path) nor HOME is set. Nothing is created.
 std::string DataFolder();
 
-// Creates folder (and any missing parents) and gives folder itself mode 0700,
-// whatever the umask, so that only its owner can list or read it. Returns
-// false with the system's reason in error when it cannot.
+// Creates folder and any missing parents, each with mode 0700 whatever the
+// umask, so that only its owner can list or read them; a folder that is
+// there already keeps the mode its owner gave it. Returns false with the
+// system's reason in error when folder cannot be made or is no folder.
 bool MakePrivateFolder(const std::string& folder, std::string& error);

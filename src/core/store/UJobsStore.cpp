@@ -97,6 +97,22 @@ const char* const kMigrations[] = {
 };
 constexpr int kVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
+// From this step on each step only makes tables, and their indexes.
+constexpr int kTablesOnlyFrom = 2;
+
+// Returns step (from kTablesOnlyFrom on) making its tables as temporary
+// tables of the connection: a store read as it is, at an older version,
+// then reads them as empty, and its file is not changed.
+std::string AsTemporaryTables(const char* step) {
+  const std::string table = "CREATE TABLE ";
+  std::string temporary = step;
+  for (std::size_t at = temporary.find(table); at != std::string::npos;
+       at = temporary.find(table, at + table.size())) {
+    temporary.insert(at + std::string("CREATE ").size(), "TEMP ");
+  }
+  return temporary;
+}
+
 // The result codes that say the file may be no database any more.
 bool MayBeDamage(int code) {
   const int primary = code & 0xFF;
@@ -107,7 +123,10 @@ bool MayBeDamage(int code) {
 // store at path damaged (or cannot read it as a database at all).
 bool ConfirmedDamage(const std::string& path) {
   try {
-    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Database db(ResolvedFolderPath(path), SQLite::OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+    // Closing must not write the WAL into the store, nor remove a WAL by
+    // its name, which may by then be a fresh store's.
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     SQLite::Statement check(db, "PRAGMA quick_check");
     while (check.executeStep()) {
       if (check.getColumn(0).getString() != "ok") return true;
@@ -116,6 +135,45 @@ bool ConfirmedDamage(const std::string& path) {
   } catch (const SQLite::Exception& failure) {
     return MayBeDamage(failure.getErrorCode());
   }
+}
+
+// Opens the store's file at path (creating it with mode 0600 when missing
+// and writable is set) without following a symbolic link there, and returns
+// its descriptor; -1 when it cannot, SQLite's open then saying why. Throws
+// TStoreError for a symbolic link.
+int OpenStoreFile(const std::string& path, bool writable) {
+  const int fd = writable ? ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)
+                          : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) throw TStoreError(SymlinkRefusal(path), TStoreFault::Passing);
+  return fd;
+}
+
+// Opens the SQLite database at path with flags, never through a symbolic
+// link at path (the folder's links are resolved first); file is then the
+// file opened, none when it cannot be told. Throws SQLite::Exception, or
+// TStoreError when path is a symbolic link or keeps being replaced meanwhile.
+std::unique_ptr<SQLite::Database> OpenDatabase(const std::string& path, const std::string& name,
+                                               int flags, bool writable, int busyTimeoutMs,
+                                               const std::string& vfs,
+                                               std::optional<TFileId>& file) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = OpenStoreFile(path, writable);
+    file = fd >= 0 ? FileIdOf(fd) : std::nullopt;
+    if (writable && fd >= 0) {
+      // SQLite gives its WAL files the mode of the store; an older file may
+      // have been open to others.
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(fd, 0600);
+    }
+    auto db =
+        std::make_unique<SQLite::Database>(name, flags | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs, vfs);
+    // The file opened above was still at path after SQLite's open: that is
+    // the file SQLite has (an inode is never reused while it is open).
+    const bool same = !file || FileIdAt(path) == file;
+    if (fd >= 0) ::close(fd);
+    if (same) return db;
+  }
+  throw TStoreError(path + " was replaced while it was opened", TStoreFault::Passing);
 }
 
 // The message of a store written by a newer program.
@@ -131,15 +189,6 @@ std::string TimeText(const char* format) {
   char text[32];
   std::strftime(text, sizeof text, format, &local);
   return text;
-}
-
-// Creates the file with mode 0600 before SQLite opens it (SQLite gives its
-// WAL files the mode of the store), and takes rights from an older file.
-void MakePrivateFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;  // SQLite's open says why
-  ::fchmod(fd, 0600);
-  ::close(fd);
 }
 
 // A job's identity as one key: its site and URL.
@@ -277,12 +326,11 @@ void UnmarkShownElsewhere(SQLite::Database& db, std::int64_t search,
 
 TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* vfs) : FPath(path) {
   try {
-    MakePrivateFile(path);
     // One thread at a time uses a store: its connection takes no locks of
     // its own on every call.
-    FDb = std::make_unique<SQLite::Database>(
-        path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, busyTimeoutMs,
-        vfs == nullptr ? "" : vfs);
+    FDb = OpenDatabase(path, ResolvedFolderPath(path),
+                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, true,
+                       busyTimeoutMs, vfs == nullptr ? "" : vfs, FFile);
     // Reading the version reads the file's header: a file that is no
     // database fails here.
     FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
@@ -315,23 +363,32 @@ TJobsStore::TJobsStore(const std::string& path, int busyTimeoutMs, const char* v
   }
 }
 
-TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path) {
+TJobsStore::TJobsStore(const std::string& path, TReading) : FPath(path), FReadOnly(true) {
   try {
     try {
-      FDb = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
-                                               kBusyTimeoutMs);
+      FDb =
+          OpenDatabase(path, ResolvedFolderPath(path), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
+                       false, kBusyTimeoutMs, "", FFile);
       FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
     } catch (const SQLite::Exception& failure) {
       if ((failure.getErrorCode() & 0xFF) != SQLITE_CANTOPEN) throw;
       // A WAL store on a read-only disk whose shared-memory file is missing:
       // its file is read as it is (what the WAL alone holds is left unread),
       // which no writer can change there.
-      FDb = std::make_unique<SQLite::Database>(
-          "file:" + path + "?immutable=1",
-          SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX | SQLite::OPEN_URI, kBusyTimeoutMs);
+      FDb = OpenDatabase(path, "file:" + ResolvedFolderPath(path) + "?immutable=1",
+                         SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX | SQLite::OPEN_URI, false,
+                         kBusyTimeoutMs, "", FFile);
       FVersion = FDb->execAndGet("PRAGMA user_version").getInt();
     }
     if (FVersion > kVersion) throw TStoreError(NewerMessage(FVersion), TStoreFault::Newer);
+    if (FVersion < kVersion) {
+      // The tables of the later steps read as empty, as they would be once
+      // made; they are kept in memory, never beside the store.
+      FDb->exec("PRAGMA temp_store = MEMORY");
+      for (int step = std::max(FVersion, kTablesOnlyFrom); step < kVersion; ++step) {
+        FDb->exec(AsTemporaryTables(kMigrations[step]));
+      }
+    }
   } catch (const SQLite::Exception& failure) {
     throw Failure(failure, failure.getErrorCode());
   }
@@ -342,14 +399,19 @@ std::unique_ptr<TJobsStore> TJobsStore::OpenForReading(const std::string& path) 
 }
 
 TStoreError TJobsStore::Failure(const std::exception& failure, int code) {
-  if (MayBeDamage(code) && ConfirmedDamage(FPath)) {
-    FFoundDamage = true;
-    // Closing must not write what the WAL holds into the damaged file: both
-    // are kept as they are.
-    sqlite3_db_config(FDb->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    return TStoreError(failure.what(), TStoreFault::Damaged);
-  }
-  return TStoreError(failure.what(), TStoreFault::Passing);
+  if (!MayBeDamage(code)) return TStoreError(failure.what(), TStoreFault::Passing);
+  if (!FFile) FFile = FileIdAt(FPath);
+  if (!FFile) return TStoreError(failure.what(), TStoreFault::Passing);
+  // A file no longer at path was moved aside by another program that found
+  // it damaged, also while this one checked it.
+  const bool damaged =
+      FileIdAt(FPath) != FFile || ConfirmedDamage(FPath) || FileIdAt(FPath) != FFile;
+  if (!damaged) return TStoreError(failure.what(), TStoreFault::Passing);
+  FFoundDamage = true;
+  // Closing must not write what the WAL holds into the damaged file: both
+  // are kept as they are.
+  if (FDb) sqlite3_db_config(FDb->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return TStoreError(failure.what(), TStoreFault::Damaged, FFile);
 }
 
 TJobsStore::~TJobsStore() = default;
@@ -484,6 +546,39 @@ std::string JobsStorePath(const std::string& folder) {
   return folder + "/jobs.sqlite";
 }
 
+namespace {
+
+// Moves the damaged store at path and its WAL files to a name no file has,
+// path.broken-<time stamp>[-n], and returns that name; empty with the
+// system's reason in problem when it cannot. REQUIRES: the move lock held.
+std::string MoveStoreAside(const std::string& path, std::string& problem) {
+  const std::string stamp = path + ".broken-" + TimeText("%Y%m%d-%H%M%S");
+  int error = EEXIST;
+  std::string aside;
+  for (int n = 1; n < 1000 && error == EEXIST; ++n) {
+    aside = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+    if (FileIdAt(aside + "-wal") || FileIdAt(aside + "-shm")) continue;
+    error = MoveWithoutReplacing(path, aside);
+  }
+  if (error != 0) {
+    problem = "it cannot be moved aside: " + std::string(std::strerror(error));
+    return std::string();
+  }
+  // The WAL files belong to the damaged file: a fresh store must not replay them.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!FileIdAt(path + suffix)) continue;
+    error = MoveWithoutReplacing(path + suffix, aside + suffix);
+    if (error != 0) {
+      problem = "its " + std::string(suffix + 1) + " file cannot be moved aside (" +
+                std::strerror(error) + ")";
+      return aside;
+    }
+  }
+  return aside;
+}
+
+}  // namespace
+
 TStoreOpening OpenJobsStore(const std::string& folder, int busyTimeoutMs) {
   TStoreOpening opening;
   std::string error;
@@ -492,6 +587,23 @@ TStoreOpening OpenJobsStore(const std::string& folder, int busyTimeoutMs) {
     return opening;
   }
   opening.FPath = JobsStorePath(folder);
+  if (IsSymlink(opening.FPath)) {
+    opening.FProblem = SymlinkRefusal(opening.FPath);
+    return opening;
+  }
+  const std::string readOnly = ReadOnlyReason(opening.FPath);
+  if (!readOnly.empty()) {
+    opening.FReadOnly = true;
+    opening.FProblem = readOnly;
+    if (!FileIdAt(opening.FPath)) return opening;
+    try {
+      opening.FStore = TJobsStore::OpenForReading(opening.FPath);
+    } catch (const TStoreError& failure) {
+      opening.FProblem += "; " + std::string(failure.what());
+      opening.FFault = failure.Fault();
+    }
+    return opening;
+  }
   try {
     opening.FStore = std::make_unique<TJobsStore>(opening.FPath, busyTimeoutMs);
     return opening;
@@ -499,30 +611,42 @@ TStoreOpening OpenJobsStore(const std::string& folder, int busyTimeoutMs) {
     opening.FProblem = failure.what();
     opening.FFault = failure.Fault();
     if (!failure.Damaged()) return opening;
+    return ReplaceDamagedStore(opening.FPath, opening.FProblem, *failure.DamagedFile(),
+                               busyTimeoutMs);
   }
-  return ReplaceDamagedStore(opening.FPath, opening.FProblem, busyTimeoutMs);
 }
 
 TStoreOpening ReplaceDamagedStore(const std::string& path, const std::string& problem,
-                                  int busyTimeoutMs) {
+                                  const TFileId& damaged, int busyTimeoutMs) {
   TStoreOpening opening;
   opening.FPath = path;
   opening.FProblem = problem;
   opening.FFault = TStoreFault::Damaged;
-  // The WAL files belong to the damaged file: a fresh store must not replay them.
-  opening.FMovedTo = path + ".broken-" + TimeText("%Y%m%d-%H%M%S");
-  if (std::rename(path.c_str(), opening.FMovedTo.c_str()) != 0) {
-    opening.FProblem += "; it cannot be moved aside: " + std::string(std::strerror(errno));
-    opening.FMovedTo.clear();
+  TFileLock lock(path + ".lock");
+  if (!lock.Held()) {
+    opening.FProblem += "; it cannot be moved aside: " + lock.Problem();
     return opening;
   }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::rename((path + suffix).c_str(), (opening.FMovedTo + suffix).c_str());
+  // Another program that found the same file damaged may have moved it.
+  if (FileIdAt(path) == damaged) {
+    std::string unmoved;
+    opening.FMovedTo = MoveStoreAside(path, unmoved);
+    if (!unmoved.empty()) {
+      opening.FProblem +=
+          "; " + unmoved + (opening.FMovedTo.empty() ? "" : "; no fresh store is made");
+      return opening;
+    }
   }
   try {
     opening.FStore = std::make_unique<TJobsStore>(path, busyTimeoutMs);
   } catch (const TStoreError& failure) {
     opening.FProblem += "; a fresh store cannot be made either: " + std::string(failure.what());
+    return opening;
+  }
+  if (opening.FMovedTo.empty()) {
+    // The one who moved it has said so.
+    opening.FProblem.clear();
+    opening.FFault = TStoreFault::Passing;
   }
   return opening;
 }

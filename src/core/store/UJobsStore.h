@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "search/UOutcomeTexts.h"
 #include "store/UJobText.h"
+#include "store/UStoreFiles.h"
 
 namespace SQLite {
 class Database;
@@ -35,7 +37,7 @@ struct TJobMark {
 
 // A search as it starts.
 struct TSearchValues {
-  std::string FStarted;  // local time, ISO 8601 (YYYY-MM-DDTHH:MM:SS)
+  std::string FStarted;  // the instant it started, as the store keeps it (UStoreTime.h)
   std::string FCity, FKeyword;
   std::string FSites;  // the sites ticked and their page counts, e.g. "58同城 2"
 };
@@ -44,17 +46,18 @@ struct TSearchValues {
 struct TSearchEnding {
   TSearchEnd FEnd = TSearchEnd::Finished;
   int FCards = 0;         // the cards handed to the store
-  int FNewJobs = 0;       // the distinct jobs (site and URL) among them that were new
+  int FNewJobs = 0;       // the new jobs among them, counted as store/UNewJobs.h says
   std::string FOutcomes;  // how each site fared
   std::string FNotRead;   // the sites that could not be read or stopped early
 };
 
 // A search as --history lists it.
 struct TSearchSummary {
-  std::string FStarted, FCity, FKeyword;
+  std::string FStarted;  // as TSearchValues::FStarted
+  std::string FCity, FKeyword;
   std::string FSites;  // as TSearchValues::FSites
   int FCards = 0;
-  int FNewJobs = 0;      // distinct jobs
+  int FNewJobs = 0;      // as TSearchEnding::FNewJobs
   std::string FNotRead;  // the sites that could not be read or stopped early
   std::string FEnded;    // SearchEndText of how it ended
 };
@@ -69,14 +72,18 @@ enum class TStoreFault {
 // A store operation failed; what() says why, in English.
 class TStoreError : public std::runtime_error {
  public:
-  TStoreError(const std::string& what, TStoreFault fault)
-      : std::runtime_error(what), FFault(fault) {}
+  // damaged: the file found corrupt, for a Damaged fault.
+  TStoreError(const std::string& what, TStoreFault fault, std::optional<TFileId> damaged = {})
+      : std::runtime_error(what), FFault(fault), FDamagedFile(damaged) {}
   TStoreFault Fault() const { return FFault; }
   // True when the file itself is corrupt (and should be moved aside).
   bool Damaged() const { return FFault == TStoreFault::Damaged; }
+  // The file found corrupt; none when the fault is not Damaged.
+  const std::optional<TFileId>& DamagedFile() const { return FDamagedFile; }
 
  private:
   TStoreFault FFault;
+  std::optional<TFileId> FDamagedFile;
 };
 
 // Statements made once and kept, by their number of rows.
@@ -88,13 +95,16 @@ class TJobsStore {
   static constexpr int kBusyTimeoutMs = 5000;
 
   // Opens the store at path, creating it (mode 0600) or bringing an older
-  // schema up to date. vfs names an SQLite VFS; null for the default one.
-  // Throws TStoreError.
+  // schema up to date. A symbolic link at path is refused, never followed,
+  // also for the store's WAL files. vfs names an SQLite VFS; null for the
+  // default one. Throws TStoreError.
   explicit TJobsStore(const std::string& path, int busyTimeoutMs = kBusyTimeoutMs,
                       const char* vfs = nullptr);
 
   // Opens the store at path for reading only: nothing is created, brought up
-  // to date or written, also on a read-only disk. Throws TStoreError.
+  // to date or written, also on a read-only disk; the tables an older
+  // version lacks (from kept searches on) read as empty. A symbolic link at
+  // path is refused. Throws TStoreError.
   static std::unique_ptr<TJobsStore> OpenForReading(const std::string& path);
   ~TJobsStore();
   TJobsStore(const TJobsStore&) = delete;
@@ -139,6 +149,14 @@ class TJobsStore {
   // The store's file.
   const std::string& Path() const { return FPath; }
 
+  // True when the store was opened for reading only (OpenForReading): every
+  // write fails.
+  bool ReadOnly() const { return FReadOnly; }
+
+  // The file this store has open, as it was at path when it was opened;
+  // none when it could not be told.
+  const std::optional<TFileId>& File() const { return FFile; }
+
   // Returns the store's connection, for the store modules whose tables live
   // in the same file (store/UKeptSearches.h, store/UJobStatus.h).
   SQLite::Database& Database() { return *FDb; }
@@ -151,7 +169,9 @@ class TJobsStore {
   TJobsStore(const std::string& path, TReading);
 
   std::string FPath;
+  std::optional<TFileId> FFile;
   int FVersion = 0;  // the file's schema version
+  bool FReadOnly = false;
   bool FFoundDamage = false;
   std::unique_ptr<SQLite::Database> FDb;
   // The statements of RememberPage: the jobs upsert and the sightings insert.
@@ -166,22 +186,31 @@ struct TStoreOpening {
   std::unique_ptr<TJobsStore> FStore;  // none: the store is left out
   std::string FPath;                   // the store's file
   std::string FMovedTo;  // where a damaged store was moved before a fresh one was made
-  std::string FProblem;  // why it was moved aside or left out; empty when all went well
+  std::string FProblem;  // why it was moved aside, read only or left out; empty when all went well
   TStoreFault FFault = TStoreFault::Passing;  // what kind of failure FProblem is
+  // The store may not be written (FProblem says why): FStore, when there is
+  // one, was opened for reading only and refuses every write.
+  bool FReadOnly = false;
 };
 
-// Opens folder/jobs.sqlite, making folder private (0700). A corrupt file
-// (confirmed by PRAGMA quick_check) is renamed with a time stamp (never
-// deleted) and a fresh store made in its place; a store that cannot be
-// opened for any other reason (locked, disk full, folder not writable, made
-// by a newer version) is left as it is and left out.
+// Opens folder/jobs.sqlite, making folder private (0700) when it is made. A
+// corrupt file (confirmed by PRAGMA quick_check) is moved aside
+// (ReplaceDamagedStore); a store that may not be written (a read-only disk,
+// its or its folder's owner write right taken away) is opened for reading
+// only; a store that cannot be opened for any other reason (locked, disk
+// full, a symbolic link at its path, made by a newer version) is left as it
+// is and left out.
 TStoreOpening OpenJobsStore(const std::string& folder,
                             int busyTimeoutMs = TJobsStore::kBusyTimeoutMs);
 
-// Moves the damaged store file at path (and its WAL files) aside, as
-// OpenJobsStore does, and makes a fresh store there; problem says what was
-// wrong with it.
+// Moves the damaged store file damaged, found at path, aside with its WAL
+// files and makes a fresh store there; problem says what was wrong with it.
+// Programs doing so at once take turns: the file is moved only while it is
+// still at path, under a name of its own (never over another file), so it is
+// moved once and never lost; a program that finds it moved already opens
+// the fresh store quietly.
 TStoreOpening ReplaceDamagedStore(const std::string& path, const std::string& problem,
+                                  const TFileId& damaged,
                                   int busyTimeoutMs = TJobsStore::kBusyTimeoutMs);
 
 // Returns the local time now as YYYY-MM-DDTHH:MM:SS.

@@ -57,8 +57,9 @@ void TJobsWriter::Run(const std::string& folder,
     if (store && store->FoundDamage()) {
       // The work was told; the next gets a fresh store.
       const std::string path = store->Path();
+      const TFileId damaged = *store->File();
       store.reset();
-      TStoreOpening fresh = ReplaceDamagedStore(path, "it is damaged", busyTimeoutMs);
+      TStoreOpening fresh = ReplaceDamagedStore(path, "it is damaged", damaged, busyTimeoutMs);
       if (opened) opened(fresh);
       store = std::move(fresh.FStore);
     }

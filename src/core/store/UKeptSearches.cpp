@@ -3,7 +3,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include <set>
+
 #include "search/USites.h"
+#include "store/UJobStatus.h"
+#include "store/UNewJobs.h"
+#include "store/USameJob.h"
 
 namespace {
 
@@ -13,18 +18,62 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// What a kept search's unseen jobs are counted with.
+struct TUnseenCount {
+  SQLite::Statement FJobs;  // a city's and keyword's jobs never shown, nor their copies
+  TStatusLookup FStatuses;
+  TSiftFilter FKept;  // the user's words and switch (NewJobsFilter)
+
+  explicit TUnseenCount(TJobsStore& store)
+      : FJobs(store.Database(),
+              "SELECT DISTINCT j.id, j.site, j.url, j.title, j.company FROM searches r"
+              " JOIN sightings s ON s.search = r.id JOIN jobs j ON j.id = s.job"
+              " WHERE r.city = ? AND r.keyword = ? AND j.first_shown IS NULL"
+              " AND (j.company = '' OR j.title = '' OR NOT EXISTS (SELECT 1 FROM jobs c"
+              "  WHERE c.company = j.company AND c.title = j.title AND c.site <> j.site"
+              "  AND c.first_shown IS NOT NULL))"
+              " ORDER BY j.id"),
+        FStatuses(TrackedJobs(store)),
+        FKept(NewJobsFilter(store)) {}
+
+  // Returns the new jobs (UNewJobs.h) that search's city and keyword found
+  // on its sites, in any search, and no front end has shown.
+  std::int64_t Of(const TKeptSearch& search) {
+    std::set<std::string> sites;
+    for (const TJobSite& site : Sites()) {
+      if (search.FRequest.FPages[SiteNo(site)] > 0) sites.insert(site.FSiteName);
+    }
+    std::vector<TCard> cards;
+    std::vector<TSiftMark> marks;
+    TSameJobs sameJobs;
+    FJobs.reset();
+    SQLite::bind(FJobs, search.FRequest.FCity, search.FRequest.FKeyword);
+    while (FJobs.executeStep()) {
+      const TJobValues job{FJobs.getColumn(1).getString(), FJobs.getColumn(2).getString(),
+                           FJobs.getColumn(3).getString(), FJobs.getColumn(4).getString(), ""};
+      if (sites.count(job.FSite) == 0) continue;
+      const auto no = static_cast<std::int32_t>(cards.size() + 1);
+      cards.push_back(TCard{no, job.FSite, job.FUrl, job.FCompany, job.FTitle, ""});
+      marks.push_back(
+          TSiftMark{true, sameJobs.SameAs(job, no), IsSetAside(FStatuses.StatusOf(job))});
+    }
+    return static_cast<std::int64_t>(NewJobCards(cards, marks, FKept).size());
+  }
+};
+
 // Reads the kept searches the query selects (id, name, city, keyword,
-// last_run, unseen), with their page counts.
-std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
+// last_run), with their page counts and unseen jobs.
+std::vector<TKeptSearch> Read(TJobsStore& store, SQLite::Statement& query) {
   std::vector<TKeptSearch> found;
+  SQLite::Database& db = store.Database();
   SQLite::Statement pages(db, "SELECT site, pages FROM kept_search_pages WHERE kept = ?");
+  std::optional<TUnseenCount> unseen;
   while (query.executeStep()) {
     TKeptSearch search;
     search.FName = query.getColumn(1).getString();
     search.FRequest.FCity = query.getColumn(2).getString();
     search.FRequest.FKeyword = query.getColumn(3).getString();
     search.FLastRun = query.getColumn(4).getString();
-    search.FUnseen = query.getColumn(5).getInt64();
     pages.reset();
     pages.bind(1, query.getColumn(0).getInt64());
     while (pages.executeStep()) {
@@ -34,19 +83,15 @@ std::vector<TKeptSearch> Read(SQLite::Database& db, SQLite::Statement& query) {
           search.FRequest.FPages[SiteNo(site)] = pages.getColumn(1).getInt();
       }
     }
+    if (!unseen) unseen.emplace(store);
+    search.FUnseen = unseen->Of(search);
     found.push_back(std::move(search));
   }
   return found;
 }
 
-// A kept search's unseen jobs are those its city and keyword found, in any
-// search, that no front end has shown.
 constexpr const char* kSelect =
-    "SELECT k.id, k.name, k.city, k.keyword, k.last_run,"
-    " (SELECT count(DISTINCT j.id) FROM searches r"
-    "  JOIN sightings s ON s.search = r.id JOIN jobs j ON j.id = s.job"
-    "  WHERE r.city = k.city AND r.keyword = k.keyword AND j.first_shown IS NULL)"
-    " FROM kept_searches k ";
+    "SELECT k.id, k.name, k.city, k.keyword, k.last_run FROM kept_searches k ";
 
 }  // namespace
 
@@ -87,7 +132,7 @@ void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
 std::vector<TKeptSearch> KeptSearches(TJobsStore& store) {
   try {
     SQLite::Statement query(store.Database(), std::string(kSelect) + "ORDER BY k.name");
-    return Read(store.Database(), query);
+    return Read(store, query);
   } catch (const SQLite::Exception& failure) {
     throw store.Failure(failure, failure.getErrorCode());
   }
@@ -97,7 +142,7 @@ std::optional<TKeptSearch> FindKeptSearch(TJobsStore& store, const std::string& 
   try {
     SQLite::Statement query(store.Database(), std::string(kSelect) + "WHERE k.name = ?");
     query.bind(1, name);
-    std::vector<TKeptSearch> found = Read(store.Database(), query);
+    std::vector<TKeptSearch> found = Read(store, query);
     if (found.empty()) return std::nullopt;
     return std::move(found.front());
   } catch (const SQLite::Exception& failure) {

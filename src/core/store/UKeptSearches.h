@@ -16,9 +16,10 @@
 struct TKeptSearch {
   std::string FName;        // one kept search per name
   TSearchRequest FRequest;  // city, keyword and each site's page count, 0 when not ticked
-  std::string FLastRun;     // local time of its last run (YYYY-MM-DDTHH:MM:SS); "" before the first
-  // The jobs its city and keyword found (in any search) that were never shown
-  // to the user; filled by KeptSearches and FindKeptSearch.
+  std::string FLastRun;     // the instant of its last run (UStoreTime.h); "" before the first
+  // The new jobs (store/UNewJobs.h) its city and keyword found on its sites,
+  // in any search, that were never shown to the user; filled by KeptSearches
+  // and FindKeptSearch.
   std::int64_t FUnseen = 0;
 };
 
@@ -39,7 +40,7 @@ std::optional<TKeptSearch> FindKeptSearch(TJobsStore& store, const std::string& 
 // Removes the kept search named name. Returns false when there was none.
 bool ForgetSearch(TJobsStore& store, const std::string& name);
 
-// Notes that the kept search named name ran at when (local time).
+// Notes that the kept search named name ran at when (an instant, UStoreTime.h).
 void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& when);
 
 // A job as the watch tells of it: its site's name and URL (as its card
@@ -51,5 +52,5 @@ struct TJobKey {
 // Returns, for each of jobs, whether the watch has not yet told about it.
 std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs);
 
-// Notes that the watch told about jobs at when (local time).
+// Notes that the watch told about jobs at when (an instant, UStoreTime.h).
 void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::string& when);

@@ -9,6 +9,8 @@
 
 #include "search/UOutcomeTexts.h"
 #include "search/USites.h"
+#include "store/UNewJobs.h"
+#include "store/UStoreTime.h"
 
 namespace {
 
@@ -34,7 +36,10 @@ struct TRememberedSearch::TState {
   TStoreFault FFault = TStoreFault::Passing;
   std::string FProblem;
   int FCards = 0;
-  std::unordered_set<std::int64_t> FJobs, FNewJobs;
+  std::unordered_set<std::int64_t> FJobs;
+  // The cards written and their marks, for the count of new jobs (UNewJobs.h).
+  std::vector<TCard> FWritten;
+  std::vector<TSiftMark> FWrittenMarks;
   std::map<std::int32_t, std::int64_t> FJobOfCard;
   // The jobs' statuses as the search's first page found them: read once a
   // search, for their cost grows with the jobs tracked.
@@ -104,9 +109,9 @@ TRememberedSearch::TRememberedSearch(TJobsWriter* writer, const TSearchRequest& 
     : FWriter(writer), FShowing(showing), FState(std::make_shared<TState>()) {
   FState->FOnFailure = std::move(failed);
   if (FWriter == nullptr) return;
-  const TSearchValues values{LocalTimeNow(), request.FCity, request.FKeyword, SitesText(request)};
-  FWriter->Post([state = FState, values](TJobsStore* store) {
-    state->FDay = values.FStarted.substr(0, 10);
+  const TSearchValues values{UtcNow(), request.FCity, request.FKeyword, SitesText(request)};
+  FWriter->Post([state = FState, values, day = LocalTimeNow().substr(0, 10)](TJobsStore* store) {
+    state->FDay = day;
     state->Run(store, [&](TJobsStore& s) { state->FSearch = s.BeginSearch(values); });
   });
 }
@@ -119,10 +124,7 @@ std::vector<std::int32_t> TRememberedSearch::Page(const std::vector<TCard>& card
     sameAs.push_back(FSameJobs.SameAs(jobs.back(), card.FNo));
   }
   if (FWriter == nullptr || cards.empty()) return sameAs;
-  std::vector<std::int32_t> numbers;
-  for (const TCard& card : cards) numbers.push_back(card.FNo);
-  FWriter->Post([state = FState, jobs = std::move(jobs), numbers = std::move(numbers),
-                 marked = std::move(marked),
+  FWriter->Post([state = FState, jobs = std::move(jobs), cards, sameAs, marked = std::move(marked),
                  shown = FShowing == TShowing::AsHandedOver](TJobsStore* store) {
     state->Run(store, [&](TJobsStore& s) {
       const std::vector<TJobMark> marks = s.RememberPage(state->FSearch, jobs, state->FDay);
@@ -131,10 +133,12 @@ std::vector<std::int32_t> TRememberedSearch::Page(const std::vector<TCard>& card
       std::vector<TCardMark> cardMarks;
       std::vector<std::int64_t> ids;
       for (std::size_t i = 0; i < marks.size(); ++i) {
-        cardMarks.push_back(TCardMark{numbers[i], marks[i], statuses.StatusOf(jobs[i])});
+        cardMarks.push_back(TCardMark{cards[i].FNo, marks[i], statuses.StatusOf(jobs[i])});
         state->FJobs.insert(marks[i].FJob);
-        if (marks[i].FNew) state->FNewJobs.insert(marks[i].FJob);
-        state->FJobOfCard[numbers[i]] = marks[i].FJob;
+        state->FJobOfCard[cards[i].FNo] = marks[i].FJob;
+        state->FWritten.push_back(cards[i]);
+        state->FWrittenMarks.push_back(
+            TSiftMark{marks[i].FNew, sameAs[i], IsSetAside(cardMarks.back().FStatus)});
         ids.push_back(marks[i].FJob);
       }
       state->FCards += static_cast<int>(marks.size());
@@ -173,12 +177,17 @@ void TRememberedSearch::End(const std::vector<TSiteOutcome>& outcomes,
   FWriter->Post([state = FState, fared = Joined(fared, "; "), notRead = Joined(notRead, ", "),
                  ended = std::move(ended), end](TJobsStore* store) {
     const auto jobs = static_cast<int>(state->FJobs.size());
-    const auto newJobs = static_cast<int>(state->FNewJobs.size());
+    int newJobs = 0;
+    const auto countNew = [&state](TJobsStore& s) {
+      return static_cast<int>(
+          NewJobCards(state->FWritten, state->FWrittenMarks, NewJobsFilter(s)).size());
+    };
     if (state->FFailed) {
       // The search's row, where it was made in this very store, says so if
       // the store takes it; it was told already otherwise.
       if (store != nullptr && state->FSearch != 0 && state->FFault == TStoreFault::Passing) {
         try {
+          newJobs = countNew(*store);
           store->EndSearch(state->FSearch, TSearchEnding{TSearchEnd::NotRemembered, state->FCards,
                                                          newJobs, fared, notRead});
         } catch (const TStoreError&) {
@@ -186,6 +195,7 @@ void TRememberedSearch::End(const std::vector<TSiteOutcome>& outcomes,
       }
     } else {
       state->Run(store, [&](TJobsStore& s) {
+        newJobs = countNew(s);
         s.EndSearch(state->FSearch, TSearchEnding{end, state->FCards, newJobs, fared, notRead});
       });
     }

@@ -33,7 +33,7 @@ struct TSearchTally {
   bool FRemembered = false;  // every page was written
   int FCards = 0;            // the cards written
   int FJobs = 0;             // the distinct jobs (site and URL) among them
-  int FNewJobs = 0;          // the distinct jobs among them that were new
+  int FNewJobs = 0;          // the new jobs among them, counted as UNewJobs.h says
   std::string FProblem;      // why the store left the search out, when it did
 };
 
