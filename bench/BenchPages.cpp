@@ -9,8 +9,6 @@
 
 #include "web/UCodePage.h"
 
-using korvanta::Gbk;
-
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -46,10 +44,12 @@ std::vector<TBenchPage> LoadPages() {
 // others UTF-8. Ganji's last one is the layout probe (layout A).
 std::vector<std::string> LookupPages(const std::string& site) {
   if (site == "51job") {
-    return {
-        Gbk(u8"<table id=\"typeSearchTbl2\"><tr><td><a href=\"http://search.51job.com/list/"
-            u8"010000%252C00,000000,0000,00,9,99,%2B,2,1.html\">北京</a></td></tr></table>"
-            u8"<div class=\"redbott\">")};
+    return {korvanta::GbkFromUtf8(
+                u8"<table id=\"typeSearchTbl2\"><tr><td><a href=\"http://search.51job.com/list/"
+                u8"010000%252C00,000000,0000,00,9,99,%2B,2,1.html\">北京</a></td></tr></table>"
+                u8"<div class=\"redbott\">",
+                korvanta::TGbkLacking::kQuestionMark)
+                .FBytes};
   }
   if (site == "chinahr") {
     return {
@@ -78,7 +78,7 @@ std::vector<std::string> LookupPages(const std::string& site) {
 // Returns the request of a one-page search of site for 北京 / java.
 TSearchRequest OnePageRequest(const std::string& site) {
   TSearchRequest request;
-  request.FCity = Gbk(u8"北京");
+  request.FCity = u8"北京";
   request.FKeyword = "java";
   for (const TJobSite& each : Sites()) {
     if (SiteKey(each) == site) request.FPages[SiteNo(each)] = 1;

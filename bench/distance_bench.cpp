@@ -20,7 +20,6 @@
 
 #include "search/UJobSearch.h"
 #include "search/USearchHost.h"
-#include "web/UCodePage.h"
 
 namespace {
 
@@ -84,8 +83,8 @@ int main(int argc, char** argv) {
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TSearchRequest request;
-  request.FCity = korvanta::Utf8ToGbk(argv[1]);
-  request.FKeyword = korvanta::Utf8ToGbk(argv[2]);
+  request.FCity = argv[1];
+  request.FKeyword = argv[2];
   for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = std::atoi(argv[3]);
   const int runs = std::atoi(argv[4]);
 

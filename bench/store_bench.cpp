@@ -30,9 +30,6 @@
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
 #include "store/URememberedSearch.h"
-#include "web/UCodePage.h"
-
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -136,8 +133,8 @@ int main(int argc, char** argv) {
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TSearchRequest request;
-  request.FCity = Utf8ToGbk(argv[1]);
-  request.FKeyword = Utf8ToGbk(argv[2]);
+  request.FCity = argv[1];
+  request.FKeyword = argv[2];
   request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
       request.FPages[SiteNo("zhaopin")] = std::atoi(argv[3]);
   request.FPages[SiteNo("58")] = request.FPages[SiteNo("ganji")] =

@@ -10,9 +10,6 @@
 
 #include "WindowProbe.h"
 #include "pages/UPageTemplates.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -30,7 +27,7 @@ int main(int argc, char** argv) {
       view.page()->runJavaScript(
           QStringLiteral(
               "document.getElementById('searchPanel2').insertAdjacentHTML('beforeend', %1);")
-              .arg(ScriptLiteral(QString::fromStdString(GbkToUtf8(batch)))),
+              .arg(ScriptLiteral(QString::fromStdString(batch))),
           QWebEngineScript::ApplicationWorld);
     };
     view.page()->runJavaScript(
@@ -39,7 +36,7 @@ int main(int argc, char** argv) {
     RunAppends(&view, CardBatches(cards), append, [] { QApplication::quit(); });
   });
   view.page()->setContent(QByteArray(page.data(), static_cast<qsizetype>(page.size())),
-                          QStringLiteral("text/html;charset=GBK"),
+                          QStringLiteral("text/html;charset=UTF-8"),
                           QUrl(QStringLiteral("http://korvanta.local/")));
   view.show();
   PrintEvent("created");

@@ -34,7 +34,6 @@
 #include "store/UJobText.h"
 #include "store/UJobsStore.h"
 #include "store/USameJob.h"
-#include "web/UCodePage.h"
 
 namespace {
 
@@ -138,7 +137,7 @@ void PrintCoreSift(const std::vector<TCard>& cards, const std::vector<TSiftMark>
     TSiftFilter filter;
     filter.FNewOnly = which == 0;
     filter.FOncePerJob = which == 1;
-    if (which == 2) filter.FBlockWords = {korvanta::Gbk(u8"销售"), korvanta::Gbk(u8"ＪＡＶＡ开发")};
+    if (which == 2) filter.FBlockWords = {u8"销售", u8"ＪＡＶＡ开发"};
     filter.FByDate = which == 3;
     filter.FHideSetAside = which == 4;
     std::vector<double> seconds;

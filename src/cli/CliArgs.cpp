@@ -6,11 +6,9 @@
 #include "CliLanguage.h"
 #include "KorvantaVersion.h"
 #include "search/USites.h"
+#include "text/UUtf8.h"
 #include "text/UWrapText.h"
-#include "web/UCodePage.h"
 
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 using korvanta::WrapText;
 using korvanta::WrapWords;
 
@@ -105,10 +103,11 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       error = Said(Tr("option %s needs a value"), option);
       return false;
     }
-    const std::string value = argv[++i];
+    // Text that is no UTF-8 is kept with U+FFFD for what cannot be read.
+    const std::string value = korvanta::ValidUtf8(argv[++i]);
     args.FSearchGiven = args.FSearchGiven || searchOption;
     if (name != nullptr) {
-      *name = Utf8ToGbk(value);
+      *name = value;
     } else if (option == "--set-status") {
       if (i + 1 >= argc) {
         error = Tr("option --set-status needs a URL and a status");
@@ -131,7 +130,7 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       args.FNote = value;
     } else if (site >= 0) {
       args.FForm.FChecked[site] = true;
-      args.FForm.FCounts[site] = Utf8ToGbk(value);
+      args.FForm.FCounts[site] = value;
     } else if (option == "--exclude") {
       args.FExclude.push_back(value);
     } else if (option == "--block") {
@@ -145,9 +144,9 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
       }
       args.FSortByDate = true;
     } else if (option == "--city") {
-      args.FForm.FCity = Utf8ToGbk(value);
+      args.FForm.FCity = value;
     } else if (option == "--keyword") {
-      args.FForm.FKeyword = Utf8ToGbk(value);
+      args.FForm.FKeyword = value;
     } else if (!ParseFormat(value, args.FFormat)) {
       error = Said(Tr("unknown format '%s' (table, json, csv or events)"), value);
       return false;
@@ -344,7 +343,7 @@ const std::string& CliHelpText() {
 std::string CliSiteList() {
   std::string list;
   for (const TJobSite& site : Sites()) {
-    list += site.FCliOption + "\t" + site.FEnglishName + "\t" + GbkToUtf8(site.FSiteName) + "\t" +
+    list += site.FCliOption + "\t" + site.FEnglishName + "\t" + site.FSiteName + "\t" +
             site.FDomain + "\t" + site.FEntryUrl + "\t" + site.FSearchHost + "\n";
   }
   return list;

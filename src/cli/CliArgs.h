@@ -21,31 +21,31 @@ struct TCliArgs {
   bool FNewOnly = false;     // print only the cards of jobs no earlier search showed
   bool FUnique = false;      // show each job once, at its first card
   bool FSortByDate = false;  // newest posting date first
-  std::vector<std::string> FExclude;  // block words for this run, besides the kept ones (UTF-8)
-  // Changes to the kept block list, or showing it, instead of a search (UTF-8).
+  std::vector<std::string> FExclude;  // block words for this run, besides the kept ones
+  // Changes to the kept block list, or showing it, instead of a search.
   std::vector<std::string> FBlock, FUnblock;
   bool FBlocked = false;
   bool FTracked = false;                  // list the jobs with a status instead of searching
   std::optional<TJobStatusKind> FStatus;  // --tracked lists only the jobs of this status
   // --set-status URL STATUS [--note TEXT]: sets a job's status instead of searching.
   std::optional<std::pair<std::string, TJobStatusKind>> FSetStatus;
-  std::optional<std::string> FNote;  // UTF-8
-  bool FKept = false;                // list the kept searches instead of searching
-  bool FWatch = false;               // run every kept search and notify the desktop of new jobs
-  bool FForce = false;               // --watch: also the kept searches that ran a short while ago
-  // The name (GBK) of a kept search: keep the form's search under it (empty:
+  std::optional<std::string> FNote;
+  bool FKept = false;   // list the kept searches instead of searching
+  bool FWatch = false;  // run every kept search and notify the desktop of new jobs
+  bool FForce = false;  // --watch: also the kept searches that ran a short while ago
+  // The name of a kept search: keep the form's search under it (empty:
   // the default name), forget it, or run it instead of a search of options.
   std::optional<std::string> FKeep, FForget, FRun;
-  TSearchForm FForm;          // GBK texts; a site option given ticks its site
+  TSearchForm FForm;          // a site option given ticks its site
   bool FSearchGiven = false;  // a city, keyword or site option was given
   TCliFormat FFormat = TCliFormat::Table;
 };
 
 // Parses the arguments after the program name; parsing stops at --help (-h),
-// --version or --list-sites. CITY, KW and the counts arrive in UTF-8 and are stored in GBK
-// ("?" for a character GBK lacks). The argument after a site option is always
+// --version or --list-sites. Bytes of a text value that are no UTF-8 become
+// U+FFFD. The argument after a site option is always
 // its count, so "--chinahr -1" parses. Returns false with an error text
-// (UTF-8) for an unknown option, a missing value, an unknown format, sort or
+// for an unknown option, a missing value, an unknown format, sort or
 // status, a card filter (--new-only, --unique, --exclude, --sort) with the
 // events format, which shows every hand-over, a block list change (--block,
 // --unblock, --blocked) with any other option, --status without --tracked,
@@ -59,10 +59,10 @@ bool ParseCliArgs(int argc, const char* const argv[], TCliArgs& args, std::strin
 // searching.
 bool IsBlockListRun(const TCliArgs& args);
 
-// Returns the text that --help prints (UTF-8).
+// Returns the text that --help prints.
 const std::string& CliHelpText();
 
-// Returns the text that --list-sites prints (UTF-8): one line per site in
+// Returns the text that --list-sites prints: one line per site in
 // search order, its option, English name, name, domain, entry page and
 // result-page host separated by tabs.
 std::string CliSiteList();

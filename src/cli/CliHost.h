@@ -35,7 +35,7 @@ class TCliHost : public TSearchHost {
   // marks: none when the store could not tell.
   TCliMarks Marks();
 
-  // Returns the block words kept in the store (UTF-8), once Marks() has
+  // Returns the block words kept in the store, once Marks() has
   // returned; none without the store or when it could not be read.
   std::vector<std::string> KeptBlockWords();
 
@@ -43,7 +43,7 @@ class TCliHost : public TSearchHost {
   // output was written whole) and waits until the store has it.
   void Shown(const std::vector<std::int32_t>& cardNos);
 
-  // Returns what standard error says of the store (lines, UTF-8), once
+  // Returns what standard error says of the store (lines), once
   // Marks() has returned; empty when all went well.
   std::string StoreNotes() const;
 

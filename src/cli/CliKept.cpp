@@ -9,9 +9,6 @@
 #include "store/UKeptSearches.h"
 #include "store/URememberedSearch.h"
 #include "store/UStoreTime.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -24,8 +21,8 @@ std::string JsonPages(const TSearchRequest& request) {
   return json + "}";
 }
 
-std::string Quoted(const std::string& gbkName) {
-  return "'" + GbkToUtf8(gbkName) + "'";
+std::string Quoted(const std::string& name) {
+  return "'" + name + "'";
 }
 
 }  // namespace
@@ -63,9 +60,9 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
     out << "[\n";
     for (std::size_t i = 0; i < kept.size(); ++i) {
       const TKeptSearch& search = kept[i];
-      out << "{\"name\": " << JsonString(GbkToUtf8(search.FName))
-          << ", \"city\": " << JsonString(GbkToUtf8(search.FRequest.FCity))
-          << ", \"keyword\": " << JsonString(GbkToUtf8(search.FRequest.FKeyword))
+      out << "{\"name\": " << JsonString(search.FName)
+          << ", \"city\": " << JsonString(search.FRequest.FCity)
+          << ", \"keyword\": " << JsonString(search.FRequest.FKeyword)
           << ", \"pages\": " << JsonPages(search.FRequest) << ", \"unseen\": " << search.FUnseen
           << ", \"last_run\": "
           << (search.FLastRun.empty() ? "null" : JsonString(LocalIsoTimeOf(search.FLastRun))) << "}"
@@ -79,8 +76,8 @@ int PrintKept(const std::string& folder, TCliFormat format, std::ostream& out, s
         {Tr("Name"), Tr("City"), Tr("Keyword"), Tr("Sites"), Tr("Unseen"), Tr("Last run")}};
     for (const TKeptSearch& search : kept) {
       const std::string lastRun = LocalTimeOf(search.FLastRun, kShownTime);
-      lines.push_back({OneLine(GbkToUtf8(search.FName)), OneLine(GbkToUtf8(search.FRequest.FCity)),
-                       OneLine(GbkToUtf8(search.FRequest.FKeyword)), SitesText(search.FRequest),
+      lines.push_back({OneLine(search.FName), OneLine(search.FRequest.FCity),
+                       OneLine(search.FRequest.FKeyword), SitesText(search.FRequest),
                        std::to_string(search.FUnseen), lastRun});
     }
     out << AlignedColumns(lines);

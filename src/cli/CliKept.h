@@ -1,6 +1,5 @@
 // korvanta-cli's kept searches: --keep, --kept and --forget, and the search
-// that --run reads. Names and texts on the command line are UTF-8; the
-// arguments here are GBK, as the program holds them.
+// that --run reads.
 #pragma once
 
 #include <ostream>

@@ -1,9 +1,6 @@
 #include "CliOutcome.h"
 
 #include "search/UOutcomeTexts.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -28,8 +25,8 @@ std::string OutcomeLine(const TSiteOutcome& outcome, const std::string& city) {
   const bool firstPage = outcome.FState == TSiteState::StoppedEarly && failure.FPageNo <= 1;
   const TSiteState told = firstPage ? TSiteState::CardLimit : outcome.FState;
   return FilledIn(StateWords(told).FEnglish,
-                  {{"site", GbkToUtf8(outcome.FSite)},
-                   {"city", GbkToUtf8(city)},
+                  {{"site", outcome.FSite},
+                   {"city", city},
                    {"page_no", std::to_string(failure.FPageNo)},
                    {"pages_before", std::to_string(failure.FPageNo - 1)},
                    {"failure", outcome.Failed() ? FailureText(failure) : std::string()}});

@@ -7,8 +7,8 @@
 
 #include "search/USiteOutcome.h"
 
-// Returns the standard-error line (UTF-8, without a line end) for outcome of
-// a search in city (GBK), e.g. "中华英才: could not be read: the city list
+// Returns the standard-error line (without a line end) for outcome of a
+// search in city, e.g. "中华英才: could not be read: the city list
 // http://www.chinahr.com/ answered HTTP 503"; empty for a site that was read.
 std::string OutcomeLine(const TSiteOutcome& outcome, const std::string& city);
 

@@ -10,17 +10,13 @@
 #include "sift/USift.h"
 #include "store/UJobText.h"
 #include "text/UCsvField.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
 // The widest field the table shows whole, in terminal columns.
 constexpr std::size_t kTableFieldWidth = 60;
 
-// One card in UTF-8, its texts normalised, with what the store said of it.
+// One card, its texts normalised, with what the store said of it.
 struct TCardRow {
   std::int32_t FNo = 0;
   TJobValues FJob;
@@ -39,11 +35,11 @@ class TCollectingOutput : public TCliOutput {
     FFilter.FNewOnly = args.FNewOnly;
     FFilter.FOncePerJob = args.FUnique;
     FFilter.FByDate = args.FSortByDate;
-    for (const std::string& word : args.FExclude) FFilter.FBlockWords.push_back(Utf8ToGbk(word));
+    for (const std::string& word : args.FExclude) FFilter.FBlockWords.push_back(word);
   }
 
   void Progress(const std::string& text) override {
-    if (text != kSearchEnded) FProgressStream << GbkToUtf8(text) << std::endl;
+    if (text != kSearchEnded) FProgressStream << text << std::endl;
   }
 
   void Results(const std::string&, const std::vector<TCard>& cards,
@@ -74,7 +70,7 @@ class TCollectingOutput : public TCliOutput {
       rowOf[row.FNo] = i;
     }
     TSiftFilter filter = FFilter;
-    for (const std::string& word : keptBlockWords) filter.FBlockWords.push_back(Utf8ToGbk(word));
+    for (const std::string& word : keptBlockWords) filter.FBlockWords.push_back(word);
     std::vector<TCardRow> shown;
     std::vector<std::int32_t> numbers;
     for (std::int32_t no : Sift(FCards, siftMarks, filter, FSearchDay).FVisible) {
@@ -122,7 +118,7 @@ class TTableOutput : public TCollectingOutput {
   using TCollectingOutput::TCollectingOutput;
 
   void SiteStarting(const std::string& site) override {
-    FProgressStream << GbkToUtf8(ContactText(site)) << std::endl;
+    FProgressStream << ContactText(site) << std::endl;
   }
 
   void Write(const std::vector<TCardRow>& rows) override {
@@ -194,12 +190,12 @@ class TEventsOutput : public TCliOutput {
   explicit TEventsOutput(std::ostream& out) : FOut(out) {}
 
   void Progress(const std::string& text) override {
-    FOut << "{\"progress\": " << JsonString(GbkToUtf8(text)) << '}' << std::endl;
+    FOut << "{\"progress\": " << JsonString(text) << '}' << std::endl;
   }
 
   void Results(const std::string& batch, const std::vector<TCard>& cards,
                const std::vector<std::int32_t>&) override {
-    FOut << "{\"results\": " << JsonString(GbkToUtf8(batch)) << '}' << std::endl;
+    FOut << "{\"results\": " << JsonString(batch) << '}' << std::endl;
     for (const TCard& card : cards) FNumbers.push_back(card.FNo);
   }
 

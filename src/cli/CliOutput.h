@@ -1,5 +1,5 @@
 // The four output formats of korvanta-cli. Each receives the worker's
-// hand-overs in order (GBK) and writes UTF-8.
+// hand-overs in order.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,7 @@ class TCliOutput {
   virtual void SiteStarting(const std::string& /*site*/) {}
 
   // Writes what is left once the search has ended, with the cards' marks and
-  // the block words kept in the store (UTF-8), and returns the numbers of the
+  // the block words kept in the store, and returns the numbers of the
   // cards it wrote.
   virtual std::vector<std::int32_t> Finish(const TCliMarks& marks,
                                            const std::vector<std::string>& keptBlockWords) = 0;

@@ -4,37 +4,9 @@
 #include <cstdio>
 
 #include "text/UCsvField.h"
+#include "text/UUtf8.h"
 
 namespace {
-
-// Decodes the UTF-8 character at text[i] and moves i past it. A broken
-// sequence gives one U+FFFD per byte.
-char32_t NextCodePoint(const std::string& text, std::size_t& i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int length = 0;
-  char32_t code = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 1;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 2;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 3;
-    code = lead & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  if (i + length > text.size()) return 0xFFFD;
-  for (int k = 0; k < length; ++k) {
-    const unsigned char next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    code = (code << 6) | (next & 0x3F);
-  }
-  i += length;
-  return code;
-}
 
 bool IsWide(char32_t c) {
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
@@ -113,7 +85,7 @@ std::size_t DisplayWidth(const std::string& text) {
   std::size_t width = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const char32_t c = NextCodePoint(text, i);
+    const char32_t c = korvanta::NextCharacter(text, i);
     if (IsZeroWidth(c)) continue;
     width += IsWide(c) ? 2 : 1;
   }
@@ -125,7 +97,7 @@ std::string CutToWidth(const std::string& text, std::size_t width) {
   std::size_t used = 0;
   std::size_t end = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = NextCodePoint(text, i);
+    const char32_t c = korvanta::NextCharacter(text, i);
     used += IsZeroWidth(c) ? 0 : IsWide(c) ? 2 : 1;
     if (used > width - 1) break;
     end = i;

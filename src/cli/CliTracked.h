@@ -16,7 +16,7 @@
 int PrintTracked(const std::string& folder, std::optional<TJobStatusKind> kind, TCliFormat format,
                  std::ostream& out, std::ostream& err);
 
-// Sets the status kind and, when given, the note (UTF-8) of the job the
+// Sets the status kind and, when given, the note of the job the
 // store of folder keeps with url (the one seen last when two sites have it),
 // and says so on out. Returns the exit status: 0; 2, saying why on err, when
 // the store keeps no job with url; 1 when the store cannot be written.

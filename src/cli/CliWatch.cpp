@@ -32,11 +32,6 @@
 #include "store/UNewJobs.h"
 #include "store/UStoreFiles.h"
 #include "store/UStoreTime.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 
 extern char** environ;
 
@@ -84,10 +79,10 @@ bool RanRecently(const std::string& lastRun) {
 struct TWatchRun {
   std::vector<TCard> FUntold;         // new jobs not yet told about, one card each
   std::vector<TJobKey> FToTell;       // every card of those jobs, noted as told once told
-  std::vector<std::string> FNotRead;  // the sites that could not be read (GBK)
+  std::vector<std::string> FNotRead;  // the sites that could not be read
   int FCards = 0;
   int FExitStatus = 0;
-  std::string FProblem;  // why its new jobs could not be told (UTF-8); empty when they can
+  std::string FProblem;  // why its new jobs could not be told; empty when they can
 };
 
 TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore& store) {
@@ -140,27 +135,27 @@ TWatchRun RunKept(const TKeptSearch& kept, const std::string& folder, TJobsStore
   return run;
 }
 
-// Returns names joined by "、" (GBK).
+// Returns names joined by "、".
 std::string Listed(const std::vector<std::string>& names) {
   std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : Gbk("、")) + name;
+  for (const std::string& name : names) list += (list.empty() ? "" : u8"、") + name;
   return list;
 }
 
 TDesktopNotice NoticeOf(const TKeptSearch& kept, const TWatchRun& run) {
   TDesktopNotice notice;
-  notice.FSummary = kept.FName + Gbk("：") + std::to_string(run.FUntold.size()) + Gbk("个新职位");
+  notice.FSummary = kept.FName + u8"：" + std::to_string(run.FUntold.size()) + u8"个新职位";
   for (std::size_t i = 0; i < run.FUntold.size() && i < kNamedJobs; ++i) {
     const TJobValues job = JobValuesOf(run.FUntold[i]);
-    notice.FBody += (i == 0 ? "" : "\n") + Utf8ToGbk(job.FTitle + " · " + job.FCompany);
+    notice.FBody += (i == 0 ? "" : "\n") + job.FTitle + " · " + job.FCompany;
   }
-  if (run.FUntold.size() > kNamedJobs) notice.FBody += Gbk("\n……");
-  if (!run.FNotRead.empty()) notice.FBody += Gbk("\n未能读取：") + Listed(run.FNotRead);
-  notice.FActionLabel = Gbk("在Korvanta中查看");
+  if (run.FUntold.size() > kNamedJobs) notice.FBody += u8"\n……";
+  if (!run.FNotRead.empty()) notice.FBody += u8"\n未能读取：" + Listed(run.FNotRead);
+  notice.FActionLabel = u8"在Korvanta中查看";
   return notice;
 }
 
-// Starts the window on the kept search named name (UTF-8), showing its
+// Starts the window on the kept search named name, showing its
 // unseen jobs, in a session of its own, so that it outlives the watch; a
 // window already running takes the name over and this start ends. Returns ""
 // or why it could not start (ASCII).
@@ -187,9 +182,9 @@ void AnswerClicks(TDesktopNotifier& notifier, const TSentNotices& sent) {
     const std::string failure = StartWindow(notice->second);
     if (failure.empty()) continue;
     std::string error;
-    notifier.Send({Gbk("未能打开Korvanta窗口"),
-                   Utf8ToGbk("korvanta --kept=" + notice->second + ": " + failure), Gbk("关闭")},
-                  error);
+    notifier.Send(
+        {"未能打开Korvanta窗口", "korvanta --kept=" + notice->second + ": " + failure, "关闭"},
+        error);
   }
 }
 
@@ -226,7 +221,7 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
 
   int status = 0;
   for (const TKeptSearch& search : kept) {
-    const std::string name = GbkToUtf8(search.FName);
+    const std::string& name = search.FName;
     if (!force && RanRecently(search.FLastRun)) {
       err << Said(Tr("%s: left out, it ran at %s, less than 30 minutes ago (--force runs it)"),
                   name, LocalTimeOf(search.FLastRun, "%H:%M"))
@@ -270,7 +265,7 @@ int RunKeptSearches(const std::string& folder, bool force, TDesktopNotifier& not
     }
     // One line per kept search: "NAME: 6 cards, 6 new jobs told; not read: SITES".
     std::string line = Said(Tr("%s: %s, %s"), name, cards, told);
-    if (!run.FNotRead.empty()) line += Said(Tr("; not read: %s"), GbkToUtf8(Listed(run.FNotRead)));
+    if (!run.FNotRead.empty()) line += Said(Tr("; not read: %s"), Listed(run.FNotRead));
     err << line << std::endl;
   }
   return status;

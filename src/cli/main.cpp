@@ -26,9 +26,6 @@
 #include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "store/UDataFolder.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 int main(int argc, char* argv[]) {
   // A write past the file-size limit then fails with EFBIG, which the store
@@ -67,7 +64,7 @@ int main(int argc, char* argv[]) {
   TSearchRequest request;
   std::string message;
   if (!CheckSearchForm(args.FForm, request, message)) {
-    std::cerr << GbkToUtf8(message) << '\n';
+    std::cerr << message << '\n';
     return 2;
   }
   if (args.FKeep) return KeepCliSearch(DataFolder(), *args.FKeep, request, std::cerr);

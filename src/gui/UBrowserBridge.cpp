@@ -10,7 +10,6 @@
 #include <cstring>
 #include <utility>
 
-#include "UGbkText.h"
 #include "UScriptText.h"
 #include "pages/UCardHtml.h"
 #include "pages/UPageNames.h"
@@ -40,9 +39,9 @@ const char kReadScript[] = R"JS(
 })(%1)
 )JS";
 
-QStringList Texts(const std::vector<std::string>& gbkTexts) {
+QStringList Texts(const std::vector<std::string>& utf8Texts) {
   QStringList texts;
-  for (const std::string& text : gbkTexts) texts << FromGbk(text);
+  for (const std::string& text : utf8Texts) texts << QString::fromStdString(text);
   return texts;
 }
 
@@ -52,10 +51,10 @@ TPageSnapshot SnapshotOf(const QVariant& result) {
     const QVariantList fields = entry.toList();
     if (fields.size() != 4) continue;
     TElementState state;
-    state.FValue = ToGbk(fields[1].toString());
+    state.FValue = fields[1].toString().toStdString();
     state.FChecked = fields[2].toBool();
-    state.FInnerHtml = ToGbk(fields[3].toString());
-    page.FElements.emplace(ToGbk(fields[0].toString()), std::move(state));
+    state.FInnerHtml = fields[3].toString().toStdString();
+    page.FElements.emplace(fields[0].toString().toStdString(), std::move(state));
   }
   return page;
 }
@@ -67,7 +66,7 @@ TBrowserBridge::TBrowserBridge(QWebEngineView* browser) : FBrowser(browser) {}
 void TBrowserBridge::LoadHtml(const std::string& html) {
   const std::string bytes = DocumentBytes(html);
   FBrowser->page()->setContent(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                               QStringLiteral("text/html;charset=GBK"), QUrl(kBaseUrl));
+                               QStringLiteral("text/html;charset=UTF-8"), QUrl(kBaseUrl));
 }
 
 std::string TBrowserBridge::DocumentBytes(const std::string& html) {
@@ -106,20 +105,23 @@ const TElementState* TBrowserBridge::GetElement(const TPageSnapshot& page,
 void TBrowserBridge::SetInnerHtml(const std::string& id, const std::string& html) {
   RunScript(QStringLiteral("(function (e) { if (e) e.innerHTML = %2; })"
                            "(document.getElementById(%1));")
-                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
+                .arg(ScriptString(QString::fromStdString(id)),
+                     ScriptString(QString::fromStdString(html))));
 }
 
 void TBrowserBridge::AppendHtml(const std::string& id, const std::string& html) {
   RunScript(QStringLiteral("(function (e) { if (e) e.insertAdjacentHTML('beforeend', %2); })"
                            "(document.getElementById(%1));")
-                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(html))));
+                .arg(ScriptString(QString::fromStdString(id)),
+                     ScriptString(QString::fromStdString(html))));
 }
 
 void TBrowserBridge::AppendMarks(const std::vector<TMark>& marks) {
   if (marks.empty()) return;
   QStringList fields;
   for (const TMark& mark : marks) {
-    fields << FromGbk(mark.FId) << FromGbk(mark.FText) << QString::number(mark.FLeadsTo)
+    fields << QString::fromStdString(mark.FId) << QString::fromStdString(mark.FText)
+           << QString::number(mark.FLeadsTo)
            << (mark.FStatus ? QStringLiteral("status") : QString());
   }
   RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 3 < m.length; i += 4) {"
@@ -162,21 +164,22 @@ void TBrowserBridge::SendCardCommandOnRightClick(const std::string& command) {
                      "  }, true); })(%1, %2, %3);")
           .arg(ScriptString(QString::fromLatin1(kCardPanelPrefix)),
                ScriptString(QString::fromLatin1(kCardIndex)),
-               ScriptString(FromGbk(std::string(kCommandUrl) + command))));
+               ScriptString(QString::fromStdString(std::string(kCommandUrl) + command))));
   FBrowser->page()->scripts().insert(script);
 }
 
 void TBrowserBridge::RemoveMarks(const std::string& text) {
   RunScript(QStringLiteral("(function (t) { document.querySelectorAll('.jobMark').forEach("
                            "function (e) { if (e.textContent === t) e.remove(); }); })(%1);")
-                .arg(ScriptString(FromGbk(text))));
+                .arg(ScriptString(QString::fromStdString(text))));
 }
 
 void TBrowserBridge::FillInputs(const std::vector<std::pair<std::string, std::string>>& values,
                                 const std::vector<std::pair<std::string, bool>>& checks) {
   QStringList texts, ticked, unticked;
-  for (const auto& [id, text] : values) texts << FromGbk(id) << FromGbk(text);
-  for (const auto& [id, on] : checks) (on ? ticked : unticked) << FromGbk(id);
+  for (const auto& [id, text] : values)
+    texts << QString::fromStdString(id) << QString::fromStdString(text);
+  for (const auto& [id, on] : checks) (on ? ticked : unticked) << QString::fromStdString(id);
   RunScript(QStringLiteral("(function (v, on, off) {"
                            "  for (var i = 0; i + 1 < v.length; i += 2) {"
                            "    var e = document.getElementById(v[i]); if (e) e.value = v[i + 1]; }"
@@ -190,7 +193,8 @@ void TBrowserBridge::FillInputs(const std::vector<std::pair<std::string, std::st
 void TBrowserBridge::InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById) {
   if (htmlById.empty()) return;
   QStringList pairs;
-  for (const auto& [id, html] : htmlById) pairs << FromGbk(id) << FromGbk(html);
+  for (const auto& [id, html] : htmlById)
+    pairs << QString::fromStdString(id) << QString::fromStdString(html);
   RunScript(QStringLiteral("(function (m) { for (var i = 0; i + 1 < m.length; i += 2) {"
                            "  var e = document.getElementById(m[i]);"
                            "  if (e) e.insertAdjacentHTML('afterend', m[i + 1]); } })(%1);")
@@ -267,7 +271,8 @@ void TBrowserBridge::ShowCardsOnly(const std::vector<std::int32_t>& shown) {
 void TBrowserBridge::SetDisplay(const std::string& id, const std::string& display) {
   RunScript(QStringLiteral("(function (e) { if (e) e.style.display = %2; })"
                            "(document.getElementById(%1));")
-                .arg(ScriptString(FromGbk(id)), ScriptString(FromGbk(display))));
+                .arg(ScriptString(QString::fromStdString(id)),
+                     ScriptString(QString::fromStdString(display))));
 }
 
 void TBrowserBridge::RunScript(const QString& script) {

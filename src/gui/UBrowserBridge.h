@@ -2,8 +2,7 @@
 // embedded browser. The browser answers scripts asynchronously, so elements
 // are read as a snapshot: one script call reads every element a step needs,
 // and the step goes on in its callback, working on that snapshot. Writes are
-// scripts that run in the order they were issued. Texts cross the bridge as
-// GBK byte strings.
+// scripts that run in the order they were issued.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +40,9 @@ class TBrowserBridge {
   TBrowserBridge(const TBrowserBridge&) = delete;
   TBrowserBridge& operator=(const TBrowserBridge&) = delete;
 
-  // Shows html (GBK bytes, declared GBK by its meta tag) as the browser's
-  // document. Returns at once; the browser's loadFinished tells when it shows.
+  // Shows html as the browser's document, served as UTF-8 (which the
+  // browser takes over any charset its meta tag declares). Returns at once; the browser's
+  // loadFinished tells when it shows.
   void LoadHtml(const std::string& html);
 
   // Returns the bytes LoadHtml hands to the browser: html split into lines at
@@ -65,7 +65,7 @@ class TBrowserBridge {
   // what it holds, so the cost does not grow with that content.
   void AppendHtml(const std::string& id, const std::string& html);
 
-  // A mark after a card's content: its text (GBK), and the number of the
+  // A mark after a card's content: its text, and the number of the
   // card it leads to when clicked (0: none).
   struct TMark {
     std::string FId;  // the element it goes in
@@ -82,16 +82,16 @@ class TBrowserBridge {
   // an element is passed over.
   void AppendMarks(const std::vector<TMark>& marks);
 
-  // Removes from the page every mark whose text is text (GBK).
+  // Removes from the page every mark whose text is text.
   void RemoveMarks(const std::string& text);
 
-  // Sets the value of each input of values (id, text GBK) and the state of
+  // Sets the value of each input of values (id, text) and the state of
   // each checkbox of checks (id, ticked); an id without an element is passed
   // over.
   void FillInputs(const std::vector<std::pair<std::string, std::string>>& values,
                   const std::vector<std::pair<std::string, bool>>& checks);
 
-  // Inserts after the element of each id its html (GBK), as its next
+  // Inserts after the element of each id its html, as its next
   // sibling; an id without an element is passed over. One script for all.
   void InsertAfter(const std::vector<std::pair<std::string, std::string>>& htmlById);
 

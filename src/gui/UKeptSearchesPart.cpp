@@ -12,16 +12,12 @@
 #include <utility>
 
 #include "UBrowserBridge.h"
-#include "UGbkText.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UWindowJobMarks.h"
 #include "UWindowLook.h"
 #include "store/URememberedSearch.h"
 #include "store/UStoreTime.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -34,7 +30,7 @@ struct TStartRead {
 // What a change of the kept searches did: the list after it, or why not.
 struct TChange {
   std::vector<TKeptSearch> FKept;
-  std::string FRefused;    // GBK; empty when done
+  std::string FRefused;    // empty when done
   TKeptSearch FRemoved{};  // what a removal took away
 };
 
@@ -117,10 +113,10 @@ template <typename TResult>
 void TKeptSearchesPart::OnStore(
     std::function<TResult(TJobsStore& store)> work,
     std::function<void(TKeptSearchesPart& part, const TResult& result)> done) {
-  static const std::string kNoStore = Gbk(u8"职位记录文件无法打开，我的搜索无法读取或保存。");
-  static const std::string kFailed =
-      Gbk(u8"职位记录文件暂时无法读写（被其他程序占用、磁盘已满或无法读写），"
-          u8"我的搜索未能读取或保存，请稍后再试。");
+  static const std::string kNoStore = u8"职位记录文件无法打开，我的搜索无法读取或保存。";
+  static const std::string kFailed = std::string(
+      u8"职位记录文件暂时无法读写（被其他程序占用、磁盘已满或无法读写），"
+      u8"我的搜索未能读取或保存，请稍后再试。");
   TWindowJobMarks* marks = FSession.FJobMarks.get();
   const bool open = marks && marks->OnStore(this, [this, work = std::move(work),
                                                    done = std::move(done)](TJobsStore* store) {
@@ -175,7 +171,7 @@ void TKeptSearchesPart::OpenKept(const std::string& name) {
         if (found) {
           part.RunKept(*found, true);
         } else {
-          part.FStatus.ShowStatus(Gbk(u8"没有名为“") + name + Gbk(u8"”的收藏搜索。"),
+          part.FStatus.ShowStatus(std::string(u8"没有名为“") + name + u8"”的收藏搜索。",
                                   TStatusKind::Failure);
         }
       });
@@ -224,8 +220,8 @@ void TKeptSearchesPart::ShowKept(const std::vector<TKeptSearch>& kept) {
   List->clear();
   FKept = kept;
   for (const TKeptSearch& search : kept) {
-    auto* item =
-        new QTreeWidgetItem(List, {FromGbk(search.FName), QString::number(search.FUnseen)});
+    auto* item = new QTreeWidgetItem(
+        List, {QString::fromStdString(search.FName), QString::number(search.FUnseen)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     if (item->text(0) == chosen) List->setCurrentItem(item);
@@ -265,7 +261,7 @@ void TKeptSearchesPart::KeepForm() {
         },
         [name = search.FName](TKeptSearchesPart& part, const TChange& change) {
           part.ShowKept(change.FKept);
-          part.FStatus.ShowStatus(Gbk(u8"已收藏此搜索：") + name, TStatusKind::Info);
+          part.FStatus.ShowStatus(std::string(u8"已收藏此搜索：") + name, TStatusKind::Info);
         });
   });
 }
@@ -274,18 +270,18 @@ void TKeptSearchesPart::Renamed(QTreeWidgetItem* item) {
   const int row = List->indexOfTopLevelItem(item);
   if (row < 0 || row >= static_cast<int>(FKept.size())) return;
   const std::string from = FKept[row].FName;
-  const std::string to = ToGbk(item->text(0).trimmed());
+  const std::string to = item->text(0).trimmed().toStdString();
   if (to == from) return;
   OnStore<TChange>(
       [from, to](TJobsStore& store) {
         TChange change;
         const std::optional<TKeptSearch> kept = FindKeptSearch(store, from);
         if (to.empty()) {
-          change.FRefused = Gbk(u8"名称不能为空，未重命名。");
+          change.FRefused = u8"名称不能为空，未重命名。";
         } else if (!kept) {
-          change.FRefused = Gbk(u8"这个搜索已不在我的搜索中。");
+          change.FRefused = u8"这个搜索已不在我的搜索中。";
         } else if (FindKeptSearch(store, to)) {
-          change.FRefused = Gbk(u8"我的搜索中已有“") + to + Gbk(u8"”，未重命名。");
+          change.FRefused = std::string(u8"我的搜索中已有“") + to + u8"”，未重命名。";
         } else {
           TKeptSearch renamed = *kept;
           renamed.FName = to;
@@ -299,7 +295,7 @@ void TKeptSearchesPart::Renamed(QTreeWidgetItem* item) {
       [from, to](TKeptSearchesPart& part, const TChange& change) {
         part.ShowKept(change.FKept);
         part.FStatus.ShowStatus(change.FRefused.empty()
-                                    ? Gbk(u8"已将“") + from + Gbk(u8"”改名为“") + to + Gbk(u8"”。")
+                                    ? std::string(u8"已将“") + from + u8"”改名为“" + to + u8"”。"
                                     : change.FRefused,
                                 change.FRefused.empty() ? TStatusKind::Info : TStatusKind::Failure);
       });
@@ -313,7 +309,7 @@ const TKeptSearch* TKeptSearchesPart::KeptOf(QTreeWidgetItem* item) const {
 void TKeptSearchesPart::RemoveChosen() {
   const TKeptSearch* chosen = KeptOf(List->currentItem());
   if (chosen == nullptr) {
-    FStatus.ShowStatus(Gbk(u8"请先在我的搜索中选择要删除的搜索。"), TStatusKind::Failure);
+    FStatus.ShowStatus(u8"请先在我的搜索中选择要删除的搜索。", TStatusKind::Failure);
     return;
   }
   OnStore<TChange>(
@@ -323,7 +319,7 @@ void TKeptSearchesPart::RemoveChosen() {
         TChange change;
         const std::optional<TKeptSearch> kept = FindKeptSearch(store, name);
         if (!kept || !ForgetSearch(store, name)) {
-          change.FRefused = Gbk(u8"这个搜索已不在我的搜索中。");
+          change.FRefused = u8"这个搜索已不在我的搜索中。";
         }
         change.FKept = KeptSearches(store);
         if (kept) change.FRemoved = *kept;
@@ -336,9 +332,10 @@ void TKeptSearchesPart::RemoveChosen() {
           return;
         }
         part.FRemoved = change.FRemoved;
-        part.FStatus.ShowStatus(Gbk(u8"已从我的搜索中删除：") + part.FRemoved.FName,
+        part.FStatus.ShowStatus(std::string(u8"已从我的搜索中删除：") + part.FRemoved.FName,
                                 TStatusKind::Info);
-        part.UndoText->setText(QString::fromUtf8(u8"已删除“%1”").arg(FromGbk(part.FRemoved.FName)));
+        part.UndoText->setText(
+            QString::fromUtf8(u8"已删除“%1”").arg(QString::fromStdString(part.FRemoved.FName)));
         part.UndoBar->show();
         part.FUndoTime.start();
       });
@@ -352,7 +349,7 @@ void TKeptSearchesPart::UndoRemove() {
         TChange change;
         if (FindKeptSearch(store, removed.FName)) {
           change.FRefused =
-              Gbk(u8"我的搜索中已有“") + removed.FName + Gbk(u8"”，未恢复删除的搜索。");
+              std::string(u8"我的搜索中已有“") + removed.FName + u8"”，未恢复删除的搜索。";
         } else {
           KeepSearch(store, removed);
           if (!removed.FLastRun.empty()) NoteKeptRun(store, removed.FName, removed.FLastRun);
@@ -363,7 +360,7 @@ void TKeptSearchesPart::UndoRemove() {
       [name = FRemoved.FName](TKeptSearchesPart& part, const TChange& change) {
         part.ShowKept(change.FKept);
         part.FStatus.ShowStatus(
-            change.FRefused.empty() ? Gbk(u8"已恢复删除的搜索：") + name : change.FRefused,
+            change.FRefused.empty() ? std::string(u8"已恢复删除的搜索：") + name : change.FRefused,
             change.FRefused.empty() ? TStatusKind::Info : TStatusKind::Failure);
       });
 }

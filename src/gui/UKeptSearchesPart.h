@@ -41,14 +41,14 @@ class TKeptSearchesPart : public QWidget {
   TKeptSearchesPart(TBrowserBridge& bridge, TStatusLine& status, TSearchSession& session,
                     std::function<void()> runSearch, QWidget* parent = nullptr);
 
-  // Reads the kept searches into the list. Then, when openName (GBK) is
+  // Reads the kept searches into the list. Then, when openName is
   // given, opens that kept search with only its unseen jobs shown;
   // otherwise fills the form with the last search made. The form is filled
   // once the search page has loaded. REQUIRES: the session's jobs store has
   // been opened, and stays the one it uses.
   void Start(const std::string& openName = "");
 
-  // Opens the kept search named name (GBK) with only its unseen jobs shown,
+  // Opens the kept search named name with only its unseen jobs shown,
   // once the search page has loaded; tells the status line when there is
   // none of that name. REQUIRES: Start has been called.
   void OpenKept(const std::string& name);

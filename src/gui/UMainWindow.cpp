@@ -19,7 +19,6 @@
 
 #include "UBrowserBridge.h"
 #include "UFindBar.h"
-#include "UGbkText.h"
 #include "UHelpText.h"
 #include "UJobBrowserTab.h"
 #include "UKeptSearchesPart.h"
@@ -44,10 +43,7 @@
 #include "store/UDataFolder.h"
 #include "store/UJobText.h"
 #include "store/UJobsStore.h"
-#include "web/UCodePage.h"
 #include "web/USystem.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -283,7 +279,7 @@ void TMainWindow::Search(const TPageSnapshot& page) {
 }
 
 void TMainWindow::Help() {
-  TSystem().ShowHint(korvanta::Utf8ToGbk(HelpText(DataFolder())));
+  TSystem().ShowHint(HelpText(DataFolder()));
 }
 
 void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
@@ -317,7 +313,7 @@ void TMainWindow::CardCommand(TCommand command, const TPageSnapshot& page) {
 }
 
 void TMainWindow::Explore(const TCard& card) {
-  OpenJob(FromGbk(card.FUrl));
+  OpenJob(QString::fromStdString(card.FUrl));
 }
 
 void TMainWindow::OpenJob(const QString& address) {
@@ -338,9 +334,9 @@ void TMainWindow::EscapePressed() {
 void TMainWindow::SaveCard(const TCard& card) {
   Tabs->setCurrentWidget(SavedTab);
   if (!SavedTab->AddCard(card)) {
-    StatusLine->ShowStatus(Gbk(u8"这个职位已在保存列表中，没有再次加入：") +
-                               korvanta::Utf8ToGbk(JobValuesOf(card).FTitle),
-                           TStatusKind::Info);
+    StatusLine->ShowStatus(
+        std::string(u8"这个职位已在保存列表中，没有再次加入：") + JobValuesOf(card).FTitle,
+        TStatusKind::Info);
     return;
   }
   FTracker->Saved(card);

@@ -4,17 +4,13 @@
 #include <QWebEngineView>
 #include <utility>
 
-#include "UGbkText.h"
 #include "UStatusLine.h"
 #include "UWebPage.h"
 #include "UWindowBoxes.h"
 #include "UWindowLook.h"
 #include "actions/UNotice.h"
 #include "pages/UPageTemplates.h"
-#include "web/UCodePage.h"
 #include "web/USystem.h"
-
-using korvanta::Gbk;
 
 TNoticeBanner::TNoticeBanner(TStatusLine& status, const TWindowBoxes& boxes, THooks hooks)
     : FStatus(status), FBoxes(boxes), FHooks(std::move(hooks)) {
@@ -48,7 +44,7 @@ void TNoticeBanner::Start() {
         QMetaObject::invokeMethod(
             this,
             [this, what] {
-              FStatus.ShowStatus(Gbk(u8"未能读取通知页面：") + what, TStatusKind::Failure);
+              FStatus.ShowStatus(std::string(u8"未能读取通知页面：") + what, TStatusKind::Failure);
               FNoticeDone = true;
             },
             Qt::QueuedConnection);
@@ -64,7 +60,7 @@ void TNoticeBanner::ApplyNotice(const std::string& noticeText) {
     return;
   }
   if (notice.FBannerHeight && notice.FBannerAddress) {
-    ShowBanner(*notice.FBannerHeight, QUrl(FromGbk(*notice.FBannerAddress)));
+    ShowBanner(*notice.FBannerHeight, QUrl(QString::fromStdString(*notice.FBannerAddress)));
   }
 }
 

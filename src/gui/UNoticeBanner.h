@@ -27,9 +27,9 @@ class TNoticeBanner : public QWidget {
  public:
   // What obeying a notice asks of the rest of the window.
   struct THooks {
-    // Shows the upgrade page (GBK HTML) in place of the search page.
+    // Shows the upgrade page (HTML) in place of the search page.
     std::function<void(const std::string& html)> FShowUpgrade;
-    // Sets the footer (GBK) of later exports.
+    // Sets the footer of later exports.
     std::function<void(const std::string& footer)> FSetFooter;
   };
 
@@ -62,7 +62,7 @@ class TNoticeBanner : public QWidget {
   QWebEngineView* BannerBrowser = nullptr;
 
  private:
-  // Obeys the notice page noticeText (GBK; empty when it could not be had).
+  // Obeys the notice page noticeText (empty when it could not be had).
   void ApplyNotice(const std::string& noticeText);
 
   // Gives the strip the height a notice asked for and shows address there

@@ -10,7 +10,7 @@
 
 class TStatusLine;
 
-// Shows in status that site's (GBK) city list is being fetched.
+// Shows in status that site's city list is being fetched.
 void ShowSiteContact(TStatusLine& status, const std::string& site);
 
 // Leaves in status a plain summary of the sites of outcomes that

@@ -4,12 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "UGbkText.h"
 #include "UWindowLook.h"
 #include "actions/UQuickView.h"
 #include "actions/USavedList.h"
 #include "search/USites.h"
-#include "web/UCodePage.h"
 
 using korvanta::ToLf;
 
@@ -46,7 +44,7 @@ void TQuickViewPanel::ShowCard(const TCard& card) {
   show();
   if (FindSite(card.FSite) == nullptr) return;
   Stop();
-  TextBox->setPlainText(FromGbk(QuickViewLoadingText()));
+  TextBox->setPlainText(QString::fromStdString(QuickViewLoadingText()));
   const std::uint64_t view = ++FViewNo;
   auto answer = [this, view](const TQuickViewPage& detail) {
     QMetaObject::invokeMethod(
@@ -68,18 +66,18 @@ void TQuickViewPanel::ShowPage(std::uint64_t view, const TQuickViewPage& detail)
   if (view != FViewNo || FJob == 0) return;
   FJob = 0;
   if (!detail.FFailure.empty()) {
-    TextBox->setPlainText(FromGbk(detail.FFailure));
+    TextBox->setPlainText(QString::fromStdString(detail.FFailure));
     return;
   }
-  TextBox->setPlainText(FromGbk(ToLf(detail.FText)));
+  TextBox->setPlainText(QString::fromStdString(ToLf(detail.FText)));
   // Every space (0x20) goes from the text as the box holds it, a no-break
   // space the box turned into one among them; other white space stays.
-  TextBox->setPlainText(FromGbk(RemoveSpaces(ToGbk(TextBox->toPlainText()))));
+  TextBox->setPlainText(QString::fromStdString(RemoveSpaces(TextBox->toPlainText().toStdString())));
 }
 
 void TQuickViewPanel::Stop() {
   if (FJob == 0) return;
   FFetches.Stop(FJob);
   FJob = 0;
-  TextBox->setPlainText(FromGbk(QuickViewStoppedText()));
+  TextBox->setPlainText(QString::fromStdString(QuickViewStoppedText()));
 }

@@ -32,7 +32,7 @@ class TResultsBar : public QWidget {
   // Sets the switches without emitting SwitchesChanged.
   void SetSwitches(const TSiftSwitches& switches);
 
-  // Returns the words of the block list (UTF-8), in the order shown.
+  // Returns the words of the block list, in the order shown.
   std::vector<std::string> BlockWords() const;
   // Shows words in the block list, each whole, without emitting a change;
   // the words still selected stay selected.

@@ -11,10 +11,6 @@
 #include "store/UJobStatus.h"
 #include "store/UJobsStore.h"
 #include "store/USiftSettings.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -65,8 +61,7 @@ void TResultsSift::ReadKept() {
         ApplySoon();
       };
     } catch (const TStoreError& failure) {
-      const std::string told =
-          Gbk(u8"未能读取保存的屏蔽词和筛选设置：") + Utf8ToGbk(failure.what());
+      const std::string told = std::string(u8"未能读取保存的屏蔽词和筛选设置：") + failure.what();
       return [this, told] { FStatus.ShowStatus(told, TStatusKind::Failure); };
     }
   });
@@ -81,7 +76,7 @@ void TResultsSift::Keep(std::function<void(TJobsStore& store)> keep, const char*
           keep(*store);
           return [] {};
         } catch (const TStoreError& failure) {
-          const std::string told = Gbk(notKeptUtf8) + Utf8ToGbk(failure.what());
+          const std::string told = std::string(notKeptUtf8) + failure.what();
           return [this, told] { FStatus.ShowStatus(told, TStatusKind::Failure); };
         }
       });
@@ -105,8 +100,7 @@ void TResultsSift::EditBlockWords(std::function<void(TJobsStore& store)> edit) {
             ApplySoon();
           };
         } catch (const TStoreError& failure) {
-          const std::string told =
-              Gbk(u8"屏蔽词未能保存，仅在本次有效：") + Utf8ToGbk(failure.what());
+          const std::string told = std::string(u8"屏蔽词未能保存，仅在本次有效：") + failure.what();
           return [this, told] {
             --FWordEditsOnTheWay;
             FStatus.ShowStatus(told, TStatusKind::Failure);
@@ -127,7 +121,7 @@ void TResultsSift::ReadBlockWords() {
         ApplySoon();
       };
     } catch (const TStoreError& failure) {
-      const std::string told = Gbk(u8"未能读取保存的屏蔽词：") + Utf8ToGbk(failure.what());
+      const std::string told = std::string(u8"未能读取保存的屏蔽词：") + failure.what();
       return [this, told] { FStatus.ShowStatus(told, TStatusKind::Failure); };
     }
   });
@@ -245,9 +239,9 @@ void TResultsSift::ApplySoon() {
 void TResultsSift::Apply() {
   TSiftFilter filter;
   static_cast<TSiftSwitches&>(filter) = FBar.Switches();
-  for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(Utf8ToGbk(word));
+  for (const std::string& word : FBar.BlockWords()) filter.FBlockWords.push_back(word);
   const std::string typed = FBar.TypedWord();
-  if (!typed.empty()) filter.FBlockWords.push_back(Utf8ToGbk(typed));
+  if (!typed.empty()) filter.FBlockWords.push_back(typed);
   FShown = Sift(FCards, FMarks, filter, FDay);
   // A card whose marks may still hide it waits for them.
   FAwaitingMarks = 0;

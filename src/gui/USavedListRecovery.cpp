@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "UDataFile.h"
-#include "UGbkText.h"
 #include "USavedListTab.h"
 #include "UStatusLine.h"
 #include "UWindowBoxes.h"
@@ -133,9 +132,9 @@ bool TSavedListRecovery::TakeLock(bool atStart) {
     if (FLock->Busy()) {
       FLock.reset();
       FOwnership = TOwnership::OtherWindow;
-      FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"另一个Korvanta窗口正在保管保存列表：本窗口的保"
-                                                 u8"存列表不做崩溃恢复，关闭前请导出。")),
-                         TStatusKind::Failure);
+      FStatus.ShowStatus(
+          u8"另一个Korvanta窗口正在保管保存列表：本窗口的保存列表不做崩溃恢复，关闭前请导出。",
+          TStatusKind::Failure);
       return false;
     }
   }
@@ -194,7 +193,7 @@ void TSavedListRecovery::Restore() {
   }
   FWritten = bytes.toStdString();
   FTab.ListBox->setPlainText(text);
-  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"已恢复上次未导出的保存列表")), TStatusKind::Info);
+  FStatus.ShowStatus(u8"已恢复上次未导出的保存列表", TStatusKind::Info);
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {

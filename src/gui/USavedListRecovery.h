@@ -3,7 +3,7 @@
 // end of the session loses nothing; the next start fills the list from it.
 //
 // The recovery file is "saved-list.txt" in the folder given: the list's text
-// in UTF-8 with CR LF line ends (so characters GBK lacks survive too),
+// in UTF-8 with CR LF line ends,
 // replaced whole each time. It is written at most 1 s after an edit once the
 // typing pauses, and never later than 2 s after the first edit it holds; at
 // once when the window is about to close or the session ends. It is removed

@@ -14,7 +14,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "UGbkText.h"
 #include "UWindowBoxes.h"
 #include "UWindowLook.h"
 #include "actions/UNotice.h"
@@ -24,7 +23,6 @@
 #include "web/UCodePage.h"
 #include "web/USystem.h"
 
-using korvanta::Gbk;
 using korvanta::NothingToExport;
 using korvanta::SaveBlock;
 using korvanta::ToCrLf;
@@ -94,7 +92,8 @@ bool TSavedListTab::AddCard(const TCard& card) {
   const std::string block = SaveBlock(card);
   // The block's second line, the job's link, says which job a block is.
   const std::size_t link = block.find("\r\n") + 2;
-  const QString linkLine = FromGbk(block.substr(link, block.find("\r\n", link) - link));
+  const QString linkLine =
+      QString::fromStdString(block.substr(link, block.find("\r\n", link) - link));
   for (QTextBlock line = ListBox->document()->firstBlock(); line.isValid(); line = line.next()) {
     if (line.text() != linkLine) continue;
     ListBox->setTextCursor(QTextCursor(line));
@@ -103,29 +102,29 @@ bool TSavedListTab::AddCard(const TCard& card) {
   }
   QTextCursor end(ListBox->document());
   end.movePosition(QTextCursor::End);
-  end.insertText(FromGbk(ToLf(block)));
+  end.insertText(QString::fromStdString(ToLf(block)));
   ListBox->setTextCursor(end);
   return true;
 }
 
 void TSavedListTab::Export() {
-  static const std::string kNothingSaved = Gbk(u8"您还未保存任何内容！");
+  static const std::string kNothingSaved = u8"您还未保存任何内容！";
   const QString boxText = ListBox->toPlainText();
-  const std::string list = ToCrLf(ToGbk(boxText));
+  const std::string list = ToCrLf(boxText.toStdString());
   if (NothingToExport(list)) {
     TSystem().ShowHint(kNothingSaved);
     return;
   }
-  const std::string page = ExportPageHtml(FFooterText, list);
+  const korvanta::TGbkBytes page = ExportPageHtml(FFooterText, list);
   QString file;
   {
     // While the dialog is open the tab shows the page source.
-    const TShownInstead shown(ListBox, FromGbk(ToLf(page)));
+    const TShownInstead shown(ListBox, QString::fromStdString(ToLf(korvanta::Utf8FromGbk(page))));
     file = FBoxes.FChooseExportFile();
   }
   if (file.isEmpty()) return;
   std::string reason;
-  if (!WriteFileSafely(QFile::encodeName(file).toStdString(), page, reason)) {
+  if (!WriteFileSafely(QFile::encodeName(file).toStdString(), page.FBytes, reason)) {
     FBoxes.FShowError(QStringLiteral("Cannot create file \"%1\". %2")
                           .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(reason)));
     return;
@@ -135,7 +134,7 @@ void TSavedListTab::Export() {
 }
 
 std::string TSavedListTab::SavedList() const {
-  return ToCrLf(ToGbk(ListBox->toPlainText()));
+  return ToCrLf(ListBox->toPlainText().toStdString());
 }
 
 bool TSavedListTab::HasUnexportedList() const {

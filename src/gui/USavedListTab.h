@@ -29,7 +29,7 @@ class TSavedListTab : public QWidget {
   // puts the cursor on that line and returns false.
   bool AddCard(const TCard& card);
 
-  // Returns the list's text as the program reads it: GBK with CR LF line ends.
+  // Returns the list's text as the program reads it: with CR LF line ends.
   std::string SavedList() const;
 
   // Returns true when the list holds something to export that differs from

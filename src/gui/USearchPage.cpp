@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "UBrowserBridge.h"
-#include "UGbkText.h"
 #include "UStatusLine.h"
 #include "UWindowBoxes.h"
 
@@ -40,10 +39,10 @@ void TSearchPage::RendererEnded(int status, int exitCode) {
   // Nothing of what filled the dead page reaches the new one.
   FBeforeReload();
   FBridge.LoadHtml(FShownHtml);
-  FStatus.ShowStatus(
-      ToGbk(QString::fromUtf8(u8"搜索页面的显示进程%1（退出码 %2），已重新载入搜索页面，"
-                              u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
-                .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
-                .arg(exitCode)),
-      TStatusKind::Failure);
+  FStatus.ShowStatus(QString::fromUtf8(u8"搜索页面的显示进程%1（退出码 %2），已重新载入搜索页面，"
+                                       u8"搜索结果已清空，请重新搜索；保存列表不受影响。")
+                         .arg(QString::fromUtf8(how != kHow.end() ? how->second : u8"结束"))
+                         .arg(exitCode)
+                         .toStdString(),
+                     TStatusKind::Failure);
 }

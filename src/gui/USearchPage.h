@@ -23,7 +23,7 @@ class TSearchPage : public QObject {
   TSearchPage(QWebEngineView* view, TBrowserBridge& bridge, TStatusLine& status,
               const TWindowBoxes& boxes, std::function<void()> beforeReload);
 
-  // Shows html (GBK) in the browser and remembers it as the page to load
+  // Shows html in the browser and remembers it as the page to load
   // again after its renderer ends.
   void Show(const std::string& html);
 

@@ -18,7 +18,7 @@ class TSearchProgress : public QProgressBar {
 
   // A search of request starts: shows 0 of the pages it asks for.
   void Begin(const TSearchRequest& request);
-  // The search starts reading site (GBK name): the sites before it are done.
+  // The search starts reading site (its name): the sites before it are done.
   void SiteStarting(const std::string& site);
   // The search has read one result page.
   void PageRead();

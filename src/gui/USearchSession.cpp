@@ -13,9 +13,6 @@
 #include "search/UJobSearch.h"
 #include "search/USearchForm.h"
 #include "search/USites.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -82,7 +79,7 @@ TSearchSession::~TSearchSession() {
 }
 
 bool TSearchSession::TakeRequest(const TPageSnapshot& page) {
-  static const std::string kSearching = Gbk(u8"正在搜索，请等待。");
+  static const std::string kSearching = u8"正在搜索，请等待。";
   const TSearchForm form = ReadSearchForm(FBridge, page);
   // The check writes the city, keyword and counts into a copy; the request
   // changes only when the whole form passes.

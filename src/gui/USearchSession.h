@@ -40,7 +40,7 @@ class TSearchSession : public QObject {
   // supersedes the searches still running.
   void Start();
 
-  // Appends a page batch (GBK HTML) to the result panel.
+  // Appends a page batch (HTML) to the result panel.
   void AppendResults(const std::string& html);
 
   // Keeps the values of cards the current search handed over.
@@ -82,7 +82,7 @@ class TSearchSession : public QObject {
   void CardsForgotten();
   // Emitted when the newest search has read its request and starts.
   void SearchBegun(const TSearchRequest& request);
-  // Emitted when the newest search starts reading site (GBK name).
+  // Emitted when the newest search starts reading site (its name).
   void SiteStarted(const std::string& site);
   // Emitted when the newest search has ended, done or failed.
   void SearchEnded();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "UCommandLine.h"
-#include "UGbkText.h"
 #include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
 #include "UProgramIcon.h"
@@ -27,7 +26,6 @@
 #include "UWindowPlace.h"
 #include "notify/UWindowBusName.h"
 #include "store/UDataFolder.h"
-#include "web/UCodePage.h"
 #include "web/USystem.h"
 
 void UseProxyFromEnvironment() {
@@ -60,7 +58,7 @@ bool LoadQtChinese() {
 
 void InstallHintPresenter() {
   TSystem::SetHintPresenter([](const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(u8"提示"), FromGbk(text),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(u8"提示"), QString::fromStdString(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -102,7 +100,7 @@ int RunKorvanta(int argc, char** argv, const std::function<void(TMainWindow& for
   recovery.Start();
   form.FSession->FJobMarks->Open(DataFolder());
   form.ResultsSift->ReadKept();
-  form.MySearches->Start(korvanta::Utf8ToGbk(arguments.FKept));
+  form.MySearches->Start(arguments.FKept);
   if (claim == TWindowBusName::TClaim::Owned) new TWindowBusService(busName, form);
   if (afterCreate) afterCreate(form);
   // Going out of scope on return, the window stops its searches and reads,

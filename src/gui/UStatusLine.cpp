@@ -1,8 +1,6 @@
 #include "UStatusLine.h"
 
 #include <QAccessible>
-
-#include "UGbkText.h"
 #include "UWindowLook.h"
 #include "search/USearchHost.h"
 
@@ -22,13 +20,13 @@ TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
 
 void TStatusLine::ShowStatus(const std::string& text, TStatusKind kind) {
   const bool ended = text == kSearchEnded;
-  const QString shown = ended ? QString() : FromGbk(text);
+  const QString shown = ended ? QString() : QString::fromStdString(text);
   Show(shown, ended ? TStatusKind::Info : kind);
   emit Shown(shown);
 }
 
 void TStatusLine::ShowNote(const std::string& text, TStatusKind kind) {
-  Show(FromGbk(text), kind);
+  Show(QString::fromStdString(text), kind);
 }
 
 void TStatusLine::Show(const QString& text, TStatusKind kind) {

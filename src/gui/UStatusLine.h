@@ -19,11 +19,11 @@ class TStatusLine : public QLabel {
  public:
   explicit TStatusLine(QWidget* parent = nullptr);
 
-  // Shows text (GBK) as kind says, tells a screen reader, and tells Shown;
+  // Shows text as kind says, tells a screen reader, and tells Shown;
   // the end-of-search text kSearchEnded empties the line.
   void ShowStatus(const std::string& text, TStatusKind kind);
 
-  // Shows text (GBK) as kind says and tells a screen reader, without telling
+  // Shows text as kind says and tells a screen reader, without telling
   // Shown: a passing note that the next status replaces.
   void ShowNote(const std::string& text, TStatusKind kind);
 

@@ -5,7 +5,6 @@
 #include "UKeptSearchesPart.h"
 #include "UMainWindow.h"
 #include "notify/UWindowBusName.h"
-#include "web/UCodePage.h"
 
 TWindowBusService::TWindowBusService(TWindowBusName& name, TMainWindow& form)
     : QObject(&form),
@@ -36,5 +35,5 @@ void TWindowBusService::Open(const std::string& kept) {
   FForm.show();
   FForm.raise();
   FForm.activateWindow();
-  if (!kept.empty()) FForm.MySearches->OpenKept(korvanta::Utf8ToGbk(kept));
+  if (!kept.empty()) FForm.MySearches->OpenKept(kept);
 }

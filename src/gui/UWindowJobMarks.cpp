@@ -7,9 +7,6 @@
 #include "UStatusLine.h"
 #include "pages/UPageNames.h"
 #include "search/USiteOutcome.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -43,19 +40,19 @@ void TWindowJobMarks::Open(const std::string& folder) {
   FWriter = std::make_unique<TJobsWriter>(folder, [this, folder](const TStoreOpening& opening) {
     std::string told, leftOut;
     if (!opening.FMovedTo.empty() && opening.FStore) {
-      told = Gbk(u8"职位记录文件已损坏，已改名为 ") + korvanta::Utf8ToGbk(opening.FMovedTo) +
-             Gbk(u8" 保留，并重新开始记录。");
+      told = std::string(u8"职位记录文件已损坏，已改名为 ") + opening.FMovedTo +
+             u8" 保留，并重新开始记录。";
     } else if (opening.FReadOnly && opening.FStore) {
       told = leftOut =
-          Gbk(u8"职位记录文件只能读取，屏蔽词照常使用；搜索不会记录，新职位无法标记：") +
-          korvanta::Utf8ToGbk(opening.FPath);
+          std::string(u8"职位记录文件只能读取，屏蔽词照常使用；搜索不会记录，新职位无法标记：") +
+          opening.FPath;
     } else if (opening.FFault == TStoreFault::Newer) {
       told = leftOut =
-          Gbk(u8"职位记录文件由较新版本的 Korvanta 建立，未作改动，也不会写入；"
-              u8"新职位无法标记。");
+          u8"职位记录文件由较新版本的 Korvanta 建立，未作改动，也不会写入；"
+          u8"新职位无法标记。";
     } else if (!opening.FProblem.empty()) {
-      told = leftOut = Gbk(u8"职位记录文件无法打开，新职位无法标记：") +
-                       korvanta::Utf8ToGbk(opening.FPath.empty() ? folder : opening.FPath);
+      told = leftOut = u8"职位记录文件无法打开，新职位无法标记：" +
+                       (opening.FPath.empty() ? folder : opening.FPath);
     }
     if (told.empty()) return;
     Later([told, leftOut](TWindowJobMarks& marks) {
@@ -63,7 +60,7 @@ void TWindowJobMarks::Open(const std::string& folder) {
       // Moved aside when the newest search met the damage: its line says so
       // in place of a passing trouble.
       if (!marks.FStoreTrouble.empty()) {
-        marks.FStoreTrouble = told + Gbk(u8"本次搜索未记录，新职位无法标记。");
+        marks.FStoreTrouble = told + u8"本次搜索未记录，新职位无法标记。";
       }
       marks.FStatus.ShowStatus(marks.FStoreTrouble.empty() ? told : marks.FStoreTrouble,
                                TStatusKind::Failure);
@@ -88,9 +85,10 @@ void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearch
   FStoreTrouble.clear();
   auto failed = [this, serial](const std::string&) {
     Later([serial](TWindowJobMarks& marks) {
-      marks.StoreFailed(serial, !marks.FOpenTrouble.empty()
-                                    ? marks.FOpenTrouble
-                                    : Gbk(u8"职位记录文件暂时无法写入（被其他程序占用、磁盘已满"
+      marks.StoreFailed(serial,
+                        !marks.FOpenTrouble.empty()
+                            ? marks.FOpenTrouble
+                            : std::string(u8"职位记录文件暂时无法写入（被其他程序占用、磁盘已满"
                                           u8"或无法读写），本次搜索未记录，新职位无法标记。"));
     });
   };
@@ -104,7 +102,7 @@ void TWindowJobMarks::BeginSearch(const TWindowSearchHost* search, const TSearch
 void TWindowJobMarks::StoreFailed(int serial, const std::string& told) {
   if (serial != FNewest) return;
   // What the store said of earlier pages cannot be trusted alone.
-  FBridge.RemoveMarks(Gbk(u8"新"));
+  FBridge.RemoveMarks(u8"新");
   FStoreTrouble = FStoreTrouble.empty() ? told : FStoreTrouble + " " + told;
   FStatus.ShowStatus(told, TStatusKind::Failure);
   emit MarksLeftOut();
@@ -125,10 +123,9 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
       found->second.FMemory->Page(cards, [this, serial](const std::vector<TCardMark>& marked) {
         std::vector<TBrowserBridge::TMark> marks;
         for (const TCardMark& card : marked) {
-          if (card.FMark.FNew) marks.push_back({CardId(card.FNo), Gbk(u8"新")});
+          if (card.FMark.FNew) marks.push_back({CardId(card.FNo), u8"新"});
           if (card.FStatus) {
-            marks.push_back(
-                {CardId(card.FNo), korvanta::Utf8ToGbk(JobStatusMark(*card.FStatus)), 0, true});
+            marks.push_back({CardId(card.FNo), JobStatusMark(*card.FStatus), 0, true});
           }
         }
         Later([serial, marks, marked](TWindowJobMarks& window) {
@@ -145,8 +142,8 @@ void TWindowJobMarks::Page(const TWindowSearchHost* search, const std::vector<TC
     sites[no] = cards[i].FSite;
     if (sameAs[i] == 0) continue;
     // Both cards of the pair: each names the other's site and leads to it.
-    marks.push_back({CardId(no), Gbk(u8"同 ") + sites[sameAs[i]], sameAs[i]});
-    marks.push_back({CardId(sameAs[i]), Gbk(u8"同 ") + cards[i].FSite, no});
+    marks.push_back({CardId(no), std::string(u8"同 ") + sites[sameAs[i]], sameAs[i]});
+    marks.push_back({CardId(sameAs[i]), std::string(u8"同 ") + cards[i].FSite, no});
   }
   AddMarks(serial, marks);
   if (serial != FNewest) return;
@@ -161,9 +158,9 @@ void TWindowJobMarks::EndSearch(const TWindowSearchHost* search,
   const int serial = found->second.FSerial;
   const std::string sites = FailureSummary(outcomes);
   found->second.FMemory->End(outcomes, [this, serial, sites](const TSearchTally& tally) {
-    const std::string count = Gbk(u8"搜索完成，") + std::to_string(tally.FJobs) +
-                              Gbk(u8"个职位中有") + std::to_string(tally.FNewJobs) +
-                              Gbk(u8"个新职位。");
+    const std::string count = std::string(u8"搜索完成，") + std::to_string(tally.FJobs) +
+                              std::string(u8"个职位中有") + std::to_string(tally.FNewJobs) +
+                              u8"个新职位。";
     Later([serial, sites, count, remembered = tally.FRemembered](TWindowJobMarks& marks) {
       if (serial != marks.FNewest) return;
       if (remembered && marks.FStoreTrouble.empty()) {

@@ -99,7 +99,7 @@ class TWindowJobMarks : public QObject {
   struct TSearch {
     int FSerial;
     std::unique_ptr<TRememberedSearch> FMemory;
-    std::map<std::int32_t, std::string> FSites;  // each card's site (GBK), by number
+    std::map<std::int32_t, std::string> FSites;  // each card's site, by number
   };
 
   // Runs call on the main thread later, unless this has gone.
@@ -107,7 +107,7 @@ class TWindowJobMarks : public QObject {
   // Appends the marks to the cards, if serial is still the newest search.
   void AddMarks(int serial, const std::vector<TBrowserBridge::TMark>& marks);
 
-  // Notes that the store failed search serial, told as told (GBK).
+  // Notes that the store failed search serial, told as told.
   void StoreFailed(int serial, const std::string& told);
 
   TStatusLine& FStatus;
@@ -115,6 +115,6 @@ class TWindowJobMarks : public QObject {
   std::unique_ptr<TJobsWriter> FWriter;
   std::map<const TWindowSearchHost*, TSearch> FSearches;
   int FNewest = 0;
-  std::string FOpenTrouble;   // why the store is left out of every search (GBK)
-  std::string FStoreTrouble;  // what the store did to the newest search (GBK)
+  std::string FOpenTrouble;   // why the store is left out of every search
+  std::string FStoreTrouble;  // what the store did to the newest search
 };

@@ -33,5 +33,5 @@ QVBoxLayout* NewColumn(QWidget* parent);
 QPlainTextEdit* NewMemo(QWidget* parent);
 
 // Gives widget the object name tests and tools find it by, and the name a
-// screen reader says (UTF-8).
+// screen reader says.
 void NameWidget(QWidget* widget, const char* objectName, const char* accessibleNameUtf8);

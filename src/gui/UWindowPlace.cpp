@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include "UDataFile.h"
-#include "UGbkText.h"
 #include "UStatusLine.h"
 #include "actions/USafeFile.h"
 #include "store/UDataFolder.h"
@@ -54,15 +53,17 @@ void TWindowPlace::Restore() {
     case TDataFileOpening::Link:
       FLeaveFile = true;
       FStatus.ShowStatus(
-          ToGbk(QString::fromUtf8(u8"窗口位置文件%1；窗口以默认大小打开，关闭时不保存位置。")
-                    .arg(LinkRefusal(FilePath()))),
+          QString::fromUtf8(u8"窗口位置文件%1；窗口以默认大小打开，关闭时不保存位置。")
+              .arg(LinkRefusal(FilePath()))
+              .toStdString(),
           TStatusKind::Failure);
       return;
     case TDataFileOpening::Failed:
       // A passing failure (a file not readable now) leaves the file as it is.
-      FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"无法读取窗口位置文件“%1”（%2），"
-                                                 u8"窗口以默认大小打开。")
-                                   .arg(Native(FilePath()), problem)),
+      FStatus.ShowStatus(QString::fromUtf8(u8"无法读取窗口位置文件“%1”（%2），"
+                                           u8"窗口以默认大小打开。")
+                             .arg(Native(FilePath()), problem)
+                             .toStdString(),
                          TStatusKind::Failure);
       return;
   }
@@ -113,15 +114,16 @@ void TWindowPlace::MoveAside(const QString& problem) {
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
   if (QDir(FFolder).rename(FilePath(), aside)) {
     FStatus.ShowStatus(
-        ToGbk(QString::fromUtf8(
-                  u8"窗口位置文件无法读取（%1），已改名为“%2”保留；窗口以默认大小打开。")
-                  .arg(problem, Native(aside))),
+        QString::fromUtf8(u8"窗口位置文件无法读取（%1），已改名为“%2”保留；窗口以默认大小打开。")
+            .arg(problem, Native(aside))
+            .toStdString(),
         TStatusKind::Failure);
     return;
   }
   FLeaveFile = true;
-  FStatus.ShowStatus(ToGbk(QString::fromUtf8(u8"窗口位置文件“%1”无法读取（%2），也无法改名保留；"
-                                             u8"窗口以默认大小打开，这次关闭时不改动它。")
-                               .arg(Native(FilePath()), problem)),
+  FStatus.ShowStatus(QString::fromUtf8(u8"窗口位置文件“%1”无法读取（%2），也无法改名保留；"
+                                       u8"窗口以默认大小打开，这次关闭时不改动它。")
+                         .arg(Native(FilePath()), problem)
+                         .toStdString(),
                      TStatusKind::Failure);
 }

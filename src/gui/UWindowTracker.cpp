@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "UBrowserBridge.h"
-#include "UGbkText.h"
 #include "USearchSession.h"
 #include "UStatusLine.h"
 #include "UTrackerTab.h"
@@ -11,10 +10,6 @@
 #include "pages/UPageNames.h"
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -22,7 +17,7 @@ using namespace page_names;
 
 // What the tab or the status line says when the store did not take a change.
 std::string NotKept(const std::string& why) {
-  return Gbk(u8"职位状态未能记录：") + why;
+  return std::string(u8"职位状态未能记录：") + why;
 }
 
 }  // namespace
@@ -88,18 +83,18 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TDone 
     bool changed = false;
     try {
       if (store == nullptr) {
-        problem = Gbk(u8"职位记录文件未打开。");
+        problem = u8"职位记录文件未打开。";
       } else {
         // Each change of status adds one to the job's history.
         const std::size_t changes = StatusHistory(*store, job.FSite, job.FUrl).size();
         if (!SetJobStatus(*store, job.FSite, job.FUrl, edit, when)) {
-          problem = Gbk(u8"职位记录文件中没有这个职位（") + Utf8ToGbk(job.FUrl) + Gbk(u8"）。");
+          problem = std::string(u8"职位记录文件中没有这个职位（") + job.FUrl + u8"）。";
         } else {
           changed = StatusHistory(*store, job.FSite, job.FUrl).size() != changes;
         }
       }
     } catch (const TStoreError& failure) {
-      problem = Gbk(u8"职位记录文件暂时无法写入（") + Utf8ToGbk(failure.what()) + Gbk(u8"）。");
+      problem = std::string(u8"职位记录文件暂时无法写入（") + failure.what() + u8"）。";
     }
     return [problem, changed, done](TWindowTracker& tracker) {
       // The table keeps what the user typed until the store takes it.
@@ -111,12 +106,12 @@ void TWindowTracker::Edit(const TJobValues& job, const TStatusEdit& edit, TDone 
       tracker.Refresh();
     };
   });
-  if (!open) Tell(NotKept(Gbk(u8"职位记录文件未打开。")));
+  if (!open) Tell(NotKept(u8"职位记录文件未打开。"));
 }
 
 void TWindowTracker::Tell(const std::string& text) {
   FStatus.ShowStatus(text, TStatusKind::Failure);
-  FTab.Tell(FromGbk(text));
+  FTab.Tell(QString::fromStdString(text));
 }
 
 void TWindowTracker::Page(const std::vector<TCard>& cards) {
@@ -128,7 +123,7 @@ void TWindowTracker::Page(const std::vector<TCard>& cards) {
                        std::string("<span class=\"cardCommand\">&nbsp;<a id=\"") +
                            kDismissLinkPrefix + no +
                            "\" href=\"javascript:void(null)\" onclick=\"sendCommand2(" + no +
-                           ", '" + kDismissCommand + "');\">" + Gbk(u8"不感兴趣") + "</a></span>");
+                           ", '" + kDismissCommand + "');\">" + u8"不感兴趣" + "</a></span>");
   }
   FBridge.InsertAfter(links);
 }
@@ -155,8 +150,7 @@ void TWindowTracker::MarkCard(const TCard& card, const TJobStatus& status) {
   // A newer search may have shown another job under the card's number.
   const TCard* shown = FSession.FindCard(std::to_string(card.FNo));
   if (shown == nullptr || shown->FUrl != card.FUrl || shown->FSite != card.FSite) return;
-  TBrowserBridge::TMark mark{kCardPanelPrefix + std::to_string(card.FNo),
-                             Utf8ToGbk(JobStatusMark(status))};
+  TBrowserBridge::TMark mark{kCardPanelPrefix + std::to_string(card.FNo), JobStatusMark(status)};
   mark.FStatus = true;
   FBridge.AppendMarks({mark});
 }

@@ -80,7 +80,7 @@ class TWindowTracker : public QObject {
   // Shows status on card's panel in place of the status it showed, unless a
   // newer search shows another job under the card's number.
   void MarkCard(const TCard& card, const TJobStatus& status);
-  // Tells text (GBK) in the status line and under the table.
+  // Tells text in the status line and under the table.
   void Tell(const std::string& text);
 
   TTrackerTab& FTab;  // owned by the window's tabs

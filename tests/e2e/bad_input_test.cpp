@@ -22,11 +22,7 @@
 #include "SiteFaults.h"
 #include "TestFiles.h"
 #include "actions/UNotice.h"
-#include "web/UCodePage.h"
 #include "web/UWebSpider.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -72,10 +68,11 @@ const std::vector<TKeywordCase>& KeywordCases() {
       {"TenThousandCharacters", Repeat("Java开发", 10000),
        Times("%4A%61%76%61%BF%AA%B7%A2", 1666) + "%4A%61%76%61",
        Times("Java%E5%BC%80%E5%8F%91", 1666) + "Java"},
-      // An emoji and Hangul are not in GBK, nor is a byte that is no UTF-8:
-      // each becomes "?", which a query value may hold as it is.
+      // An emoji and Hangul are not in GBK, nor is U+FFFD, which stands for a
+      // byte that is no UTF-8: 51job gets "?" for each, the UTF-8 sites get
+      // every character whole.
       {"CharactersGbkLacks", "Java\xF0\x9F\x98\x80\xED\x95\x9C\xFF", "%4A%61%76%61%3F%3F%3F",
-       "Java???"},
+       "Java%F0%9F%98%80%ED%95%9C%EF%BF%BD"},
       // A line break in the keyword must not end the request line. The
       // UTF-8 encoder lets DEL through, which the fetcher then escapes.
       {"ControlCharacters", "ja\tva\r\nX-Injected: 1\x01\x7F",
@@ -182,12 +179,12 @@ TEST_F(NoticeTest, TenMegabytesWithTheEntriesAtTheEnd) {
                                     "#bmsg#最后的消息#emsg##bredirect#80-http://x.test/b.html"
                                     "#eredirect##gegz#页脚#gegz#",
                                 seconds);
-  EXPECT_EQ(info.FMessage, Gbk(u8"最后的消息"));
+  EXPECT_EQ(info.FMessage, u8"最后的消息");
   EXPECT_FALSE(info.FForce);
   ASSERT_TRUE(info.FBannerHeight.has_value());
   EXPECT_EQ(*info.FBannerHeight, 80);
   EXPECT_EQ(info.FBannerAddress, std::optional<std::string>("http://x.test/b.html"));
-  EXPECT_EQ(info.FFooterText, Gbk(u8"页脚"));
+  EXPECT_EQ(info.FFooterText, u8"页脚");
   EXPECT_LT(seconds, kMaxSeconds);
 }
 
@@ -195,7 +192,7 @@ TEST_F(NoticeTest, TenMegabyteMessageIsKeptWhole) {
   const std::string message = Filler(kTenMegabytes);
   double seconds = 0;
   const TNoticeInfo info = Read("#bmsg#" + message + "#emsg#", seconds);
-  EXPECT_EQ(info.FMessage, Utf8ToGbk(message));
+  EXPECT_EQ(info.FMessage, message);
   EXPECT_EQ(info.FFooterText, DefaultFooterText());
   EXPECT_LT(seconds, kMaxSeconds);
 }

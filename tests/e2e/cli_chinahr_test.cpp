@@ -68,14 +68,14 @@ const std::vector<TSiteCase> kCases = {
       {2, &TCardText::FTitle, "系统运维主管"}}},
     // Hangul has no GBK form; page 2 holds a four-byte character, which
     // empties its converted fetch, so the run ends there.
-    {"HangulBecomesQuestionMarksEmojiEmptiesThePage",
+    {"HangulAndEmojiPagesReadWhole",
      "北京",
      "运营",
      3,
      {kEntry, kSo + "%E8%BF%90%E8%90%A5" + kZeros + "398/p0",
       kSo + "%E8%BF%90%E8%90%A5" + kZeros + "398/p2"},
-     {7, 0},
-     {{1, &TCardText::FCompany, "首尔??贸易有限公司"}}},
+     {7, 7},
+     {{1, &TCardText::FCompany, "首尔한국贸易有限公司"}}},
     {"ReferencesKeptAnglesEscapedInTheCard",
      "北京",
      "C++",

@@ -12,9 +12,6 @@
 #include "store/UJobsStore.h"
 #include "store/UKeptSearches.h"
 #include "store/UStoreTime.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -41,7 +38,7 @@ class TLanguageTest : public ::testing::Test {
     ASSERT_TRUE(opening.FStore) << opening.FProblem;
     TKeptSearch search;
     search.FName = "C++";
-    search.FRequest.FCity = Gbk("北京");
+    search.FRequest.FCity = "北京";
     search.FRequest.FKeyword = "C++";
     KeepSearch(*opening.FStore, search);
     NoteKeptRun(*opening.FStore, "C++", UtcNow());

@@ -19,8 +19,8 @@
 #include "store/UJobsStore.h"
 #include "web/UCodePage.h"
 
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
+using korvanta::GbkFromUtf8;
+using korvanta::TGbkLacking;
 
 namespace {
 
@@ -73,8 +73,9 @@ class TCliSite {
               "</td></tr>";
     }
     page += "</table></div>";
-    FDir.Write("entry.html", Gbk(entry.c_str()));
-    FDir.Write("page1.html", Gbk(page.c_str()));
+    // 51job serves GBK.
+    FDir.Write("entry.html", GbkFromUtf8(entry, TGbkLacking::kQuestionMark).FBytes);
+    FDir.Write("page1.html", GbkFromUtf8(page, TGbkLacking::kQuestionMark).FBytes);
     FDir.Write("manifest.tsv",
                "http://" + kHost +
                    "/jobsearch/advance_search.php?stype=2\t200\ttext/html\tentry.html\n" +
@@ -185,7 +186,7 @@ TEST(CliArgsTest, ListSitesGivesEachSiteAsRecorded) {
     ASSERT_LT(index, kSiteCount) << line;
     const TJobSite& site = Sites()[index];
     EXPECT_EQ(fields[0], site.FCliOption);
-    EXPECT_EQ(fields[2], GbkToUtf8(site.FSiteName));
+    EXPECT_EQ(fields[2], site.FSiteName);
     const std::string manifest = ReadFileBytes(SitesDir() + "/" + SiteKey(site) + "/manifest.tsv");
     EXPECT_NE(manifest.find("\n" + fields[4] + "\t"), std::string::npos) << fields[4];
     EXPECT_EQ(SiteOfUrl(fields[4]), SiteKey(site)) << fields[3];
@@ -288,7 +289,7 @@ std::string Shown(const std::string& cut) {
 
 // The posting date a row's date stands for in a search today.
 std::string Posted(const TRow& row) {
-  return PostedDate(Gbk(row.FDate.c_str()), LocalTimeNow().substr(0, 10));
+  return PostedDate(std::string(row.FDate.c_str()), LocalTimeNow().substr(0, 10));
 }
 
 TEST(CliFormatTest, JsonHoldsTheValuesNormalised) {

@@ -30,9 +30,6 @@
 #include "store/UJobsStore.h"
 #include "store/UKeptSearches.h"
 #include "store/USiftSettings.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -301,7 +298,7 @@ TEST(CliWatchTest, RestCountsFromTheInstantOfTheLastRun) {
       ASSERT_EQ(site.Run({"--watch"}, {std::string("TZ=") + c.FRanIn}).FStatus, 0);
     } else {
       TJobsStore store(site.Folder() + "/jobs.sqlite");
-      NoteKeptRun(store, Gbk("C++"), Stamp(ran, c.FEarlierForm, c.FWatchOffset));
+      NoteKeptRun(store, "C++", Stamp(ran, c.FEarlierForm, c.FWatchOffset));
     }
     const std::time_t after = std::time(nullptr);
     const TProcessResult watch = site.Run({"--watch"}, {std::string("TZ=") + c.FWatchIn});

@@ -23,9 +23,6 @@
 #include "ReplayServer.h"
 #include "pages/UCardHtml.h"
 #include "search/UJobSearch.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -194,8 +191,8 @@ class TSearch {
 
 TSearchRequest AllSites(const char* cityUtf8, const char* keywordUtf8, int pages) {
   TSearchRequest request;
-  request.FCity = Gbk(cityUtf8);
-  request.FKeyword = Gbk(keywordUtf8);
+  request.FCity = std::string(cityUtf8);
+  request.FKeyword = std::string(keywordUtf8);
   for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = pages;
   return request;
 }

@@ -7,14 +7,11 @@
 
 #include "NotificationDesk.h"
 #include "notify/UDesktopNotifier.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
 TDesktopNotice Notice(const char* summary, const char* body) {
-  return {Gbk(summary), Gbk(body), Gbk("打开Korvanta")};
+  return {std::string(summary), std::string(body), std::string("打开Korvanta")};
 }
 
 std::string Data(const TJson& entry, const char* key) {

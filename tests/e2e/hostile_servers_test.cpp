@@ -33,7 +33,6 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
-#include "web/UCodePage.h"
 #include "web/UFetchLimits.h"
 
 namespace {
@@ -298,8 +297,8 @@ const THostileCase kCases[] = {
     {"InvalidUtf8", "chinahr",
      [](const TCaseSetup& s) { return Page(InsertInMiddle(s.FRecordedPage, "\xFF")); },
      ExpectNothingFromThePage, 0, 64, ": not UTF-8 text", 3},
-    {"LoneFourByteForm", "zhaopin",
-     [](const TCaseSetup& s) { return Page(InsertInMiddle(s.FRecordedPage, "\xF0\x9F\x98\x80")); },
+    {"CutOffFourByteForm", "zhaopin",
+     [](const TCaseSetup& s) { return Page(InsertInMiddle(s.FRecordedPage, "\xF0\x9F\x98")); },
      ExpectNothingFromThePage, 0, 64, ": not UTF-8 text", 3},
     {"TenMegabytesOfUnclosedDivs", "51job",
      [](const TCaseSetup&) {

@@ -20,10 +20,6 @@
 #include "SiteFaults.h"
 #include "pages/UCardHtml.h"
 #include "search/UJobSearch.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -65,28 +61,25 @@ class TRecordingHost : public TSearchHost {
 
   TSearchRequest ReadParams() override { return FRequest; }
   void ShowProgress(const std::string& message) override {
-    FEvents.push_back("progress:" + GbkToUtf8(message));
+    FEvents.push_back("progress:" + message);
     FCalls.push_back(FEvents.back());
   }
   void ShowResults(const std::vector<TCard>& cards) override {
-    FEvents.push_back("results:" + GbkToUtf8(CardsHtml(cards)));
+    FEvents.push_back("results:" + CardsHtml(cards));
     FCalls.push_back(FEvents.back());
     std::string values = "cards:";
     for (const TCard& card : cards) {
-      values += std::to_string(card.FNo) + "|" + GbkToUtf8(card.FSite) + "|" + card.FUrl + "|" +
-                GbkToUtf8(card.FCompany) + "|" + GbkToUtf8(card.FTitle) + "|" +
-                GbkToUtf8(card.FDate) + "\n";
+      values += std::to_string(card.FNo) + "|" + card.FSite + "|" + card.FUrl + "|" +
+                card.FCompany + "|" + card.FTitle + "|" + card.FDate + "\n";
     }
     FCardValues.push_back(values);
   }
-  void SiteStarting(const std::string& site) override {
-    FCalls.push_back("starting:" + GbkToUtf8(site));
-  }
+  void SiteStarting(const std::string& site) override { FCalls.push_back("starting:" + site); }
   void ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) override {
     for (const TSiteOutcome& outcome : outcomes) {
-      FCalls.push_back(OutcomeCall(GbkToUtf8(outcome.FSite), StateName(outcome.FState),
-                                   outcome.FPagesRead, outcome.FCards));
-      FFailures.push_back(outcome.Failed() ? GbkToUtf8(FailureReason(outcome.FFailure)) + " " +
+      FCalls.push_back(OutcomeCall(outcome.FSite, StateName(outcome.FState), outcome.FPagesRead,
+                                   outcome.FCards));
+      FFailures.push_back(outcome.Failed() ? FailureReason(outcome.FFailure) + " " +
                                                  outcome.FFailure.FFetch.FAddress
                                            : std::string());
     }
@@ -106,8 +99,8 @@ class TRecordingHost : public TSearchHost {
 TRecordingHost Search(const std::string& city, const std::string& keyword, int pages,
                       TSiteOrder order) {
   TSearchRequest request;
-  request.FCity = Gbk(city.c_str());
-  request.FKeyword = Gbk(keyword.c_str());
+  request.FCity = std::string(city.c_str());
+  request.FKeyword = std::string(keyword.c_str());
   for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = pages;
   TRecordingHost host(request);
   TJobSearch(host, nullptr, order).Execute();

@@ -22,20 +22,8 @@ std::vector<std::string> SplitFields(const std::uint8_t* data, std::size_t size,
   return fields;
 }
 
-bool IsValidGbk(const std::string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead <= 0x80) continue;
-    if (lead == 0xFF || i + 1 == text.size()) return false;
-    const unsigned char trail = static_cast<unsigned char>(text[++i]);
-    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
-  }
-  return true;
-}
-
-TUtf8Kind StrictUtf8Kind(const std::string& text) {
+bool IsStrictUtf8(const std::string& text) {
   static const unsigned kLowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  TUtf8Kind kind = TUtf8Kind::kBmpOnly;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     std::size_t length;
@@ -53,21 +41,20 @@ TUtf8Kind StrictUtf8Kind(const std::string& text) {
       length = 4;
       value = lead & 0x07;
     } else {
-      return TUtf8Kind::kInvalid;
+      return false;
     }
-    if (i + length > text.size()) return TUtf8Kind::kInvalid;
+    if (i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return TUtf8Kind::kInvalid;
+      if ((next & 0xC0) != 0x80) return false;
       value = value << 6 | (next & 0x3F);
     }
     if (value < kLowest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-      return TUtf8Kind::kInvalid;
+      return false;
     }
-    if (length == 4) kind = TUtf8Kind::kWithSupplementary;
     i += length;
   }
-  return kind;
+  return true;
 }
 
 std::size_t CountByte(const std::string& text, char byte) {

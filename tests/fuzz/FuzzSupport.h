@@ -22,15 +22,9 @@
 // 0xFF bytes included. Missing fields are empty.
 std::vector<std::string> SplitFields(const std::uint8_t* data, std::size_t size, std::size_t count);
 
-// Returns true when text is a sequence of code page 936 characters: bytes
-// below 0x81 alone, or a lead byte 0x81..0xFE with a trail byte 0x40..0xFE
-// other than 0x7F.
-bool IsValidGbk(const std::string& text);
-
-// What a text is as strict UTF-8 (shortest forms, no surrogates, nothing
-// above U+10FFFF).
-enum class TUtf8Kind { kInvalid, kBmpOnly, kWithSupplementary };
-TUtf8Kind StrictUtf8Kind(const std::string& text);
+// Returns true when text is strict UTF-8 (shortest forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsStrictUtf8(const std::string& text);
 
 // Returns the number of times byte occurs in text.
 std::size_t CountByte(const std::string& text, char byte);

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string kHex = "0123456789ABCDEF";
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::string encoded = TSystem().EncodeBytes(text);
+  const std::string encoded = TSystem().EncodeBytes({text});
 
   FUZZ_CHECK(encoded.size() == 3 * text.size(), "length " + std::to_string(encoded.size()));
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -8,8 +8,8 @@ site table's).
 
 OUT_DIR/<target>/ gets small inputs in each target's own layout (see the
 comment at the top of each *_fuzz.cpp): the markers the site runs cut with,
-paired with the part of a recorded page where they stand. Pages of the UTF-8
-sites are converted to GBK first, as the program cuts GBK text. The site-run
+paired with the part of a recorded page where they stand. Pages of the GBK
+site are decoded first, as the program cuts decoded text. The site-run
 targets get the recorded result pages as they are served.
 """
 import pathlib
@@ -18,7 +18,7 @@ import sys
 
 SITES = sys.argv[3:]
 SEP = b"\xff"
-NEXT_PAGE = "下一页".encode("gbk")
+NEXT_PAGE = "下一页".encode("utf-8")
 WINDOW = 1536
 
 # (site, page, start marker, end marker) of CutBetween calls.
@@ -64,15 +64,15 @@ BLOCK = [
     ("ganji", "search/sh-java-p1.html", b'class="pageBox"', b"<div", b"</div>"),
 ]
 
-PROVINCES = [name.encode("gbk") for name in ("广东省", "河北省", "江苏省", "内蒙古")]
+PROVINCES = [name.encode("utf-8") for name in ("广东省", "河北省", "江苏省", "内蒙古")]
 KEYWORDS = ["java", "销售", "C++", "a b", "a&b=c/d?e#f", "50%", "北京", "\t运维\r\n"]
 REDIRECTS = [b"-120-http://notice.korvanta.test/banner.html", b"-abc", b"-a--b", b"- 120 -x",
              b',"a""b",c', b"\t1\t2\t", b"-120-http://x/a-b"]
 
 
-def gbk_page(sites, site, page):
+def text_page(sites, site, page):
     data = (sites / site / page).read_bytes()
-    return data if site == "51job" else data.decode("utf-8").encode("gbk", "replace")
+    return data.decode("gbk", "replace").encode("utf-8") if site == "51job" else data
 
 
 def window(text, marker):
@@ -95,7 +95,7 @@ def main():
     pages = {}
     def page(site, name):
         if (site, name) not in pages:
-            pages[(site, name)] = gbk_page(sites, site, name)
+            pages[(site, name)] = text_page(sites, site, name)
         return pages[(site, name)]
 
     between = []
@@ -119,7 +119,7 @@ def main():
 
     cells = [window(page(s, n), m) for s, n, m, _, _ in BLOCK]
     write(out, "strip_tags_fuzz", [cell[:512] for cell in cells])
-    city = "北京".encode("gbk")
+    city = "北京".encode("utf-8")
     write(out, "contains_fuzz", [city + SEP + window(page(s, "entry.html"), city)[:512]
                                  for s in SITES])
     write(out, "suffix_each_fuzz",
@@ -127,10 +127,9 @@ def main():
            window(page("51job", "entry.html"), b"typeSearchTbl2")])
     notices = [(sites / "notice" / "2.html").read_bytes()]
     notices += [p.read_bytes() for p in sorted((sites.parent / "notice-variants").glob("*/2.html"))]
-    write(out, "split_delimited_fuzz", REDIRECTS + [b"-" + n.decode("utf-8").encode("gbk")
-                                                    for n in notices])
-    keywords = [k.encode("gbk") for k in KEYWORDS] + [b"\x80"]  # code page 936: the euro sign
-    write(out, "encode_bytes_fuzz", keywords)
+    write(out, "split_delimited_fuzz", REDIRECTS + [b"-" + n for n in notices])
+    keywords = [k.encode("utf-8") for k in KEYWORDS] + ["€😀".encode("utf-8")]
+    write(out, "encode_bytes_fuzz", [k.encode("gbk") for k in KEYWORDS] + [b"\x80"])
     write(out, "encode_utf8_param_fuzz", keywords + [page("51job", "entry.html")[:256]])
 
     bodies = [(sites / "51job" / "search" / "bj-java-p1.html").read_bytes()] + notices

@@ -23,8 +23,6 @@
 #include "search/UJobSearch.h"
 #include "web/UCodePage.h"
 
-using korvanta::Gbk;
-
 #ifndef KORVANTA_FUZZ_SITE
 #error "KORVANTA_FUZZ_SITE must name the site: its index in Sites()"
 #endif
@@ -104,7 +102,7 @@ class TRecordingHost : public TSearchHost {
   TSearchRequest ReadParams() override {
     ++FReads;
     TSearchRequest request;
-    request.FCity = Gbk(u8"北京");
+    request.FCity = u8"北京";
     request.FKeyword = "java";
     request.FPages[SiteNo(kSite)] = kPageCount;
     return request;
@@ -124,8 +122,8 @@ class TRecordingHost : public TSearchHost {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string& kSiteName = kSite.FSiteName;
-  static const std::string kStatusStart = kSite.FSiteName + Gbk(u8"第");
-  static const std::string kStatusEnd = Gbk(u8"页");
+  static const std::string kStatusStart = kSite.FSiteName + u8"第";
+  static const std::string kStatusEnd = u8"页";
   const std::string page(reinterpret_cast<const char*>(data), size);
 
   TRecordingHost host;

@@ -1,8 +1,7 @@
-// SuffixEach against its definition: word by word, the text is walked by
-// GBK characters up to its first zero byte, and the suffix is put after
-// every occurrence of the word that begins on a character boundary; the scan
-// goes on after the occurrence. Input: word-count byte (1 to 4 words),
-// suffix, 0xFF, the words each followed by 0xFF, the text.
+// SuffixEach against its definition: word by word, the text is walked byte
+// by byte up to its first zero byte, and the suffix is put after every
+// occurrence of the word; the scan goes on after the occurrence. Input: word-count byte (1 to 4
+// words), suffix, 0xFF, the words each followed by 0xFF, the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,10 +23,7 @@ std::string SuffixOne(const std::string& text, const std::string& word, const st
       i += word.size();
       continue;
     }
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte >= 0x81 && byte <= 0xFE && i + 1 < limit ? 2 : 1;
-    result.append(text, i, length);
-    i += length;
+    result += text[i++];
   }
   return result + text.substr(limit);
 }

@@ -19,10 +19,7 @@
 #include "UWebPage.h"
 #include "pages/UPageNames.h"
 #include "search/USites.h"
-#include "web/UCodePage.h"
 #include "web/USystem.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -208,10 +205,6 @@ TCommandWatch::TCommandWatch(TMainWindow& form, int cards)
 
 TCommandWatch::~TCommandWatch() {
   FPage->SetNavigationHandler(FWindowHandler);
-}
-
-std::string G(const char* utf8) {
-  return Gbk(utf8);
 }
 
 QString ResultPanelHtml(QWebEngineView* view, const QString& without) {

@@ -29,7 +29,7 @@ class TReplayServer;
 
 // Does once per test program what the program's start-up does before its
 // first window: libcurl's set-up, Qt's Chinese, and a hint presenter that
-// records the texts (GBK) instead of showing a modal box.
+// records the texts instead of showing a modal box.
 void PrepareWindowTests();
 
 // Returns the texts shown through ShowHint since the last ClearHints.
@@ -135,9 +135,6 @@ std::string RecordedSitesDir();
 
 // Whether the status line is shown red, as it is when something failed.
 bool ShownRed(const TStatusLine& status);
-
-// Returns the GBK bytes of a UTF-8 literal of a test.
-std::string G(const char* utf8);
 
 // Returns the HTML of the search page's result panel with each group of
 // cards replaced by its cards, and without the elements that match the

@@ -73,7 +73,7 @@ class TBridgeTest : public TWindowTest {
     QFETCH(QByteArray, text);
     QFETCH(QString, shown);
     FForm->StatusLine->ShowStatus("before", TStatusKind::Info);
-    FForm->StatusLine->ShowStatus(G(text.constData()), TStatusKind::Info);
+    FForm->StatusLine->ShowStatus(std::string(text.constData()), TStatusKind::Info);
     QCOMPARE(FForm->StatusLine->text(), shown);
   }
 
@@ -84,9 +84,9 @@ class TBridgeTest : public TWindowTest {
     const QString before =
         RunScript(view, "document.getElementById('searchPanel2').innerHTML").toString();
     RunScript(view, "document.getElementById('ctP_1').marked = true");
-    FForm->FSession->AppendResults(G(u8"<div id=\"batchA\">甲</div>"));
+    FForm->FSession->AppendResults(u8"<div id=\"batchA\">甲</div>");
     FForm->FSession->AppendResults("");
-    FForm->FSession->AppendResults(G(u8"<div id=\"batchB\">乙</div>"));
+    FForm->FSession->AppendResults(u8"<div id=\"batchB\">乙</div>");
     const QString expected =
         before + NormalisedHtml(view, QString::fromUtf8(u8"<div id=\"batchA\">甲</div>"
                                                         u8"<div id=\"batchB\">乙</div>"));
@@ -99,7 +99,7 @@ class TBridgeTest : public TWindowTest {
   // A card whose fetched values hold script or markup shows them as text.
   void hostileCardStaysText() {
     const std::string card =
-        CardHtml({0, G(u8"前程无忧"), "http://search.51job.com/job/1.html?a=\"'</script>",
+        CardHtml({0, u8"前程无忧", "http://search.51job.com/job/1.html?a=\"'</script>",
                   "</span><img src=x onerror=\"window.pwned=1\">", "'); alert(1); //",
                   "</script><script>window.pwned = 1</script>"});
     FForm->FSession->AppendResults(card);

@@ -33,10 +33,9 @@ const char kTitle3[] = u8"职位名称：C++工程师 发布日期：12-15";
 // The seven CR LF lines a save appends for a card (GBK).
 std::string Block(const std::string& url, const char* source, const char* title) {
   const std::string rule = "--------------------\r\n";
-  return rule + "<a href=\"" + url + "\" target=\"_blank\">" + url + "</a>\r\n" + G(source) +
-         "\r\n" + G(title) + "\r\n" +
-         G(u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由\r\n") + "\r\n" +
-         rule;
+  return rule + "<a href=\"" + url + "\" target=\"_blank\">" + url + "</a>\r\n" +
+         std::string(source) + "\r\n" + std::string(title) + "\r\n" +
+         u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由\r\n" + "\r\n" + rule;
 }
 
 // Types text as an input method commits it, the way Chinese is typed.
@@ -132,7 +131,7 @@ class TBrowserViewSaveTest : public TWindowTest {
     QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("good <b>&"));
     QTest::keyClick(FForm->SavedTab->ListBox, Qt::Key_Return);
     QTest::keyClicks(FForm->SavedTab->ListBox, QStringLiteral("second line"));
-    const std::string typed = G(u8"理由：good <b>&\r\nsecond line");
+    const std::string typed = u8"理由：good <b>&\r\nsecond line";
     QCOMPARE(FForm->SavedTab->SavedList(), block1 + typed);
 
     // A save command for a card the page does not hold changes nothing; the

@@ -139,9 +139,8 @@ int RunQuickViewChild(int argc, char** argv) {
           QObject::connect(
               &form, &TMainWindow::StatusShown, &form,
               [&form] {
-                form.QuickViewPanel->ShowCard(TCard{1, G(u8"前程无忧"), kHangingJobUrl,
-                                                    G(u8"北京华信博远"), G(u8"资深Java开发"),
-                                                    "12-15"});
+                form.QuickViewPanel->ShowCard(TCard{1, u8"前程无忧", kHangingJobUrl,
+                                                    u8"北京华信博远", u8"资深Java开发", "12-15"});
               },
               static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
           Say(QStringLiteral("shown"));

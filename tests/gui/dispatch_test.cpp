@@ -10,7 +10,6 @@
 #include "UHelpText.h"
 #include "UMainWindow.h"
 #include "store/UDataFolder.h"
-#include "web/UCodePage.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ class TDispatchTest : public TWindowTest {
     QVERIFY(ClickElement(FForm->SearchBrowser,
                          "document.querySelector(\"a[onclick=\\\"sendCommand('help');\\\"]\")"));
     QTRY_COMPARE_WITH_TIMEOUT(RecordedHints().size(), std::size_t(1), 10000);
-    const std::string help = korvanta::GbkToUtf8(RecordedHints()[0]);
+    const std::string help = RecordedHints()[0];
     QCOMPARE(help, HelpText(DataFolder()));
     for (const std::string& told :
          {std::string(u8"【查询】"), std::string(u8"【我的搜索】"), std::string(u8"【浏览器】"),

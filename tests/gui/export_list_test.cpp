@@ -21,15 +21,20 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UGbkText.h"
 #include "UMainWindow.h"
 #include "actions/UNotice.h"
 #include "actions/USavedList.h"
 #include "pages/UExportPage.h"
+#include "web/UCodePage.h"
 
 using korvanta::ToCrLf;
+using korvanta::Utf8FromGbk;
 
 namespace {
+
+std::string Gbk(const std::string& text) {
+  return korvanta::GbkFromUtf8(text, korvanta::TGbkLacking::kQuestionMark).FBytes;
+}
 
 const std::string kFixtures = KORVANTA_FIXTURES_DIR;
 
@@ -135,9 +140,9 @@ class TExportListTest : public TWindowTest {
       form = defaultForm.get();
       FDialogs.Install(*form);
     }
-    const std::string footerBytes = footer.isEmpty() ? DefaultFooterText() : ToGbk(footer);
-    const std::string list = G(kListCrLfUtf8);
-    const std::string page = ExportPageHtml(footerBytes, list);
+    const std::string footerText = footer.isEmpty() ? DefaultFooterText() : footer.toStdString();
+    const std::string list = kListCrLfUtf8;
+    const std::string page = ExportPageHtml(footerText, list).FBytes;
 
     TTempDir dir;
     FDialogs.FFile = QString::fromStdString(dir.Path() + "/list.html");
@@ -145,13 +150,13 @@ class TExportListTest : public TWindowTest {
     ClickExport(*form);
 
     QCOMPARE(FDialogs.FShownWhileChoosing.size(), 1);
-    QCOMPARE(ToCrLf(ToGbk(FDialogs.FShownWhileChoosing[0])), page);
+    QCOMPARE(ToCrLf(FDialogs.FShownWhileChoosing[0].toStdString()), Utf8FromGbk({page}));
     const std::string file = ReadFileBytes(dir.Path() + "/list.html");
     QCOMPARE(file, page);
     QVERIFY(file.rfind("<html xmlns=", 0) == 0);
-    QVERIFY(file.find("<div class=\"searchPanel\">" + footerBytes + "                </div>") !=
+    QVERIFY(file.find("<div class=\"searchPanel\">" + Gbk(footerText) + "                </div>") !=
             std::string::npos);
-    QVERIFY(file.find("<pre>" + list + "</pre>") != std::string::npos);
+    QVERIFY(file.find("<pre>" + Gbk(list) + "</pre>") != std::string::npos);
     QVERIFY(file.size() > 7 && file.compare(file.size() - 7, 7, "</html>") == 0);
     QCOMPARE(FilesIn(dir.Path()), QStringList{"list.html"});
     QCOMPARE(form->SavedTab->ListBox->toPlainText(), QString::fromUtf8(kListUtf8));
@@ -174,13 +179,13 @@ class TExportListTest : public TWindowTest {
     QFETCH(QString, text);
     FForm->SavedTab->ListBox->setPlainText(text);
     ClickExport(*FForm);
-    QCOMPARE(RecordedHints(), std::vector<std::string>{G(u8"您还未保存任何内容！")});
+    QCOMPARE(RecordedHints(), std::vector<std::string>{u8"您还未保存任何内容！"});
     QVERIFY(FDialogs.FShownWhileChoosing.isEmpty());
     QCOMPARE(FForm->SavedTab->ListBox->toPlainText(), text);
   }
 
   // Cancelling writes nothing and shows the list exactly as it was: also
-  // characters that GBK lacks (the page has "?" for them), with the cursor
+  // characters that GBK lacks (the page has numeric references for them), with the cursor
   // where it stood and the user's undo steps.
   void cancelled() {
     const QString text = QString::fromUtf8(kListUtf8) + QString::fromUtf8(u8"备注 😀 ok");
@@ -196,7 +201,7 @@ class TExportListTest : public TWindowTest {
 
     QCOMPARE(FDialogs.FShownWhileChoosing.size(), 1);
     QVERIFY(
-        FDialogs.FShownWhileChoosing[0].endsWith(QString::fromUtf8(u8"备注 ? ok</pre>"
+        FDialogs.FShownWhileChoosing[0].endsWith(QString::fromUtf8(u8"备注 &#128512; ok</pre>"
                                                                    u8"                    "
                                                                    u8"</div>                "
                                                                    u8"</div>            </td>"
@@ -271,7 +276,7 @@ class TExportListTest : public TWindowTest {
     FForm->FBoxes.FChooseExportFile = FPlatformChooser;
     TTempDir dir;
     const std::string path = dir.Path() + "/list.html";
-    const std::string page = ExportPageHtml(FForm->SavedTab->FFooterText, G(kListCrLfUtf8));
+    const std::string page = ExportPageHtml(FForm->SavedTab->FFooterText, kListCrLfUtf8).FBytes;
     FForm->SavedTab->ListBox->setPlainText(QString::fromUtf8(kListUtf8));
     {
       TModalDriver driver({ChooseFile(dir.Path(), "list")});

@@ -107,7 +107,7 @@ class TFormCheckTest : public TWindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 20000);
     QCOMPARE(shown[0][0].toString(), QString::fromUtf8(u8"正在搜索，请等待。"));
     QCOMPARE(shown[1][0].toString(), QString());
-    QCOMPARE(FForm->FSession->FRequest.FCity, G(u8" 漠河 "));
+    QCOMPARE(FForm->FSession->FRequest.FCity, u8" 漠河 ");
     QCOMPARE(FForm->FSession->FRequest.FKeyword, std::string("java "));
     QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("51job")], 0);
     QCOMPARE(FForm->FSession->FRequest.FPages[SiteNo("chinahr")], 0);

@@ -25,9 +25,6 @@
 #include "search/UJobSearch.h"
 #include "store/UJobText.h"
 #include "store/USameJob.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -48,7 +45,7 @@ QStringList Marks(QWebEngineView* view) {
 // The searches of this test, all five sites one page each.
 TSearchRequest Request(const char* city, const char* keyword) {
   TSearchRequest request;
-  request.FCity = G(city);
+  request.FCity = std::string(city);
   request.FKeyword = keyword;
   request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
       request.FPages[SiteNo("zhaopin")] = 1;
@@ -118,14 +115,13 @@ class TJobMarksTest : public TWindowTest {
       QVERIFY2(to > at, qPrintable(mark));
       const TCard& card = FCards[mark.mid(4, at - 4).toUInt() - 1];
       const TCard& other = FCards[mark.mid(to + 1).toUInt() - 1];
-      QCOMPARE(mark.mid(at + 3, to - at - 3), QString::fromStdString(GbkToUtf8(other.FSite)));
+      QCOMPARE(mark.mid(at + 3, to - at - 3), QString::fromStdString(other.FSite));
       QVERIFY(card.FSite != other.FSite);
       QCOMPARE(JobValuesOf(card).FCompany, JobValuesOf(other).FCompany);
       QCOMPARE(JobValuesOf(card).FTitle, JobValuesOf(other).FTitle);
       QVERIFY2(
           marks.contains(QStringLiteral("ctP_%1=").arg(other.FNo) + QString::fromUtf8(u8"同 ") +
-                         QString::fromStdString(GbkToUtf8(card.FSite)) +
-                         QStringLiteral(">%1").arg(card.FNo)),
+                         QString::fromStdString(card.FSite) + QStringLiteral(">%1").arg(card.FNo)),
           qPrintable(mark));
     }
     QVERIFY2(same > 0, "the recorded sites share some jobs");
@@ -134,8 +130,8 @@ class TJobMarksTest : public TWindowTest {
         RunScript(view, "document.getElementById('ctP_1').lastElementChild.className").toString(),
         QStringLiteral("jobMark"));
     QCOMPARE(ResultPanelHtml(view, QStringLiteral(".jobMark, .cardCommand")),
-             NormalisedHtml(view, QString::fromStdString(GbkToUtf8(
-                                      "<div style=\"height:5px;\">&nbsp;</div>" + FBatches))));
+             NormalisedHtml(view, QString::fromStdString("<div style=\"height:5px;\">&nbsp;</div>" +
+                                                         FBatches)));
     // A mark's link shows its card: scrolled to and highlighted.
     const QString link = marks.filter(QString::fromUtf8(u8"=同 ")).first();
     const QString target = QStringLiteral("ctP_") + link.mid(link.indexOf(QLatin1Char('>')) + 1);

@@ -241,7 +241,7 @@ class TMySearchesTest : public TWindowTest {
     const TProcessResult watch = Watch();
     QVERIFY2(watch.FStatus == 0, watch.FStderr.c_str());
 
-    Restart(G(u8"广州 · java"));
+    Restart(u8"广州 · java");
     QVERIFY(FForm);
     QTRY_VERIFY_WITH_TIMEOUT(FForm->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")),
                              60000);

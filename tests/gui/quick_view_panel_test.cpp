@@ -25,7 +25,6 @@
 #include "ReplayServer.h"
 #include "SiteFaults.h"
 #include "TestFiles.h"
-#include "UGbkText.h"
 #include "UMainWindow.h"
 #include "actions/UQuickView.h"
 #include "search/USites.h"
@@ -75,17 +74,17 @@ std::string SiteName(const std::string& site) {
 // Makes card no of the window's search a card of the site named siteName
 // (GBK) for the job at url, as the search hands its cards over.
 void KeepCard(TMainWindow& form, int no, const std::string& siteName, const std::string& url) {
-  form.FSession->KeepCards({TCard{no, siteName, url, G(u8"北京某公司"), "Java", "12-15"}});
+  form.FSession->KeepCards({TCard{no, siteName, url, u8"北京某公司", "Java", "12-15"}});
 }
 
 QString Loading() {
-  return FromGbk(QuickViewLoadingText());
+  return QString::fromStdString(QuickViewLoadingText());
 }
 
 // Returns the panel's text for a job page that gave no description because of
 // reason (UTF-8).
 QString Failure(const char* reason) {
-  return FromGbk(QuickViewFailureText(G(reason)));
+  return QString::fromStdString(QuickViewFailureText(std::string(reason)));
 }
 
 // Returns the longest wait, in milliseconds, of a zero timer of the window's
@@ -231,7 +230,7 @@ class TQuickViewTest : public TWindowTest {
     QFETCH(QString, siteName);
     QFETCH(QString, url);
     const int card = FirstCard("51job") + 2;
-    KeepCard(*FForm, card, G(siteName.toUtf8().constData()), url.toStdString());
+    KeepCard(*FForm, card, std::string(siteName.toUtf8().constData()), url.toStdString());
     QVERIFY(ClickCardLink(*FForm, "a1_", card));
     // The panel shows before the site name is read; the command ends there.
     QTRY_VERIFY_WITH_TIMEOUT(!FForm->QuickViewPanel->isHidden(), 10000);
@@ -316,7 +315,7 @@ class TQuickViewTest : public TWindowTest {
 
     QElapsedTimer clock;
     clock.start();
-    QString expected = FromGbk(QuickViewStoppedText());
+    QString expected = QString::fromStdString(QuickViewStoppedText());
     if (by == "close") {
       QTest::mouseClick(FForm->QuickViewPanel->CloseButton, Qt::LeftButton);
       QVERIFY(FForm->QuickViewPanel->isHidden());

@@ -35,7 +35,6 @@
 #include "GuiTestSupport.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "UGbkText.h"
 #include "UMainWindow.h"
 #include "USavedListRecovery.h"
 #include "UStartup.h"
@@ -85,15 +84,15 @@ int RunChild(int argc, char** argv, bool type) {
     form.Tabs->setCurrentWidget(form.SavedTab);
     QTextCursor end(form.SavedTab->ListBox->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(FromGbk(
-        ToLf(SaveBlock(TCard{1, G(u8"前程无忧"), "http://search.51job.com/job/45100007,c.html",
-                             G(u8"北京华信博远"), G(u8"资深Java开发"), "12-15"}))));
+    end.insertText(QString::fromStdString(
+        ToLf(SaveBlock(TCard{1, u8"前程无忧", "http://search.51job.com/job/45100007,c.html",
+                             u8"北京华信博远", u8"资深Java开发", "12-15"}))));
     form.SavedTab->ListBox->setTextCursor(end);
     TypeText(form.SavedTab->ListBox, QString::fromUtf8(kNoteUtf8));
     end.movePosition(QTextCursor::End);
-    end.insertText(
-        FromGbk(ToLf(SaveBlock(TCard{2, G(u8"智联招聘"), "http://jobs.zhaopin.com/120000123.htm",
-                                     G(u8"上海启明"), G(u8"测试工程师"), "12-16"}))));
+    end.insertText(QString::fromStdString(
+        ToLf(SaveBlock(TCard{2, u8"智联招聘", "http://jobs.zhaopin.com/120000123.htm", u8"上海启明",
+                             u8"测试工程师", "12-16"}))));
     form.SavedTab->ListBox->setTextCursor(end);
     TypeText(form.SavedTab->ListBox, QString::fromUtf8(u8"备注：薪资面议"));
     form.SavedTab->ListBox->insertPlainText(QString::fromUtf8(u8" 😀"));
@@ -354,7 +353,7 @@ class TSavedListRecoveryTest : public QObject {
     }
 
     TypeText(FForm->SavedTab->ListBox, QString::fromUtf8(u8"新的笔记"));
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file.toStdString()), std::string(u8"新的笔记"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(file.toStdString()), u8"新的笔记", 10000);
     QCOMPARE(FErrors.size(), 1);
   }
 
@@ -378,7 +377,7 @@ class TSavedListRecoveryTest : public QObject {
     recovery.WriteNow();
     ::umask(old);
     const std::string file = folder.toStdString() + "/saved-list.txt";
-    QCOMPARE(ReadFileBytes(file), std::string(u8"私人笔记"));
+    QCOMPARE(ReadFileBytes(file), u8"私人笔记");
     auto mode = [](const QString& path) {
       return static_cast<int>(std::filesystem::status(path.toStdString()).permissions() &
                               std::filesystem::perms::mask);

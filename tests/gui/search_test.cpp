@@ -12,9 +12,6 @@
 #include "SearchDoubles.h"
 #include "UMainWindow.h"
 #include "search/UJobSearch.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -77,7 +74,7 @@ class TSearchTest : public TWindowTest {
         RunScript(view, "document.getElementById('chkGanji').checked").toBool(), 10000);
 
     TSearchRequest request;
-    request.FCity = G(u8"北京");
+    request.FCity = u8"北京";
     request.FKeyword = "java";
     for (const TJobSite& site : Sites()) request.FPages[SiteNo(site)] = 1;
     request.FPages[SiteNo("51job")] = 2;
@@ -92,16 +89,14 @@ class TSearchTest : public TWindowTest {
 
     QStringList expectedStatuses = {QString::fromUtf8(u8"正在搜索，请等待。")};
     for (const std::string& text : expected.FProgress) {
-      expectedStatuses << (text == kSearchEnded ? QString()
-                                                : QString::fromStdString(GbkToUtf8(text)));
+      expectedStatuses << (text == kSearchEnded ? QString() : QString::fromStdString(text));
     }
     QCOMPARE(Statuses(shown), expectedStatuses);
     QVERIFY(FForm->StatusLine->text().isEmpty());
 
     std::string batches = "<div style=\"height:5px;\">&nbsp;</div>";
     for (const std::string& batch : expected.FBatches) batches += batch;
-    QCOMPARE(ResultPanelHtml(view),
-             NormalisedHtml(view, QString::fromStdString(GbkToUtf8(batches))));
+    QCOMPARE(ResultPanelHtml(view), NormalisedHtml(view, QString::fromStdString(batches)));
     FCards = expected.FCards;
 
     // The generated page's made-up address is never asked for anything.
@@ -123,7 +118,7 @@ class TSearchTest : public TWindowTest {
     QCOMPARE(FForm->FBridge->GetElement(atArrival, "hdIndex")->FValue, std::string("41"));
     QCOMPARE(FForm->FBridge->GetElement(atArrival, "span1_41")->FInnerHtml, card.FUrl);
     QCOMPARE(FForm->FBridge->GetElement(atArrival, "span2_41")->FInnerHtml,
-             G(u8"来源网站：") + card.FSite + G(u8" 公司名称：") + card.FCompany);
+             u8"来源网站：" + card.FSite + u8" 公司名称：" + card.FCompany);
   }
 
   // A second search while the first runs: both workers end, the second's

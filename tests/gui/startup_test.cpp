@@ -127,7 +127,7 @@ class TStartupTest : public QObject {
     QCOMPARE(ShownPage(*form), QStringLiteral("search"));
     QVERIFY2(noticePending, "the notice arrived before the search page was shown");
     QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), QStringLiteral("upgrade"), 20000);
-    QVERIFY(RecordedHints() == std::vector<std::string>{G(u8"请升级")});
+    QVERIFY(RecordedHints() == std::vector<std::string>{u8"请升级"});
     QCOMPARE(form->SavedTab->FFooterText, std::string());
   }
 
@@ -185,7 +185,7 @@ class TStartupTest : public QObject {
 
     const std::vector<std::string> expectedHints =
         message.isEmpty() ? std::vector<std::string>()
-                          : std::vector<std::string>{G(message.toUtf8().constData())};
+                          : std::vector<std::string>{std::string(message.toUtf8().constData())};
     QVERIFY(RecordedHints() == expectedHints);
     QTRY_COMPARE_WITH_TIMEOUT(ShownPage(*form), page, 10000);
     QCOMPARE(form->Banner->height(), bannerHeight);
@@ -204,7 +204,7 @@ class TStartupTest : public QObject {
       QCOMPARE(form->Banner->BannerAddress(), QUrl(banner));
     }
     const std::string expectedFooter =
-        footer == "default" ? DefaultFooterText() : G(footer.toUtf8().constData());
+        footer == "default" ? DefaultFooterText() : std::string(footer.toUtf8().constData());
     QCOMPARE(form->SavedTab->FFooterText, expectedFooter);
   }
 
@@ -285,13 +285,13 @@ class TStartupTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form->Banner->height(), 200, 10000);
   }
 
-  // The page arrives as GBK bytes and is read as GBK, by its declaration.
-  void searchPageReadAsGbk() {
+  // The page arrives as UTF-8 and is read as UTF-8, whatever its meta element says.
+  void searchPageReadAsUtf8() {
     TReplayServer server({NoSitesDir()});
     std::unique_ptr<TMainWindow> form = OpenWindow(server);
     QVERIFY(form);
     QCOMPARE(RunScript(form->SearchBrowser, "document.characterSet").toString(),
-             QStringLiteral("GBK"));
+             QStringLiteral("UTF-8"));
     QCOMPARE(RunScript(form->SearchBrowser, "document.querySelector('td.tdleft').textContent")
                  .toString(),
              QString::fromUtf8(u8"城市名称："));
@@ -373,8 +373,8 @@ class TStartupTest : public QObject {
     QTest::newRow("final line end") << QByteArray("A\n") << QByteArray("A\r\n");
     QTest::newRow("empty lines") << QByteArray("\n\r\nA\n\n") << QByteArray("\r\n\r\nA\r\n\r\n");
     QTest::newRow("zero byte ends") << QByteArray("A\nB\0C", 5) << QByteArray("A\r\nB\r\n");
-    QTest::newRow("GBK bytes unchanged")
-        << QByteArray("\xB1\xB1\xBE\xA9\n\x0D") << QByteArray("\xB1\xB1\xBE\xA9\r\n\r\n");
+    QTest::newRow("UTF-8 bytes unchanged")
+        << QByteArray(u8"北京😀\n\x0D") << QByteArray(u8"北京😀\r\n\r\n");
   }
 
   void documentBytes() {

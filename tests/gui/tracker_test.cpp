@@ -33,7 +33,6 @@
 #include "search/UJobSearch.h"
 #include "store/UJobText.h"
 #include "store/UJobsStore.h"
-#include "web/UCodePage.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ QStringList CardMarks(QWebEngineView* view, std::int32_t no) {
 
 TSearchRequest Request() {
   TSearchRequest request;
-  request.FCity = G(u8"北京");
+  request.FCity = u8"北京";
   request.FKeyword = "java";
   request.FPages[SiteNo("51job")] = request.FPages[SiteNo("chinahr")] =
       request.FPages[SiteNo("zhaopin")] = 1;

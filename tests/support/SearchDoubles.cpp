@@ -3,9 +3,6 @@
 #include <stdexcept>
 
 #include "pages/UCardHtml.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
 
 std::string TMemorySpider::GetPage(const std::string& address, bool includeHeaders) {
   FRequests.emplace_back(address, includeHeaders);
@@ -38,17 +35,17 @@ void TRecordingHost::ShowResults(const std::vector<TCard>& cards) {
 }
 
 void TRecordingHost::SiteStarting(const std::string& site) {
-  Tell("starting " + GbkToUtf8(site));
+  Tell("starting " + site);
   if (site == FFailOnStart) throw std::runtime_error("host failure");
 }
 
 void TRecordingHost::ShowOutcomes(const std::vector<TSiteOutcome>& outcomes) {
   for (const TSiteOutcome& outcome : outcomes) {
-    Tell(GbkToUtf8(outcome.FSite) + " pages " + std::to_string(outcome.FPagesRead) + " cards " +
+    Tell(outcome.FSite + " pages " + std::to_string(outcome.FPagesRead) + " cards " +
          std::to_string(outcome.FCards) +
          (outcome.Failed() ? " failed at " + outcome.FFailure.FFetch.FAddress : ""));
   }
-  Tell(GbkToUtf8(FailureSummary(outcomes)));
+  Tell(FailureSummary(outcomes));
 }
 
 void TRecordingHost::Step() {

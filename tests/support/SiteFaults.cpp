@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "web/UCodePage.h"
-
 namespace {
 
 const std::string kSitesDir = std::string(KORVANTA_FIXTURES_DIR) + "/sites";
@@ -93,7 +91,7 @@ const std::vector<std::pair<std::string, std::string>>& RecordedSites() {
   static const std::vector<std::pair<std::string, std::string>> kSites = [] {
     std::vector<std::pair<std::string, std::string>> sites;
     for (const TJobSite& site : Sites()) {
-      sites.emplace_back(SiteKey(site), korvanta::GbkToUtf8(site.FSiteName));
+      sites.emplace_back(SiteKey(site), site.FSiteName);
     }
     return sites;
   }();

@@ -13,9 +13,6 @@
 #include "store/UJobsStore.h"
 #include "store/UJobsWriter.h"
 #include "store/URememberedSearch.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -225,9 +222,14 @@ TEST(JobStatusTest, SearchMarksCarryTheStatusOfTheJobAndOfItsCopy) {
     writer.Drain();
     return got;
   };
-  const TCard job{1, Gbk("58同城"), "http://58/1", Gbk("甲公司"), Gbk("销售"), "12-15"};
-  const TCard copy{2, Gbk("赶集网"), "http://ganji/1", Gbk("甲公司"), Gbk("销售"), "12-15"};
-  const TCard other{3, Gbk("赶集网"), "http://ganji/2", Gbk("乙公司"), Gbk("销售"), "12-15"};
+  const TCard job{
+      1, std::string("58同城"), "http://58/1", std::string("甲公司"), std::string("销售"), "12-15"};
+  const TCard copy{
+      2,      std::string("赶集网"), "http://ganji/1", std::string("甲公司"), std::string("销售"),
+      "12-15"};
+  const TCard other{
+      3,      std::string("赶集网"), "http://ganji/2", std::string("乙公司"), std::string("销售"),
+      "12-15"};
   search({job});
   writer.Post([](TJobsStore* store) {
     ASSERT_NE(store, nullptr);

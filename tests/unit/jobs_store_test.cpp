@@ -22,9 +22,6 @@
 #include "store/URememberedSearch.h"
 #include "store/USameJob.h"
 #include "store/USiftSettings.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -57,11 +54,11 @@ TEST(JobTextTest, NormalisesAsTheFormatsShowIt) {
 
 TEST(JobTextTest, CardValuesAreNormalisedButUrlAndSiteAreNot) {
   TCard card{7,
-             Gbk("58同城"),
+             std::string("58同城"),
              "http://a.test/j?x=1&amp;y=2",
-             Gbk("上海\tA&amp;B公司\n"),
-             Gbk("Ｊａｖａ 工程师"),
-             Gbk(" 12-15 ")};
+             std::string("上海\tA&amp;B公司\n"),
+             std::string("Ｊａｖａ 工程师"),
+             std::string(" 12-15 ")};
   const TJobValues job = JobValuesOf(card);
   EXPECT_EQ(job.FSite, "58同城");
   EXPECT_EQ(job.FUrl, "http://a.test/j?x=1&amp;y=2");
@@ -104,8 +101,9 @@ TEST(SameJobTest, LaterCardOfAnotherSiteWithTheSameCompanyAndTitle) {
     TSameJobs same;
     std::vector<std::int32_t> got;
     for (std::size_t i = 0; i < c.FCards.size(); ++i) {
-      const TCard card{static_cast<std::int32_t>(i + 1), Gbk(c.FCards[i][0].c_str()), "http://x/",
-                       Gbk(c.FCards[i][1].c_str()),      Gbk(c.FCards[i][2].c_str()), ""};
+      const TCard card{
+          static_cast<std::int32_t>(i + 1),    std::string(c.FCards[i][0].c_str()), "http://x/",
+          std::string(c.FCards[i][1].c_str()), std::string(c.FCards[i][2].c_str()), ""};
       got.push_back(same.SameAs(JobValuesOf(card), card.FNo));
     }
     EXPECT_EQ(got, c.FSameAs) << c.FName;
@@ -673,7 +671,7 @@ TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>&
                      TShowing showing = TShowing::AsHandedOver) {
   TRemembered result;
   TSearchRequest request;
-  request.FCity = Gbk("北京");
+  request.FCity = std::string("北京");
   request.FPages[SiteNo("58")] = 2;
   {
     TRememberedSearch search(
@@ -693,7 +691,8 @@ TRemembered Remember(TJobsWriter* writer, const std::vector<std::vector<TCard>>&
 std::vector<TCard> Cards(std::int32_t from, const std::vector<std::string>& urls) {
   std::vector<TCard> cards;
   for (const std::string& url : urls) {
-    cards.push_back(TCard{from++, Gbk("58同城"), url, Gbk("甲公司"), Gbk("销售"), "12-15"});
+    cards.push_back(TCard{from++, std::string("58同城"), url, std::string("甲公司"),
+                          std::string("销售"), "12-15"});
   }
   return cards;
 }
@@ -743,7 +742,7 @@ TEST(RememberedSearchTest, LockedStoreLeavesTheSearchUnmarkedAndIsToldOnce) {
 TEST(RememberedSearchTest, WithoutAStoreSameJobsAreStillFound) {
   TRememberedSearch search(nullptr, TSearchRequest{}, nullptr);
   std::vector<TCard> cards = Cards(1, {"http://a/1", "http://a/2"});
-  cards[1].FSite = Gbk("赶集网");
+  cards[1].FSite = std::string("赶集网");
   EXPECT_EQ(search.Page(cards, nullptr), (std::vector<std::int32_t>{0, 1}));
 }
 

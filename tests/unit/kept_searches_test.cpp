@@ -10,18 +10,15 @@
 #include "store/UJobsStore.h"
 #include "store/UKeptSearches.h"
 #include "store/URememberedSearch.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
 TKeptSearch Kept(const char* name, const char* city, const char* keyword, int pages58,
                  int pagesZhaopin) {
   TKeptSearch search;
-  search.FName = Gbk(name);
-  search.FRequest.FCity = Gbk(city);
-  search.FRequest.FKeyword = Gbk(keyword);
+  search.FName = std::string(name);
+  search.FRequest.FCity = std::string(city);
+  search.FRequest.FKeyword = std::string(keyword);
   search.FRequest.FPages[SiteNo("58")] = pages58;
   search.FRequest.FPages[SiteNo("zhaopin")] = pagesZhaopin;
   return search;
@@ -33,7 +30,7 @@ std::vector<std::string> Listed(TJobsStore& store) {
   for (const TKeptSearch& kept : KeptSearches(store)) {
     const TSearchRequest& r = kept.FRequest;
     lines.push_back(
-        korvanta::GbkToUtf8(kept.FName + "|" + r.FCity + "|" + r.FKeyword) + "|" +
+        kept.FName + "|" + r.FCity + "|" + r.FKeyword + "|" +
         std::to_string(r.FPages[SiteNo("51job")]) + std::to_string(r.FPages[SiteNo("chinahr")]) +
         std::to_string(r.FPages[SiteNo("zhaopin")]) + std::to_string(r.FPages[SiteNo("58")]) +
         std::to_string(r.FPages[SiteNo("ganji")]) + "|" + kept.FLastRun);
@@ -48,7 +45,7 @@ TEST(KeptSearchesTest, KeptByNameAcrossARestart) {
     TJobsStore store(path);
     KeepSearch(store, Kept("上海 · 销售", "上海", "销售", 2, 1));
     KeepSearch(store, Kept("北京java", "北京", "java", 0, 3));
-    NoteKeptRun(store, Gbk("北京java"), "2026-12-17T09:00:00");
+    NoteKeptRun(store, std::string("北京java"), "2026-12-17T09:00:00");
   }
   TJobsStore store(path);
   // By name in character (Unicode) order: 上 (U+4E0A) before 北 (U+5317).
@@ -57,17 +54,17 @@ TEST(KeptSearchesTest, KeptByNameAcrossARestart) {
                                       "北京java|北京|java|00300|2026-12-17T09:00:00"}));
   // The same name again replaces the search, and its last run with it.
   KeepSearch(store, Kept("北京java", "北京", "java开发", 1, 0));
-  const std::optional<TKeptSearch> found = FindKeptSearch(store, Gbk("北京java"));
+  const std::optional<TKeptSearch> found = FindKeptSearch(store, std::string("北京java"));
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->FRequest.FKeyword, Gbk("java开发"));
+  EXPECT_EQ(found->FRequest.FKeyword, std::string("java开发"));
   EXPECT_EQ(found->FRequest.FPages[SiteNo("58")], 1);
   EXPECT_EQ(found->FRequest.FPages[SiteNo("zhaopin")], 0);
   EXPECT_EQ(found->FLastRun, "");
   EXPECT_EQ(KeptSearches(store).size(), 2u);
 
-  EXPECT_TRUE(ForgetSearch(store, Gbk("北京java")));
-  EXPECT_FALSE(ForgetSearch(store, Gbk("北京java")));
-  EXPECT_FALSE(FindKeptSearch(store, Gbk("北京java")).has_value());
+  EXPECT_TRUE(ForgetSearch(store, std::string("北京java")));
+  EXPECT_FALSE(ForgetSearch(store, std::string("北京java")));
+  EXPECT_FALSE(FindKeptSearch(store, std::string("北京java")).has_value());
   EXPECT_EQ(Listed(store), (std::vector<std::string>{"上海 · 销售|上海|销售|00120|"}));
 }
 
@@ -95,9 +92,9 @@ TEST(KeptSearchesTest, LastSearchGivesBackItsRequest) {
 
 TEST(KeptSearchesTest, DefaultNameIsCityAndKeywordTrimmed) {
   TSearchRequest request;
-  request.FCity = Gbk(" 上海 ");
-  request.FKeyword = Gbk("销售\t");
-  EXPECT_EQ(DefaultKeptName(request), Gbk("上海 · 销售"));
+  request.FCity = std::string(" 上海 ");
+  request.FKeyword = std::string("销售\t");
+  EXPECT_EQ(DefaultKeptName(request), std::string("上海 · 销售"));
 }
 
 // The first store's schema, with one search and its job, as the first

@@ -11,11 +11,7 @@
 #include "CurlEnvironment.h"
 #include "ReplayServer.h"
 #include "TestFiles.h"
-#include "web/UCodePage.h"
 #include "web/UWebSpider.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -33,7 +29,7 @@ struct TNoticeCase {
 
 TEST(NoticeTest, ReadsEachEntry) {
   const std::string footer = DefaultFooterText();
-  const std::string hello = Gbk(u8"新版本已发布，请下载。");
+  const std::string hello = u8"新版本已发布，请下载。";
   const TNoticeCase cases[] = {
       {"empty page", "", "", false, {}, {}, footer},
       {"no markers", "<html>nothing here</html>", "", false, {}, {}, footer},
@@ -87,12 +83,12 @@ TEST(NoticeTest, ReadsEachEntry) {
        {},
        "remote"},
       {"footer",
-       "#gegz#" + Gbk(u8"<b>欢迎</b>访问") + "#gegz#",
+       "#gegz#" + std::string(u8"<b>欢迎</b>访问") + "#gegz#",
        "",
        false,
        {},
        {},
-       Gbk(u8"<b>欢迎</b>访问")},
+       u8"<b>欢迎</b>访问"},
       {"footer between the first two of three",
        "#gegz#one#gegz#two#gegz#",
        "",
@@ -142,10 +138,8 @@ TEST(NoticeTest, BannerHeightStaysWithinTheWindow) {
   }
 }
 
-TEST(NoticeTest, DefaultFooterIsGbk) {
-  EXPECT_EQ(DefaultFooterText(),
-            Utf8ToGbk(u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!"));
-  EXPECT_EQ(DefaultFooterText().substr(0, 2), "\xB1\xBE");  // 本
+TEST(NoticeTest, DefaultFooter) {
+  EXPECT_EQ(DefaultFooterText(), u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!");
 }
 
 // The notice fetch through korvanta-replay. A host that accepts and never
@@ -155,7 +149,7 @@ TEST(FetchNoticeTest, ReadsTheNoticeAndGivesUpASilentHostSoon) {
   TTempDir silent;
   silent.Write("manifest.tsv", NoticeUrl() + "\t200\ttext/html\t!never\n");
   const std::string recorded =
-      Gbk(ReadFileBytes(KORVANTA_FIXTURES_DIR "/sites/notice/2.html").c_str());
+      std::string(ReadFileBytes(KORVANTA_FIXTURES_DIR "/sites/notice/2.html").c_str());
   const struct {
     const char* FName;
     std::string FDir;

@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "search/USites.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf16;
+#include "text/UUtf8.h"
 
 namespace {
 
@@ -56,41 +53,43 @@ TEST(PageTemplatesTest, SearchPieceKeepsItsLeadingWhitespace) {
        ".leftTop{top:0;left:0;position:absolute;background-color:Red;color:#FFFFFF;"
        "font-weight:bold;width:40%;height:50px;}"},
       {Ws(2, 0), "document.oncontextmenu=function(){return false;}"},
-      {Ws(0, 4), Gbk(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
-                     u8"请等待，正在处理中。。。</div-->")},
+      {Ws(0, 4), std::string(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
+                             u8"请等待，正在处理中。。。</div-->")},
       {Ws(1, 3), "<!--div style=\"height:50;\"></div-->"},
       {Ws(0, 16),
        "<table id=\"sheZhiTbl\" cellpadding=\"2px\" cellspacing=\"1px\" "
        "style=\"width:80%;background-color:#AAAAAA;\">"},
-      {Ws(0, 24), Gbk(u8"<td class=\"tdleft\">城市名称：</td>")},
-      {Ws(0, 24), Gbk(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
-                      u8"onclick=\"quick('北京');\" >北京</a>")},
-      {"", Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">"
-               u8"咨询</a></td>")},
-      {Ws(0, 24), Gbk(u8"<td class=\"tdmiddle\"><input id=\"city\" type=\"text\" "
-                      u8"aria-label=\"城市名称\" style=\"width:90%\" /></td>")},
-      {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chkChinahr\" type=\"checkbox\" "
-                      u8"aria-label=\"中华英才\" />&nbsp;中华英才&nbsp;页数：</td><td "
-                      u8"class=\"tdmiddle\"><input id=\"txtChinahr\" type=\"text\" "
-                      u8"aria-label=\"中华英才页数\" style=\"width:90%\" value=\"1\"/></td>"
-                      u8"<td>&nbsp;</td>")},
-      {Ws(0, 20), Gbk(u8"<tr><td class=\"tdleft\"><input id=\"chk58\" type=\"checkbox\" "
-                      u8"aria-label=\"58同城\" />&nbsp;58同城&nbsp;页数：</td><td "
-                      u8"class=\"tdmiddle\"><input id=\"txt58\" type=\"text\" "
-                      u8"aria-label=\"58同城页数\" style=\"width:90%\" value=\"1\" /></td>"
-                      u8"<td>&nbsp;</td>")},
+      {Ws(0, 24), u8"<td class=\"tdleft\">城市名称：</td>"},
+      {Ws(0, 24), std::string(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
+                              u8"onclick=\"quick('北京');\" >北京</a>")},
+      {"", std::string(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">"
+                       u8"咨询</a></td>")},
+      {Ws(0, 24), std::string(u8"<td class=\"tdmiddle\"><input id=\"city\" type=\"text\" "
+                              u8"aria-label=\"城市名称\" style=\"width:90%\" /></td>")},
+      {Ws(0, 20),
+       std::string(u8"<tr><td class=\"tdleft\"><input id=\"chkChinahr\" type=\"checkbox\" "
+                   u8"aria-label=\"中华英才\" />&nbsp;中华英才&nbsp;页数：</td><td "
+                   u8"class=\"tdmiddle\"><input id=\"txtChinahr\" type=\"text\" "
+                   u8"aria-label=\"中华英才页数\" style=\"width:90%\" value=\"1\"/></td>"
+                   u8"<td>&nbsp;</td>")},
+      {Ws(0, 20), std::string(u8"<tr><td class=\"tdleft\"><input id=\"chk58\" type=\"checkbox\" "
+                              u8"aria-label=\"58同城\" />&nbsp;58同城&nbsp;页数：</td><td "
+                              u8"class=\"tdmiddle\"><input id=\"txt58\" type=\"text\" "
+                              u8"aria-label=\"58同城页数\" style=\"width:90%\" value=\"1\" /></td>"
+                              u8"<td>&nbsp;</td>")},
       {Ws(0, 4), "body{overflow-wrap:anywhere;}"},
       {Ws(1, 0), "document.getElementById('city').addEventListener('keydown', searchOnEnter);"},
       {"",
-       Gbk(u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
+       std::string(
+           u8"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
            u8"onclick=\"sendCommand('help');\">系统说明</a></tr>")},
       {Ws(0, 16), "<div id=\"searchPanel2\" class=\"searchPanel\" style=\"display:none;\">"},
       {Ws(5, 11), "<div style=\"height:5px;\">&nbsp;</div>"},
       {Ws(0, 20), "<div id=\"ctP_1\" class=\"contentPanel\">"},
-      {Ws(6, 13), Gbk(u8"<a id=\"a2_1\" href=\"javascript:void(null)\" "
-                      u8"onclick=\"sendCommand2(1, 'explore');\" >浏览器查看</a>&nbsp;")},
-      {Ws(0, 24), Gbk(u8"<span id=\"span2_1\">来源网站：XXXX 公司名称：XXXX</span><br/>"
-                      u8"<span id=\"span3_1\">职位名称：XXXX 发布日期：XXXX</span>")},
+      {Ws(6, 13), std::string(u8"<a id=\"a2_1\" href=\"javascript:void(null)\" "
+                              u8"onclick=\"sendCommand2(1, 'explore');\" >浏览器查看</a>&nbsp;")},
+      {Ws(0, 24), std::string(u8"<span id=\"span2_1\">来源网站：XXXX 公司名称：XXXX</span><br/>"
+                              u8"<span id=\"span3_1\">职位名称：XXXX 发布日期：XXXX</span>")},
       {Ws(0, 9) + Ws(3, 1), "<input type=\"hidden\" id=\"hdIndex\" value=\"XXXX\"/>"},
       {Ws(1, 0), "function sendCommand2(num, command){"},
       {Ws(2, 0), "document.getElementById('hdIndex').value = num;"},
@@ -98,14 +97,12 @@ TEST(PageTemplatesTest, SearchPieceKeepsItsLeadingWhitespace) {
   for (const auto& piece : pieces) ExpectPiece(SearchPage(), piece.FIndent, piece.FText);
 }
 
-TEST(PageTemplatesTest, SearchPageIsOneLineOfGbk) {
+TEST(PageTemplatesTest, SearchPageIsOneLineOfText) {
   const std::string& page = SearchPage();
   EXPECT_EQ(page.find('\r'), std::string::npos);
   EXPECT_EQ(page.find('\n'), std::string::npos);
-  // Every byte sequence decodes as GBK, and the Chinese captions are GBK, not UTF-8.
-  EXPECT_EQ(GbkToUtf16(page).find(u'\uFFFD'), std::u16string::npos);
-  EXPECT_NE(page.find(Gbk(u8"开始搜索")), std::string::npos);
-  EXPECT_EQ(page.find(u8"开始搜索"), std::string::npos);
+  EXPECT_EQ(korvanta::ValidUtf8(page), page);
+  EXPECT_NE(page.find(u8"开始搜索"), std::string::npos);
 
   EXPECT_EQ(page.rfind("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>    <title></title>", 0),
             0u);
@@ -168,7 +165,7 @@ TEST(PageTemplatesTest, UpgradePageIsExact) {
       "\t</script>"
       "</head>"
       "<body style=\"background-color:#FFFFFF;font-size:20px;\" oncontextmenu=\"return false\">" +
-      Gbk(u8"<b>系统提示：请升级。</b>") + "</html>";
+      std::string(u8"<b>系统提示：请升级。</b>") + "</html>";
   EXPECT_EQ(TPageTemplates().UpgradePageHtml(), expected);
 }
 

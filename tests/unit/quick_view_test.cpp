@@ -17,8 +17,6 @@
 #include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
-using korvanta::Gbk;
-
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
@@ -59,8 +57,11 @@ TEST(QuickViewTest, SiteNameChoosesFetchModeAndMarker) {
     SCOPED_TRACE(site.FText);
     TMemorySpider spider;
     // A GBK page read as UTF-8, or a UTF-8 page read raw, would not give this text.
-    spider.FPages[kUrl] = site.FServedAsGbk ? Gbk(kAllSitesPage) : std::string(kAllSitesPage);
-    EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(site.FSiteName)), Gbk(site.FText));
+    spider.FPages[kUrl] =
+        site.FServedAsGbk
+            ? korvanta::GbkFromUtf8(kAllSitesPage, korvanta::TGbkLacking::kQuestionMark).FBytes
+            : kAllSitesPage;
+    EXPECT_EQ(QuickViewText(spider, kUrl, std::string(site.FSiteName)), std::string(site.FText));
     ASSERT_EQ(spider.FRequests.size(), 1u);
     EXPECT_EQ(spider.FRequests[0].first, kUrl);
     EXPECT_FALSE(spider.FRequests[0].second);
@@ -77,8 +78,8 @@ TEST(QuickViewTest, TextIsTheWholeBlockWithoutTagsTabsAndSpaces) {
       u8"</div><div>页脚</div>";
   // Nested divs end at the outer close tag; "&nbsp;" and the full-width space
   // stay; Latin words run together; line breaks stay.
-  EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(u8"赶集网")),
-            Gbk(u8"\r\n岗位职责\r\nSalesmanager&nbsp;forEastChina\r\n负责　客户维护\r\n"));
+  EXPECT_EQ(QuickViewText(spider, kUrl, u8"赶集网"),
+            u8"\r\n岗位职责\r\nSalesmanager&nbsp;forEastChina\r\n负责　客户维护\r\n");
 }
 
 TEST(QuickViewTest, UnknownSiteFetchesNothing) {
@@ -86,7 +87,7 @@ TEST(QuickViewTest, UnknownSiteFetchesNothing) {
   for (const char* name : names) {
     TMemorySpider spider;
     spider.FPages[kUrl] = kAllSitesPage;
-    EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(name)), std::nullopt) << name;
+    EXPECT_EQ(QuickViewText(spider, kUrl, std::string(name)), std::nullopt) << name;
     EXPECT_TRUE(spider.FRequests.empty()) << name;
   }
 }
@@ -105,7 +106,7 @@ TEST(QuickViewTest, NoDetailBlockGivesAnEmptyText) {
   for (const auto& c : cases) {
     TMemorySpider spider;
     if (c.FPage != nullptr) spider.FPages[kUrl] = c.FPage;
-    EXPECT_EQ(QuickViewText(spider, kUrl, Gbk(u8"58同城")), std::string()) << c.FCase;
+    EXPECT_EQ(QuickViewText(spider, kUrl, u8"58同城"), std::string()) << c.FCase;
     EXPECT_EQ(spider.FRequests.size(), 1u) << c.FCase;
   }
 }
@@ -153,17 +154,18 @@ TEST(QuickViewTest, PageWithoutDescriptionSaysWhy) {
     TwebSpider spider(limits);
     const auto start = std::chrono::steady_clock::now();
     const std::optional<TQuickViewPage> detail = QuickViewDetail(
-        spider, std::string("http://sh.58.com/job/") + c.FPage + ".shtml", Gbk(u8"58同城"));
+        spider, std::string("http://sh.58.com/job/") + c.FPage + ".shtml", u8"58同城");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     ASSERT_TRUE(detail.has_value());
     EXPECT_EQ(detail->FText, "");
-    EXPECT_EQ(detail->FFailure, Gbk(u8"未能读取职位页面（") + Gbk(c.FReason) + Gbk(u8"）"));
+    EXPECT_EQ(detail->FFailure,
+              std::string(u8"未能读取职位页面（") + std::string(c.FReason) + u8"）");
   }
   unsetenv("http_proxy");
 }
 
 TEST(QuickViewTest, RemoveSpacesKeepsOtherWhiteSpace) {
-  EXPECT_EQ(RemoveSpaces(Gbk(u8" a b\tc\r\n　d  ")), Gbk(u8"ab\tc\r\n　d"));
+  EXPECT_EQ(RemoveSpaces(u8" a b\tc\r\n　d  "), u8"ab\tc\r\n　d");
   EXPECT_EQ(RemoveSpaces("   "), "");
 }
 

@@ -8,7 +8,6 @@
 #include "pages/UHtmlText.h"
 #include "web/UCodePage.h"
 
-using korvanta::Gbk;
 using korvanta::IsSimpleMarkup;
 using korvanta::NothingToExport;
 using korvanta::SaveBlock;
@@ -19,7 +18,7 @@ namespace {
 
 // A card as the site run hands it over: the values as cut from the site.
 TCard Card(const std::string& url) {
-  return TCard{7, Gbk(u8"58同城"), url, Gbk(u8"某某&amp;公司"), Gbk(u8"会计"), Gbk(u8"今天")};
+  return TCard{7, u8"58同城", url, u8"某某&amp;公司", u8"会计", u8"今天"};
 }
 
 const std::string kUrl = "http://jobs.example.com/view?id=7&amp;src=1";
@@ -29,10 +28,11 @@ TEST(SaveBlockTest, IsSevenCrLfLines) {
       "--------------------\r\n"
       "<a href=\"http://jobs.example.com/view?id=7&amp;src=1\" target=\"_blank\">"
       "http://jobs.example.com/view?id=7&amp;src=1</a>\r\n" +
-      Gbk(u8"来源网站：58同城 公司名称：某某&amp;公司\r\n"
+      std::string(
+          u8"来源网站：58同城 公司名称：某某&amp;公司\r\n"
           u8"职位名称：会计 发布日期：今天\r\n") +
-      "\xCF\xC2\xC3\xE6\xA3\xA8" +  // 下面（ with the full-width bracket
-      Gbk(u8"不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由\r\n") +
+      "\xE4\xB8\x8B\xE9\x9D\xA2\xEF\xBC\x88" +  // 下面（ with the full-width bracket
+      std::string(u8"不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由\r\n") +
       "\r\n"
       "--------------------\r\n";
   EXPECT_EQ(SaveBlock(Card(kUrl)), expected);
@@ -83,7 +83,7 @@ TEST(SaveBlockTest, UrlIsWrittenForHtml) {
     // In the exported page the block is markup like any other: only text and
     // links to web addresses, whatever the URL held.
     EXPECT_TRUE(IsSimpleMarkup(block)) << c.FCase;
-    const std::string page = ExportPageHtml(Gbk(u8"页脚"), block);
+    const std::string page = korvanta::Utf8FromGbk(ExportPageHtml(u8"页脚", block));
     EXPECT_NE(page.find("<pre>" + std::string(20, '-') + "\r\n" + c.FLine + "\r\n"),
               std::string::npos)
         << c.FCase;
@@ -108,12 +108,13 @@ TEST(SaveBlockTest, LinesAreWhatTheCardShows) {
   };
   for (const auto& c : cases) {
     TCard card = Card(kUrl);
-    card.FCompany = Gbk(c.FValue);
-    card.FTitle = Gbk(c.FValue);
+    card.FCompany = std::string(c.FValue);
+    card.FTitle = std::string(c.FValue);
     const std::string block = SaveBlock(card);
-    EXPECT_NE(block.find(Gbk(u8"公司名称：") + Gbk(c.FShown) + "\r\n" + Gbk(u8"职位名称：") +
-                         Gbk(c.FShown) + Gbk(u8" 发布日期：今天\r\n")),
-              std::string::npos)
+    EXPECT_NE(
+        block.find(std::string(u8"公司名称：") + std::string(c.FShown) + "\r\n" +
+                   std::string(u8"职位名称：") + std::string(c.FShown) + u8" 发布日期：今天\r\n"),
+        std::string::npos)
         << c.FValue << "\n"
         << block;
     EXPECT_TRUE(IsSimpleMarkup(block)) << c.FValue;
@@ -134,7 +135,7 @@ TEST(SavedListTest, ConvertsLineEnds) {
       {"\n\n", "\r\n\r\n", "\n\n"},
       {"\r\n\n\r", "\r\n\r\n\r\n", "\n\n\n"},
       {"\n\r", "\r\n\r\n", "\n\n"},
-      {Gbk(u8"开发\n　x"), Gbk(u8"开发\r\n　x"), Gbk(u8"开发\n　x")},
+      {u8"开发\n　x", u8"开发\r\n　x", u8"开发\n　x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToCrLf(c.FText), c.FCrLf) << c.FText;
@@ -144,7 +145,7 @@ TEST(SavedListTest, ConvertsLineEnds) {
 
 TEST(SavedListTest, LineEndConversionsRoundTrip) {
   // What a text box holds (LF ends) comes back unchanged after a CR LF round.
-  const std::string boxTexts[] = {"", "note", "a\nb\n", "\n\nx\n\n", Gbk(u8"理由：\n近\n")};
+  const std::string boxTexts[] = {"", "note", "a\nb\n", "\n\nx\n\n", u8"理由：\n近\n"};
   for (const std::string& box : boxTexts) EXPECT_EQ(ToLf(ToCrLf(box)), box) << box;
 
   // A list of CR LF lines written into the box reads back byte for byte.
@@ -157,8 +158,8 @@ TEST(SavedListTest, NothingToExportOnlyForBlanksAndControls) {
   const std::string nothing[] = {"", " ", "\r\n", " \t\r\n \r\n", std::string("\0\x01\x1F ", 4)};
   for (const std::string& text : nothing) EXPECT_TRUE(NothingToExport(text)) << text;
 
-  const std::string something[] = {"x",    "  x  ",    "\r\n-\r\n", "\x7F",
-                                   "\x80", Gbk(u8"　")};  // the full-width space is no blank here
+  const std::string something[] = {"x",   "  x  ", "\r\n-\r\n", "\x7F",
+                                   u8"€", u8"　"};  // the full-width space is no blank here
   for (const std::string& text : something) EXPECT_FALSE(NothingToExport(text)) << text;
 }
 

@@ -6,11 +6,6 @@
 
 #include <string>
 
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
-
 namespace {
 
 struct TCase {
@@ -36,8 +31,8 @@ TSearchForm FormOfCase(const TCase& c) {
 }
 
 TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
-  const std::string city = Gbk(u8"北京");
-  const std::string kw = Gbk(u8"java开发");
+  const std::string city = u8"北京";
+  const std::string kw = u8"java开发";
   const TCase cases[] = {
       {"default page",
        "",
@@ -104,7 +99,7 @@ TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
        u8"请输入正确的赶集网搜索页数。",
        {}},
       {"hexadecimal count", city, kw, {true}, {"0x1F"}, u8"请输入正确的前程无忧搜索页数。", {}},
-      {"full-width digit", city, kw, {true}, {Gbk(u8"１")}, u8"请输入正确的前程无忧搜索页数。", {}},
+      {"full-width digit", city, kw, {true}, {u8"１"}, u8"请输入正确的前程无忧搜索页数。", {}},
       {"leading space, sign, zero and negative counts pass",
        city,
        kw,
@@ -126,11 +121,11 @@ TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
     std::string message = "unchanged";
     const bool passed = CheckSearchForm(FormOfCase(c), request, message);
     if (c.FMessage == nullptr) {
-      EXPECT_TRUE(passed) << c.FName << ": " << GbkToUtf8(message);
+      EXPECT_TRUE(passed) << c.FName << ": " << message;
       EXPECT_EQ(message, "unchanged") << c.FName;
     } else {
       EXPECT_FALSE(passed) << c.FName;
-      EXPECT_EQ(GbkToUtf8(message), c.FMessage) << c.FName;
+      EXPECT_EQ(message, c.FMessage) << c.FName;
     }
     // City and keyword failures leave the counts alone; after them the counts
     // are reset and filled site by site up to the failing one.
@@ -142,8 +137,8 @@ TEST(SearchFormTest, TestsInOrderWithTheirMessages) {
 
 TEST(SearchFormTest, TextsAreStoredAsTyped) {
   TSearchForm form;
-  form.FCity = Gbk(u8" 广州 ");
-  form.FKeyword = Gbk(u8"\t销售 经理\n");
+  form.FCity = u8" 广州 ";
+  form.FKeyword = u8"\t销售 经理\n";
   form.FChecked[SiteNo("58")] = true;
   form.FCounts[SiteNo("58")] = "2";
   TSearchRequest request;
@@ -156,7 +151,7 @@ TEST(SearchFormTest, TextsAreStoredAsTyped) {
 
 TEST(SearchFormTest, FailedCheckKeepsWhatPassedBeforeIt) {
   TSearchForm form;
-  form.FCity = Gbk(u8"上海");
+  form.FCity = u8"上海";
   TSearchRequest request;
   request.FKeyword = "old";
   std::string message;
@@ -170,10 +165,10 @@ TEST(SearchFormTest, FailedCheckKeepsWhatPassedBeforeIt) {
 // unticked even when another had a count before.
 TEST(SearchFormTest, FormOfARequestChecksBackIntoIt) {
   TSearchRequest oneSite, everySite;
-  oneSite.FCity = Gbk(u8"上海");
-  oneSite.FKeyword = Gbk(u8"销售");
+  oneSite.FCity = u8"上海";
+  oneSite.FKeyword = u8"销售";
   oneSite.FPages[SiteNo("58")] = 3;
-  everySite.FCity = Gbk(u8" 广州 ");
+  everySite.FCity = u8" 广州 ";
   everySite.FKeyword = "java";
   for (std::size_t i = 0; i < kSiteCount; ++i) everySite.FPages[i] = static_cast<int>(i) + 1;
   for (const TSearchRequest& request : {oneSite, everySite}) {
@@ -181,7 +176,7 @@ TEST(SearchFormTest, FormOfARequestChecksBackIntoIt) {
     TSearchRequest checked;
     checked.FPages.fill(9);
     std::string message;
-    ASSERT_TRUE(CheckSearchForm(form, checked, message)) << GbkToUtf8(message);
+    ASSERT_TRUE(CheckSearchForm(form, checked, message)) << message;
     EXPECT_EQ(checked.FCity, request.FCity);
     EXPECT_EQ(checked.FKeyword, request.FKeyword);
     EXPECT_EQ(checked.FPages, request.FPages);

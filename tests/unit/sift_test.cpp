@@ -7,15 +7,12 @@
 
 #include "sift/UPostedDate.h"
 #include "sift/USift.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
 TEST(PostedDateTest, EveryFormSitesWriteAgainstTheDayOfTheSearch) {
   const struct {
-    const char* FSite;  // UTF-8 here, GBK to the rule
+    const char* FSite;
     const char* FSearchDay;
     const char* FPosted;
   } cases[] = {
@@ -79,7 +76,7 @@ TEST(PostedDateTest, EveryFormSitesWriteAgainstTheDayOfTheSearch) {
       {"", "2026-12-17", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PostedDate(Gbk(c.FSite), c.FSearchDay), c.FPosted)
+    EXPECT_EQ(PostedDate(std::string(c.FSite), c.FSearchDay), c.FPosted)
         << c.FSite << " on " << c.FSearchDay;
   }
 }
@@ -97,7 +94,7 @@ struct TPanelCard {
 
 // A search on 2027-01-03: card 3 is card 1's job on another site (same
 // company and title once normalised), card 4 repeats card 1 on a later page,
-// card 7's company holds GBK characters whose second byte is 'w' and 'l'.
+// card 7's company holds characters whose second GBK byte is 'w' and 'l'.
 const TPanelCard kPanel[] = {
     {"前程无忧", "http://a/1", "ＡＢＣ科技", "Java工程师", "12-30", false, 0},
     {"前程无忧", "http://a/2", "培训中心", "销售代表", "01-02", true, 0},
@@ -113,8 +110,8 @@ TEST(SiftTest, CardsByFilter) {
   std::vector<TSiftMark> marks;
   std::int32_t no = 0;
   for (const TPanelCard& card : kPanel) {
-    cards.push_back(TCard{++no, Gbk(card.FSite), card.FUrl, Gbk(card.FCompany), Gbk(card.FTitle),
-                          Gbk(card.FDate)});
+    cards.push_back(TCard{++no, std::string(card.FSite), card.FUrl, std::string(card.FCompany),
+                          std::string(card.FTitle), std::string(card.FDate)});
     marks.push_back(TSiftMark{card.FNew, card.FSameAs});
   }
   const struct {
@@ -132,7 +129,7 @@ TEST(SiftTest, CardsByFilter) {
       {"a full-width word matches half-width", false, false, false, {"ＡＢＣ"}, {2, 5, 6, 7}},
       {"upper-case full-width word", false, false, false, {"ｊＡＶａ开发"}, {1, 2, 3, 4, 6}},
       {"several words", false, false, false, {"外包", " 销售 "}, {1, 3, 4, 5, 7}},
-      {"a letter never matches inside a GBK character",
+      {"a letter never matches inside another character",
        false,
        false,
        false,
@@ -153,10 +150,41 @@ TEST(SiftTest, CardsByFilter) {
     filter.FNewOnly = c.FNewOnly;
     filter.FOncePerJob = c.FOncePerJob;
     filter.FByDate = c.FByDate;
-    for (const char* word : c.FWords) filter.FBlockWords.push_back(Gbk(word));
+    for (const char* word : c.FWords) filter.FBlockWords.push_back(std::string(word));
     const TSifted sifted = Sift(cards, marks, filter, "2027-01-03");
     EXPECT_EQ(sifted.FVisible, c.FVisible) << c.FName;
     EXPECT_EQ(sifted.FTotal, cards.size()) << c.FName;
+  }
+}
+
+// Block words match whole characters of any plane, folded as above: a word
+// never matches a part of another character, nor a "?" a character GBK lacks.
+TEST(SiftTest, BlockWordsMatchWholeCharactersOfAnyPlane) {
+  const struct {
+    const char* FWord;
+    const char* FTitle;
+    const char* FCompany;
+    bool FBlocked;
+  } cases[] = {
+      {u8"😀", u8"🔥急招销售代表😀", u8"北京优聘", true},
+      {u8"😀", u8"电话销售?", u8"北京优聘", false},
+      {u8"😀", u8"销售主管🙂", u8"北京优聘", false},
+      {"?", u8"🔥急招销售代表😀", u8"北京优聘", false},
+      {"?", u8"电话销售?", u8"北京优聘", true},
+      {"?", u8"销售顾问？", u8"北京优聘", true},  // the full-width question mark folds
+      {u8"𠀁科技", u8"销售经理", u8"𠀀𠀁科技有限公司", true},
+      {u8"🔥急招", u8"🔥急招销售代表😀", u8"北京优聘", true},
+      {u8"ＪＡＶＡ🔥", u8"java🔥", u8"北京优聘", true},
+      // The bytes of a broken word stand for U+FFFD, which no character holds.
+      {"\x80", u8"开发", u8"北京优聘", false},
+      {"\xF0\x9F", u8"😀", u8"北京优聘", false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TCard> cards = {TCard{1, u8"58同城", "http://f/1", c.FCompany, c.FTitle, ""}};
+    TSiftFilter filter;
+    filter.FBlockWords = {c.FWord};
+    const std::vector<std::int32_t> visible = Sift(cards, {TSiftMark{}}, filter, "").FVisible;
+    EXPECT_EQ(visible.empty(), c.FBlocked) << c.FWord << " in " << c.FTitle << " / " << c.FCompany;
   }
 }
 
@@ -169,8 +197,8 @@ TEST(SiftTest, DateOrderGoesByTheDayAloneWhateverTheForm) {
   std::vector<TCard> cards;
   std::int32_t no = 0;
   for (const char* date : dates) {
-    cards.push_back(TCard{++no, Gbk("赶集网"), "http://g/" + std::to_string(no), Gbk("甲"),
-                          Gbk("乙"), Gbk(date)});
+    cards.push_back(TCard{++no, std::string("赶集网"), "http://g/" + std::to_string(no),
+                          std::string("甲"), std::string("乙"), std::string(date)});
   }
   TSiftFilter filter;
   filter.FByDate = true;
@@ -186,8 +214,8 @@ TEST(SiftTest, SetAsideCardsHiddenOnlyWhenAsked) {
   std::vector<TSiftMark> marks;
   std::int32_t no = 0;
   for (const TPanelCard& card : kPanel) {
-    cards.push_back(TCard{++no, Gbk(card.FSite), card.FUrl, Gbk(card.FCompany), Gbk(card.FTitle),
-                          Gbk(card.FDate)});
+    cards.push_back(TCard{++no, std::string(card.FSite), card.FUrl, std::string(card.FCompany),
+                          std::string(card.FTitle), std::string(card.FDate)});
     marks.push_back(TSiftMark{card.FNew, card.FSameAs, no == 2 || no == 6});
   }
   const struct {
@@ -215,10 +243,10 @@ TEST(SiftTest, ChainedCopiesAreOneJob) {
   // 51job's second card of the job has a URL of its own: its copy link
   // points at ChinaHR's card, which points at 51job's first.
   std::vector<TCard> cards = {
-      {1, Gbk("前程无忧"), "http://a/1", Gbk("甲"), Gbk("乙"), "12-01"},
-      {2, Gbk("中华英才"), "http://c/1", Gbk("甲"), Gbk("乙"), "12-01"},
-      {3, Gbk("前程无忧"), "http://a/9", Gbk("甲"), Gbk("乙"), "12-01"},
-      {4, Gbk("前程无忧"), "http://a/4", Gbk("丙"), Gbk("乙"), "12-01"},
+      {1, std::string("前程无忧"), "http://a/1", std::string("甲"), std::string("乙"), "12-01"},
+      {2, std::string("中华英才"), "http://c/1", std::string("甲"), std::string("乙"), "12-01"},
+      {3, std::string("前程无忧"), "http://a/9", std::string("甲"), std::string("乙"), "12-01"},
+      {4, std::string("前程无忧"), "http://a/4", std::string("丙"), std::string("乙"), "12-01"},
   };
   const std::vector<TSiftMark> marks = {{true, 0}, {true, 1}, {true, 2}, {true, 0}};
   TSiftFilter filter;

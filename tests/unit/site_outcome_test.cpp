@@ -8,10 +8,6 @@
 
 #include "CaseName.h"
 #include "search/USiteOutcome.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
 
 namespace {
 
@@ -194,7 +190,7 @@ TEST(SiteOutcomesTest, KeepsEachRunApartInOrder) {
 
 TSiteOutcome Outcome(const char* site, TSiteState state, TPageFailure failure = {}) {
   TSiteOutcome outcome;
-  outcome.FSite = Gbk(site);
+  outcome.FSite = std::string(site);
   outcome.FState = state;
   outcome.FFailure = std::move(failure);
   return outcome;
@@ -218,14 +214,14 @@ TEST(FailureSummaryTest, NamesEachSiteNotReadAndWhy) {
       Outcome(u8"赶集网", TSiteState::NotRead, PageFailure(Answer(200), 0, true)),
   };
   EXPECT_EQ(
-      GbkToUtf8(FailureSummary(outcomes)),
+      FailureSummary(outcomes),
       u8"未能读取：中华英才（服务器错误 503）；58同城（第3页起连接超时）；赶集网（页面无法识别）");
 }
 
 TEST(FailureSummaryTest, SaysWhereACardLimitStoppedASite) {
   TSiteOutcome limited = Outcome(u8"赶集网", TSiteState::CardLimit, PageFailure(Answer(200), 2));
   limited.FFailure.FCardLimit = 2000;
-  EXPECT_EQ(GbkToUtf8(FailureSummary({Outcome(u8"前程无忧", TSiteState::Read), limited})),
+  EXPECT_EQ(FailureSummary({Outcome(u8"前程无忧", TSiteState::Read), limited}),
             u8"未能读取：赶集网（第2页时结果超过2000条）");
 }
 
@@ -255,9 +251,9 @@ TEST(FailureSummaryTest, SaysEachKindPlainly) {
       {Answer(429), u8"服务器应答 429"},
   };
   for (const auto& test : cases) {
-    EXPECT_EQ(GbkToUtf8(FailureReason(PageFailure(test.fetch))), test.reason);
+    EXPECT_EQ(FailureReason(PageFailure(test.fetch)), test.reason);
   }
-  EXPECT_EQ(GbkToUtf8(ContactText(Gbk(u8"前程无忧"))), u8"正在连接前程无忧…");
+  EXPECT_EQ(ContactText(u8"前程无忧"), u8"正在连接前程无忧…");
 }
 
 }  // namespace

@@ -12,9 +12,6 @@
 #include "SearchDoubles.h"
 #include "search/USiteRun.h"
 #include "search/USites.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -73,7 +70,7 @@ void RunMadeUp(TSiteRun& run) {
 const TJobSite kMadeUp = {"MadeUp",
                           "MadeUp",
                           "--made-up",
-                          TFetchMode::Raw,
+                          TFetchMode::Gbk,
                           "",
                           &RunMadeUp,
                           "MadeUp",
@@ -143,7 +140,7 @@ std::map<std::string, std::string> Site(const std::vector<std::size_t>& rowsPerP
 }
 
 std::string Status(int n) {
-  return "status:MadeUp" + Gbk(u8"第") + std::to_string(n) + Gbk(u8"页");
+  return "status:MadeUp" + std::string(u8"第") + std::to_string(n) + u8"页";
 }
 
 TEST(SiteRunTest, HandsOverEachPageAndEndsWithItsOutcome) {

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-
 namespace {
 
 // One cut: the source before, the arguments, and what the cut must give.
@@ -70,10 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCutCase{"ab<c", "b", "", 0, "b", "a<c"},
         // A start marker that overlaps itself: its first occurrence counts.
         TCutCase{"aaa]", "aa", "]", 3, "a", "aa]"},
-        // Markers are bytes: case counts, and a match may start inside a
-        // double-byte character (0xB0 0xA1 0xB0 holds 0xA1 0xB0).
+        // Markers are bytes: case counts; markers of any plane are matched whole.
         TCutCase{"<A>1</a>", "<a>", "</a>", 0, "", "<A>1</a>"},
-        TCutCase{"\xB0\xA1\xB0\xA1x", "\xA1\xB0", "x", 3, "\xA1", "\xB0\xA1\xB0x"},
+        TCutCase{u8"🔥急招😀x", u8"🔥", u8"😀", 3, u8"急招", u8"🔥😀x"},
         // A mode outside 0..3 gives nothing and changes nothing.
         TCutCase{"x<a>1</a>y", "<a>", "</a>", 4, "", "x<a>1</a>y"},
         TCutCase{"x<a>1</a>y", "<a>", "</a>", -1, "", "x<a>1</a>y"}));
@@ -159,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutBackwardTest,
 
 TEST(CutBackwardTest, FindsChineseCaptionAsEndMarker) {
   TStringPlus plus;
-  std::string source = "<a href=1>1</a> <a href=2>" + Gbk(u8"下一页") + "</a>";
-  EXPECT_EQ(plus.CutBackward(source, "", Gbk(u8"下一页"), "<a", TMarkers::kBoth, TSource::kKeep),
-            "<a href=2>" + Gbk(u8"下一页"));
+  std::string source = u8"<a href=1>1</a> <a href=2>下一页</a>";
+  EXPECT_EQ(plus.CutBackward(source, "", u8"下一页", "<a", TMarkers::kBoth, TSource::kKeep),
+            u8"<a href=2>下一页");
 }
 
 struct TBlockCase {
@@ -231,7 +226,7 @@ TEST(StripTagsTest, RemovesTagsLikeRepeatedCuts) {
       {"no tags &nbsp; here\r\n", "no tags &nbsp; here\r\n"},
       {"<<b>>x", ">x"},
       {"a<b>c<d", "ac"},
-      {"<b>" + Gbk(u8"开发") + "</b>", Gbk(u8"开发")},
+      {"<b>" + std::string(u8"开发") + "</b>", u8"开发"},
   };
   TStringPlus plus;
   for (const auto& c : cases) {
@@ -290,10 +285,8 @@ TEST(ContainsTest, MatchesBytesAnywhere) {
     std::string FText, FPart;
     bool FResult;
   } cases[] = {
-      {"<pre>", "<p", true},  {"abc", "abc", true},
-      {"abc", "abcd", false}, {"abc", "B", false},
-      {"", "a", false},       {"abc", "", false},
-      {"", "", false},        {"\xB0\xA1\xB0\xA1", "\xA1\xB0", true},
+      {"<pre>", "<p", true}, {"abc", "abc", true}, {"abc", "abcd", false}, {"abc", "B", false},
+      {"", "a", false},      {"abc", "", false},   {"", "", false},        {u8"开发", u8"发", true},
   };
   TStringPlus plus;
   for (const auto& c : cases) {
@@ -331,11 +324,8 @@ TEST(SplitDelimitedTest, SplitsItems) {
       // A zero byte ends the text.
       {std::string("a-b\0-c", 6), '-', {"a", "b"}},
       {std::string("a-\0", 3), '-', {"a", ""}},
-      // A delimiter byte inside a double-byte character does not split it,
-      // nor does a space byte there turn into "#".
-      {"\x81|b|c", '|', {"\x81|b", "c"}},
-      {"\x81 b", '|', {"\x81 b"}},
-      {Gbk(u8"北京-上海"), '-', {Gbk(u8"北京"), Gbk(u8"上海")}},
+      {u8"开|😀 b|c", '|', {u8"开", u8"😀#b", "c"}},
+      {u8"北京-上海", '-', {u8"北京", u8"上海"}},
   };
   TStringPlus plus;
   for (const auto& c : cases) {
@@ -350,7 +340,7 @@ TEST(SuffixEachTest, InsertsSuffixAfterEveryWord) {
     TWords FWords;
     std::string FSuffix, FResult;
   } cases[] = {
-      {Gbk(u8"广东广州"), {Gbk(u8"广东"), Gbk(u8"广州")}, "</a>", Gbk(u8"广东</a>广州</a>")},
+      {u8"广东广州", {u8"广东", u8"广州"}, "</a>", u8"广东</a>广州</a>"},
       {"ab ab", {"ab"}, "!", "ab! ab!"},
       // Occurrences do not overlap, and the inserted suffix is not scanned.
       {"aaa", {"aa"}, "-", "aa-a"},
@@ -364,13 +354,7 @@ TEST(SuffixEachTest, InsertsSuffixAfterEveryWord) {
       // Nothing after a zero byte is found.
       {std::string("ab\0ab", 5), {"ab"}, "!", std::string("ab!\0ab", 6)},
       {std::string("a\0b", 3), {std::string("a\0b", 3)}, "!", std::string("a\0b", 3)},
-      // Only matches on character boundaries: 0xB0 0xA1 0xB0 0xA1 is two
-      // characters, and 0xA1 0xB0 stands across them.
-      {"\xB0\xA1\xB0\xA1", {"\xA1\xB0"}, "!", "\xB0\xA1\xB0\xA1"},
-      {"\xB0\xA1\xB0\xA1", {"\xB0\xA1"}, "!", "\xB0\xA1!\xB0\xA1!"},
-      {"a\xB0\xA1", {"\xA1"}, "!", "a\xB0\xA1"},
-      // A lead byte at the very end stands alone.
-      {"a\xB0", {"\xB0"}, "!", "a\xB0!"},
+      {u8"啊😀啊😀", {u8"😀"}, "!", u8"啊😀!啊😀!"},
   };
   TStringPlus plus;
   for (const auto& c : cases) {

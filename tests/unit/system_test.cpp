@@ -8,24 +8,26 @@
 
 #include "web/UCodePage.h"
 
-using korvanta::Gbk;
-
 namespace {
+
+korvanta::TGbkBytes Gbk(const std::string& text) {
+  return korvanta::GbkFromUtf8(text, korvanta::TGbkLacking::kQuestionMark);
+}
 
 TEST(EncodeBytesTest, EscapesEveryByte) {
   struct {
-    std::string FText, FEncoded;
+    std::string FBytes, FEncoded;
   } cases[] = {
       {"", ""},
       {"a b", "%61%20%62"},
-      {Gbk(u8"开发"), "%BF%AA%B7%A2"},
-      {Gbk(u8"北京"), "%B1%B1%BE%A9"},
+      {"\xBF\xAA\xB7\xA2", "%BF%AA%B7%A2"},  // 开发 in GBK
+      {"\xB1\xB1\xBE\xA9", "%B1%B1%BE%A9"},  // 北京 in GBK
       {"\t", "%09"},
       {std::string("\0\x01\x0F\x10\xFF", 5), "%00%01%0F%10%FF"},
       {"\xab\xcd\xef", "%AB%CD%EF"},
   };
   TSystem system;
-  for (const auto& c : cases) EXPECT_EQ(system.EncodeBytes(c.FText), c.FEncoded);
+  for (const auto& c : cases) EXPECT_EQ(system.EncodeBytes({c.FBytes}), c.FEncoded);
 }
 
 TEST(EncodeUtf8ParamTest, EncodesUtf8ForQueryValues) {
@@ -33,8 +35,8 @@ TEST(EncodeUtf8ParamTest, EncodesUtf8ForQueryValues) {
     std::string FText, FEncoded;
   } cases[] = {
       {"", ""},
-      {"a+b " + Gbk(u8"开发"), "a%2Bb%20%E5%BC%80%E5%8F%91"},
-      {Gbk(u8"北京"), "%E5%8C%97%E4%BA%AC"},
+      {u8"a+b 开发", "a%2Bb%20%E5%BC%80%E5%8F%91"},
+      {u8"北京", "%E5%8C%97%E4%BA%AC"},
       {"a&b=c/d?e#f", "a&b=c/d?e%23f"},
       {"50%", "50%25"},
       {"*<>", "%2A%3C%3E"},
@@ -44,9 +46,10 @@ TEST(EncodeUtf8ParamTest, EncodesUtf8ForQueryValues) {
        "%01a%09b%1F"},
       {"&=/?:;-_.[]\x7F~!'()", "&=/?:;-_.[]\x7F~!'()"},
       {"http://x.test/a b?k=1", "http://x.test/a%20b?k=1"},
-      // A two-byte UTF-8 form, and the euro sign of code page 936.
-      {Gbk(u8"é"), "%C3%A9"},
-      {"\x80", "%E2%82%AC"},
+      // A two-byte, a three-byte and a four-byte UTF-8 form.
+      {u8"é", "%C3%A9"},
+      {u8"€", "%E2%82%AC"},
+      {u8"😀", "%F0%9F%98%80"},
   };
   TSystem system;
   for (const auto& c : cases) EXPECT_EQ(system.EncodeUtf8Param(c.FText), c.FEncoded) << c.FText;
@@ -55,9 +58,10 @@ TEST(EncodeUtf8ParamTest, EncodesUtf8ForQueryValues) {
 TEST(EncodeUtf8ParamTest, ResultHoldsOnlyPrintableBytesAndUppercaseHex) {
   std::string every;
   for (int byte = 1; byte < 0x80; ++byte) every += static_cast<char>(byte);
-  every += Gbk(u8"中文字符翻页");
+  every += u8"中文字符翻页";
   TSystem system;
-  for (const std::string& encoded : {system.EncodeUtf8Param(every), system.EncodeBytes(every)}) {
+  for (const std::string& encoded :
+       {system.EncodeUtf8Param(every), system.EncodeBytes(Gbk(every))}) {
     for (std::size_t i = 0; i < encoded.size(); ++i) {
       const unsigned char byte = static_cast<unsigned char>(encoded[i]);
       EXPECT_TRUE(byte >= 0x21 && byte <= 0x7F) << "byte " << int(byte) << " at " << i;
@@ -77,16 +81,16 @@ TEST(ShowHintTest, ReachesInstalledPresenter) {
   std::vector<std::string> shown;
   TSystem::SetHintPresenter([&shown](const std::string& text) { shown.push_back(text); });
   TSystem system;
-  system.ShowHint(Gbk(u8"提示文字"));
+  system.ShowHint(u8"提示文字");
   system.ShowHint("");
   TSystem::SetHintPresenter(nullptr);
-  EXPECT_EQ(shown, (std::vector<std::string>{Gbk(u8"提示文字"), ""}));
+  EXPECT_EQ(shown, (std::vector<std::string>{u8"提示文字", ""}));
 }
 
 TEST(ShowHintTest, WritesUtf8ToStandardErrorWithoutPresenter) {
   TSystem::SetHintPresenter(nullptr);
   testing::internal::CaptureStderr();
-  TSystem().ShowHint(Gbk(u8"没有保存"));
+  TSystem().ShowHint(u8"没有保存");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), u8"没有保存\n");
 }
 

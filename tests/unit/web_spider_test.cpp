@@ -22,8 +22,6 @@
 #include "web/UFetchOutcome.h"
 #include "web/UWebSpider.h"
 
-using korvanta::Gbk;
-
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
@@ -223,25 +221,30 @@ TEST_F(WebSpiderTest, FailsABodyBeyondTheLimit) {
   EXPECT_LT(TClock::now() - start, std::chrono::seconds(10));
 }
 
-TEST_F(WebSpiderTest, ConvertsUtf8PagesToGbk) {
+TEST_F(WebSpiderTest, DecodesUtf8PagesIntoText) {
   const struct {
     const char* url;
     std::string text;
   } cases[] = {
       {"http://fetch.test/plain.html", Fixture("plain.html")},
+      // Characters GBK lacks and those beyond U+FFFF are text like any other.
       {"http://fetch.test/lacking.html",
-       "<html><body><p>" + Gbk(u8"北京 开发 ") + "?" + Gbk(u8" 完") + "</p></body></html>\n"},
+       u8"<html><body><p>北京 开发 \u0E01 完</p></body></html>\n"},
+      {"http://fetch.test/emoji.html", u8"<html><body><p>上海 招聘 😀 今日更新</p></body></html>\n"},
       {"http://fetch.test/zero.bin", std::string("a\0b\0\0c\n", 7)},
       {"http://fetch.test/missing", Fixture("not-found.html")},
-      {"http://fetch.test/emoji.html", ""},  // a four-byte form
-      {"http://fetch.test/gbk.html", ""},    // not UTF-8 at all
+      {"http://fetch.test/gbk.html", ""},  // not UTF-8 at all
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.url);
     EXPECT_EQ(FSpider.GetPageUtf8(test.url), test.text);
   }
-  // The raw fetch of the same pages is untouched.
-  EXPECT_EQ(FSpider.GetPage("http://fetch.test/emoji.html", false), Fixture("emoji.html"));
+}
+
+TEST_F(WebSpiderTest, DecodesGbkPagesIntoText) {
+  EXPECT_EQ(FSpider.GetPageGbk("http://fetch.test/gbk.html"),
+            u8"<html><head><meta charset=\"gbk\"></head><body><p>北京 软件开发工程师</p></body>"
+            u8"</html>\n");
 }
 
 TEST_F(WebSpiderTest, KeepsItsConnectionBetweenFetches) {
@@ -382,7 +385,7 @@ TEST_F(WebSpiderTest, KeepsTheOutcomeOfItsLastFetch) {
       {"http://fetch.test/missing", false, false, TFetchKind::Ok, 404},
       {"http://fetch.test/moved", false, false, TFetchKind::Ok, 200},
       {"http://fetch.test/emoji.html", false, false, TFetchKind::Ok, 200},
-      {"http://fetch.test/emoji.html", true, false, TFetchKind::NotUtf8, 200},
+      {"http://fetch.test/emoji.html", true, false, TFetchKind::Ok, 200},
       {"http://fetch.test/gbk.html", true, false, TFetchKind::NotUtf8, 200},
       {"http://fetch.test/never", false, false, TFetchKind::NoAnswer, 0},
       {"http://fetch.test/never", true, false, TFetchKind::NoAnswer, 0},

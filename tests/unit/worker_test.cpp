@@ -30,9 +30,6 @@
 #include "search/USearchHost.h"
 #include "web/UCodePage.h"
 
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
-
 namespace {
 
 auto* const kCurl = ::testing::AddGlobalTestEnvironment(new TCurlEnvironment);
@@ -54,8 +51,8 @@ struct TSearchRun {
 
 TSearchRequest Request51job(const char* cityUtf8, const char* keywordUtf8, int pages) {
   TSearchRequest request;
-  request.FCity = Gbk(cityUtf8);
-  request.FKeyword = Gbk(keywordUtf8);
+  request.FCity = cityUtf8;
+  request.FKeyword = keywordUtf8;
   request.FPages[SiteNo("51job")] = pages;
   return request;
 }
@@ -76,11 +73,16 @@ std::string CityLink(const std::string& areaCode) {
   return "http://search.51job.com/list/" + areaCode + "%252C00,000000,0000,00,9,99,%2B,2,1.html";
 }
 
+// Returns the GBK bytes of a 51job page.
+std::string Gbk(const std::string& page) {
+  return korvanta::GbkFromUtf8(page, korvanta::TGbkLacking::kQuestionMark).FBytes;
+}
+
 // The 51job advanced-search page (GBK) with the given anchors in its city block.
 std::string EntryPage51job(const std::string& anchorsUtf8) {
-  return Gbk(("<html><body><div>热门城市</div><table id=\"typeSearchTbl2\"><tr><td>" + anchorsUtf8 +
-              "</td></tr></table><div class=\"redbott\">版权所有</div></body></html>")
-                 .c_str());
+  return Gbk(u8"<html><body><div>热门城市</div><table id=\"typeSearchTbl2\"><tr><td>" +
+             anchorsUtf8 +
+             u8"</td></tr></table><div class=\"redbott\">版权所有</div></body></html>");
 }
 
 struct TRow {
@@ -100,7 +102,7 @@ std::string ResultPage51job(const std::vector<TRow>& rows, const std::string& ne
   html += nextUrl.empty() ? "<img src=\"/im/pageroff.gif\">"
                           : "<a href=\"" + nextUrl + "\"><img src=\"/im/pageron.gif\"></a>";
   html += "</div></body></html>";
-  return Gbk(html.c_str());
+  return Gbk(html);
 }
 
 std::vector<TRow> Rows(const std::string& prefix, int count) {
@@ -124,7 +126,7 @@ std::vector<std::string> Summary(const std::vector<TEvent>& events) {
   std::vector<std::string> lines;
   for (const TEvent& event : events) {
     if (event.FKind == "progress") {
-      lines.push_back("P:" + GbkToUtf8(event.FText));
+      lines.push_back("P:" + event.FText);
     } else {
       std::string line = "R:";
       for (std::int32_t no : CardNumbers(event)) line += std::to_string(no) + ",";
@@ -147,27 +149,27 @@ TEST(CardHtmlTest, MatchesTheTemplateByteForByte) {
   TJobSearch(host, run.Factory()).Execute();
 
   ASSERT_EQ(host.FEvents.size(), 3u);
-  const std::string expected =
-      Gbk(u8"<div id=\"ctP_42\" class=\"contentPanel\">"
-          u8"<span id=\"span1_42\" style=\"display:none\">"
-          u8"http://jobs.51job.com/guangzhou/1.html?s=0&t=1</span>"
-          u8"<a id=\"a1_42\" aria-label=\"快速查看：Java开发工程师 — 广州云帆科技有限公司\" "
-          u8"href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
-          u8"'quickview');\">快速查看</a>&nbsp;"
-          u8"<a id=\"a2_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
-          u8"'explore');\" >浏览器查看</a>&nbsp;"
-          u8"<a id=\"a3_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
-          u8"'save');\" >保存</a><br/>"
-          u8"<span id=\"span2_42\">来源网站：前程无忧 公司名称：广州云帆科技有限公司</span><br/>"
-          u8"<span id=\"span3_42\">职位名称：Java开发工程师 发布日期：12-15</span></div>");
+  const std::string expected = std::string(
+      u8"<div id=\"ctP_42\" class=\"contentPanel\">"
+      u8"<span id=\"span1_42\" style=\"display:none\">"
+      u8"http://jobs.51job.com/guangzhou/1.html?s=0&t=1</span>"
+      u8"<a id=\"a1_42\" aria-label=\"快速查看：Java开发工程师 — 广州云帆科技有限公司\" "
+      u8"href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+      u8"'quickview');\">快速查看</a>&nbsp;"
+      u8"<a id=\"a2_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+      u8"'explore');\" >浏览器查看</a>&nbsp;"
+      u8"<a id=\"a3_42\" href=\"javascript:void(null)\" onclick=\"sendCommand2(42, "
+      u8"'save');\" >保存</a><br/>"
+      u8"<span id=\"span2_42\">来源网站：前程无忧 公司名称：广州云帆科技有限公司</span><br/>"
+      u8"<span id=\"span3_42\">职位名称：Java开发工程师 发布日期：12-15</span></div>");
   EXPECT_EQ(host.FEvents[1].FText, expected);
   ASSERT_EQ(host.FEvents[1].FCards.size(), 1u);
   const TCard& card = host.FEvents[1].FCards[0];
   EXPECT_EQ(card.FNo, 42);
-  EXPECT_EQ(card.FSite, Gbk(u8"前程无忧"));
+  EXPECT_EQ(card.FSite, u8"前程无忧");
   EXPECT_EQ(card.FUrl, "http://jobs.51job.com/guangzhou/1.html?s=0&t=1");
-  EXPECT_EQ(card.FCompany, Gbk(u8"广州云帆科技有限公司"));
-  EXPECT_EQ(card.FTitle, Gbk(u8"Java开发工程师"));
+  EXPECT_EQ(card.FCompany, u8"广州云帆科技有限公司");
+  EXPECT_EQ(card.FTitle, u8"Java开发工程师");
   EXPECT_EQ(card.FDate, "12-15");
 }
 
@@ -180,20 +182,20 @@ TEST(CardHtmlTest, EscapesAnglesInFetchedValuesOnly) {
       {"S", "http://x/?a=<b>", "C", "T", "D",
        "style=\"display:none\">http://x/?a=&lt;b&gt;</span>"},
       {"S", "U", "<script>x</script>", "T", "D", "&lt;script&gt;x&lt;/script&gt;</span>"},
-      {"S", "U", "C", "a<b", "D", "a&lt;b " + Gbk(u8"发布日期：")},
+      {"S", "U", "C", "a<b", "D", u8"a&lt;b 发布日期："},
       {"S", "U", "C", "T", "<i>1</i>", "&lt;i&gt;1&lt;/i&gt;</span></div>"},
       {"S", "http://x/?a=1&amp;b=2", "R&amp;D", "T", "D", "http://x/?a=1&amp;b=2</span>"},
       {"S", "U", "R&amp;D &nbsp;", "T", "D", "R&amp;D &nbsp;</span>"},
-      {"<S>", "U", "C", "T", "D", Gbk(u8"来源网站：") + "<S> "},
+      {"<S>", "U", "C", "T", "D", std::string(u8"来源网站：") + "<S> "},
   };
   for (const TCase& c : cases) {
     const std::string card = CardHtml({0, c.FSite, c.FUrl, c.FCompany, c.FTitle, c.FDate});
-    EXPECT_NE(card.find(c.FExpectedPiece), std::string::npos) << GbkToUtf8(card);
+    EXPECT_NE(card.find(c.FExpectedPiece), std::string::npos) << card;
   }
   // Values holding a "%d" or a zero byte are inserted as they are.
   const std::string odd = CardHtml({0, "S", std::string("a\0b", 3), "%d%s", "T", "D"});
   EXPECT_NE(odd.find(std::string(">a\0b</span>", 11)), std::string::npos);
-  EXPECT_NE(odd.find(Gbk(u8"公司名称：") + "%d%s</span>"), std::string::npos);
+  EXPECT_NE(odd.find(std::string(u8"公司名称：") + "%d%s</span>"), std::string::npos);
 }
 
 TEST(WorkerTest, CountsOfZeroOrLessHandOverOnlyClose) {
@@ -560,7 +562,7 @@ TEST(SideBySideTest, HostFailureAtASiteRunsStartEndsTheSearch) {
     SCOPED_TRACE(order == TJobSearch::TSiteOrder::kSideBySide);
     auto shared = TwoSites(2);
     TRecordingHost host(TwoSitesRequest(2));
-    host.FFailOnStart = Gbk(u8"58同城");
+    host.FFailOnStart = u8"58同城";
     EXPECT_THROW(TJobSearch(host, shared->Factory(), order).Execute(), std::runtime_error);
     EXPECT_EQ(Summary(host.FEvents), (std::vector<std::string>{"P:前程无忧第1页", "R:8,9,10,",
                                                                "P:前程无忧第2页", "R:11,12,"}));
@@ -595,8 +597,8 @@ TEST(Search51jobTest, CityLookup) {
       {"first match decides even without a code",
        EntryPage51job("<a href=\"/news.html\">广州新闻</a>" + gz), u8"广州", ""},
       {"city not listed", EntryPage51job(gz), u8"拉萨", ""},
-      {"city block without its end marker",
-       Gbk(("<table id=\"typeSearchTbl2\">" + gz + "</table>").c_str()), u8"广州", ""},
+      {"city block without its end marker", Gbk("<table id=\"typeSearchTbl2\">" + gz + "</table>"),
+       u8"广州", ""},
       {"entry page missing", "", u8"广州", ""},
   };
   for (const TCase& c : cases) {
@@ -674,7 +676,7 @@ TEST(Search51jobTest, RowWithoutCellsStillMakesACard) {
   const TCard& card = host.FEvents[1].FCards[0];
   EXPECT_EQ(card.FUrl, "");
   EXPECT_EQ(card.FTitle, "");
-  EXPECT_EQ(card.FCompany, Gbk(u8"某公司"));
+  EXPECT_EQ(card.FCompany, u8"某公司");
   EXPECT_EQ(card.FDate, "");
 }
 
@@ -756,7 +758,7 @@ TEST(StartTest, TellsAFailureToTheHost) {
   search.reset();  // joins the search's thread
   const std::string written = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(told);
-  EXPECT_EQ(host->FFailure, Gbk(u8"搜索出错，已中止：no request"));
+  EXPECT_EQ(host->FFailure, u8"搜索出错，已中止：no request");
   EXPECT_EQ(written, "");
   EXPECT_EQ(host->FCalls, 0);
 }

@@ -390,7 +390,7 @@ bool MakeKeptSearchScreenshot(const QString& outputDir) {
   // notice opens it.
   form = OpenWindowWithStore(sites, data.Path());
   if (!form) return Fail("the window did not open again");
-  form->MySearches->Start(G(u8"北京 · java"));
+  form->MySearches->Start(u8"北京 · java");
   if (!QTest::qWaitFor(
           [&] { return form->StatusLine->text().startsWith(QString::fromUtf8(u8"搜索完成")); },
           kSearchMs))

@@ -6,10 +6,8 @@
 #include "KorvantaSettings.h"
 #include "text/UIntText.h"
 #include "text/UStringPlus.h"
-#include "web/UCodePage.h"
 #include "web/UWebSpider.h"
 
-using korvanta::Gbk;
 using korvanta::StrToInt32;
 
 std::string NoticeUrl() {
@@ -28,8 +26,7 @@ std::string FetchNoticePage(TwebSpider& spider) {
 }
 
 const std::string& DefaultFooterText() {
-  static const std::string text =
-      Gbk(u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!");
+  static const std::string text = u8"本页面由找工作、跳槽的最佳小帮手 - Korvanta生成,欢迎多多宣传!";
   return text;
 }
 

@@ -11,7 +11,7 @@
 
 class TwebSpider;
 
-// What the notice page asks of the window. All texts are GBK.
+// What the notice page asks of the window.
 struct TNoticeInfo {
   std::string FMessage;  // shown in a message box when not empty
   bool FForce = false;   // true: show the upgrade page instead of the search page
@@ -31,14 +31,14 @@ std::string NoticeUrl();
 // a notice host that never answers holds its fetch for seconds only.
 TFetchLimits NoticeLimits();
 
-// Returns the notice page converted to GBK, or an empty text when it cannot
+// Returns the text of the notice page, or an empty text when it cannot
 // be had. spider is made with NoticeLimits().
 std::string FetchNoticePage(TwebSpider& spider);
 
 // Returns the footer text used when the notice page gives none.
 const std::string& DefaultFooterText();
 
-// Reads the entries of noticeText (the fetched page, converted to GBK). Each
+// Reads the entries of noticeText (the text of the fetched page). Each
 // entry is the text between its markers, matched byte for byte; an entry that
 // is absent or empty is skipped. A redirect entry is "HEIGHT-ADDRESS" split at
 // "-" (so an address holding "-" ends before it); one whose height is not an

@@ -5,10 +5,7 @@
 #include "search/USiteOutcome.h"
 #include "search/USites.h"
 #include "text/UStringPlus.h"
-#include "web/UCodePage.h"
 #include "web/UWebSpider.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -30,8 +27,7 @@ std::optional<TQuickViewPage> QuickViewDetail(TwebSpider& spider, const std::str
   const TJobSite* site = FindSite(siteName);
   if (site == nullptr) return std::nullopt;
 
-  std::string page = site->FFetchMode == TFetchMode::Raw ? spider.GetPage(jobUrl, false)
-                                                         : spider.GetPageUtf8(jobUrl);
+  std::string page = FetchSitePage(*site, spider, jobUrl);
   TStringPlus cutter;
   const std::string block =
       cutter.CutBlock(page, site->FDetailMarker, "<div", "</div>", TSource::kRemoveSpan);
@@ -47,15 +43,15 @@ std::optional<TQuickViewPage> QuickViewDetail(TwebSpider& spider, const std::str
 }
 
 std::string QuickViewLoadingText() {
-  return Gbk(u8"正在读取…");
+  return u8"正在读取…";
 }
 
 std::string QuickViewStoppedText() {
-  return Gbk(u8"已停止读取。");
+  return u8"已停止读取。";
 }
 
 std::string QuickViewFailureText(const std::string& reason) {
-  return Gbk(u8"未能读取职位页面（") + reason + Gbk(u8"）");
+  return std::string(u8"未能读取职位页面（") + reason + u8"）";
 }
 
 std::string JobPageFailureReason(const TFetchOutcome& fetch) {

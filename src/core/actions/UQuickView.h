@@ -34,15 +34,15 @@ struct TQuickViewPage {
 std::optional<TQuickViewPage> QuickViewDetail(TwebSpider& spider, const std::string& jobUrl,
                                               const std::string& siteName);
 
-// Returns what the panel says (GBK) while the job page is being read.
+// Returns what the panel says while the job page is being read.
 std::string QuickViewLoadingText();
 
-// Returns what the panel says (GBK) once the read of the job page has been
+// Returns what the panel says once the read of the job page has been
 // stopped before it ended (关闭, another quick view, a new search).
 std::string QuickViewStoppedText();
 
-// Returns what the panel says (GBK) when the job page gave no description,
-// with reason (GBK): "未能读取职位页面（" + reason + "）".
+// Returns what the panel says when the job page gave no description,
+// with reason: "未能读取职位页面（" + reason + "）".
 std::string QuickViewFailureText(const std::string& reason);
 
 // Returns why the fetch of a job page that gave no description failed, as
@@ -50,7 +50,7 @@ std::string QuickViewFailureText(const std::string& reason);
 // and "页面无法识别" for a page that came whole without the detail block.
 std::string JobPageFailureReason(const TFetchOutcome& fetch);
 
-// Returns text without its space bytes (0x20); TAB, CR, LF and the GBK
+// Returns text without its space bytes (0x20); TAB, CR, LF and the
 // full-width space stay. This is what the window's quick-view panel does to
 // the description it shows.
 std::string RemoveSpaces(const std::string& text);

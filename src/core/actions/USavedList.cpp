@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "pages/UHtmlText.h"
-#include "web/UCodePage.h"
 
 namespace korvanta {
 
 namespace {
 
 // Returns text with each line end (CR LF, lone CR, lone LF) replaced by lineEnd.
-// GBK trail bytes are 0x40 and above, so a CR or LF byte is always a line end.
 std::string WithLineEnds(const std::string& text, const char* lineEnd) {
   std::string result;
   result.reserve(text.size() + text.size() / 16);
@@ -32,12 +30,12 @@ std::string WithLineEnds(const std::string& text, const char* lineEnd) {
 
 std::string SaveBlock(const TCard& card) {
   static const std::string rule = std::string(20, '-') + "\r\n";
-  static const std::string source = Gbk(u8"来源网站：");
-  static const std::string company = Gbk(u8" 公司名称：");
-  static const std::string title = Gbk(u8"职位名称：");
-  static const std::string date = Gbk(u8" 发布日期：");
+  static const std::string source = u8"来源网站：";
+  static const std::string company = u8" 公司名称：";
+  static const std::string title = u8"职位名称：";
+  static const std::string date = u8" 发布日期：";
   static const std::string prompt =
-      Gbk(u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由") + "\r\n";
+      std::string(u8"下面（不要超过下面的横线）可以输入保存的理由或者推荐给朋友的理由") + "\r\n";
   // The link goes where the site's own link went.
   const std::string address = LinkAddress(card.FUrl);
   const std::string url = EscapeHtml(address);

@@ -1,5 +1,5 @@
 // The saved list on the third tab: the block a save appends, the line ends of
-// its text box, and the check that comes before an export. Texts are GBK.
+// its text box, and the check that comes before an export.
 //
 // The list is a text of CR LF lines. A Qt text box holds a single LF per line
 // end, so the window converts at the edge: ToCrLf on what it reads from the

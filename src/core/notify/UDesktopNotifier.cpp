@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "web/UCodePage.h"
-
 namespace {
 
 constexpr const char* kService = "org.freedesktop.Notifications";
@@ -180,20 +178,17 @@ std::uint32_t TDesktopNotifier::Send(const TDesktopNotice& notice, std::string& 
     return 0;
   }
   if (!ReadCapabilities(error)) return 0;
-  const std::string summary = korvanta::GbkToUtf8(notice.FSummary);
-  const std::string plainBody = korvanta::GbkToUtf8(notice.FBody);
   // A service without body markup shows the body as it comes.
-  const std::string body = FBodyMarkup ? EscapeNoticeMarkup(plainBody) : plainBody;
-  const std::string label = korvanta::GbkToUtf8(notice.FActionLabel);
+  const std::string body = FBodyMarkup ? EscapeNoticeMarkup(notice.FBody) : notice.FBody;
 
   sd_bus_error callError = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
   // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout);
   // 0: shown until the user clicks or closes it.
-  int result = sd_bus_call_method(FBus, kService, kPath, kInterface, "Notify", &callError, &reply,
-                                  "susssasa{sv}i", kAppName, 0u, kDesktopEntry, summary.c_str(),
-                                  body.c_str(), 2, kDefaultAction, label.c_str(), 1,
-                                  "desktop-entry", "s", kDesktopEntry, 0);
+  int result = sd_bus_call_method(
+      FBus, kService, kPath, kInterface, "Notify", &callError, &reply, "susssasa{sv}i", kAppName,
+      0u, kDesktopEntry, notice.FSummary.c_str(), body.c_str(), 2, kDefaultAction,
+      notice.FActionLabel.c_str(), 1, "desktop-entry", "s", kDesktopEntry, 0);
   if (result < 0) {
     error = CallFailure(callError, result);
     FUnanswered = result == -ETIMEDOUT;

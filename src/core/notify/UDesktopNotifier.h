@@ -1,6 +1,6 @@
 // Desktop notifications: freedesktop notifications (org.freedesktop.Notifications)
 // sent over the session D-Bus through sd-bus, and the user's answer to them.
-// Texts are given as the program holds them (GBK) and always reach the
+// Texts are given as the program holds them and always reach the
 // notification service as plain text: where the service reads markup in the
 // body, the body is escaped so that a job site's text never becomes a link,
 // an image or formatting.
@@ -15,7 +15,7 @@
 struct sd_bus;
 struct sd_bus_slot;
 
-// One notification as the user is to read it. All texts are GBK.
+// One notification as the user is to read it.
 struct TDesktopNotice {
   std::string FSummary;      // the first line, e.g. the kept search and its count
   std::string FBody;         // plain text, lines separated by "\n"

@@ -6,14 +6,12 @@
 
 #include "pages/UHtmlText.h"
 #include "pages/UPageNames.h"
-#include "web/UCodePage.h"
 
 using korvanta::EscapeAngles;
-using korvanta::Gbk;
 
 namespace {
 
-// Returns the card template (GBK) cut at its seventeen placeholders ("%d"
+// Returns the card template cut at its seventeen placeholders ("%d"
 // and "%s", its only "%" signs): the eighteen literal pieces around them.
 const std::vector<std::string>& CardPieces() {
   static const std::vector<std::string> kPieces = [] {
@@ -26,17 +24,17 @@ const std::vector<std::string>& CardPieces() {
              std::string("<span id=\"") + kCardUrlPrefix + "%d\" style=\"display:none\">%s</span>",
              // The quick view's link names its job for a screen reader.
              std::string("<a id=\"") + kQuickViewLinkPrefix + "%d\" aria-label=\"" +
-                 Gbk(u8"快速查看：%s — %s") + "\" href=\"javascript:void(null)\" " +
-                 "onclick=\"sendCommand2(%d, '" + kQuickViewCommand + "');\">" + Gbk(u8"快速查看") +
+                 std::string(u8"快速查看：%s — %s") + "\" href=\"javascript:void(null)\" " +
+                 "onclick=\"sendCommand2(%d, '" + kQuickViewCommand + "');\">" + u8"快速查看" +
                  "</a>&nbsp;",
              std::string("<a id=\"") + kExploreLinkPrefix + link + kExploreCommand + "');\" >" +
-                 Gbk(u8"浏览器查看") + "</a>&nbsp;",
+                 std::string(u8"浏览器查看") + "</a>&nbsp;",
              std::string("<a id=\"") + kSaveLinkPrefix + link + kSaveCommand + "');\" >" +
-                 Gbk(u8"保存") + "</a><br/>",
+                 std::string(u8"保存") + "</a><br/>",
              std::string("<span id=\"") + kCardSourcePrefix + "%d\">" +
-                 Gbk(u8"来源网站：%s 公司名称：%s") + "</span><br/>",
+                 std::string(u8"来源网站：%s 公司名称：%s") + "</span><br/>",
              std::string("<span id=\"") + kCardTitlePrefix + "%d\">" +
-                 Gbk(u8"职位名称：%s 发布日期：%s") + "</span>",
+                 std::string(u8"职位名称：%s 发布日期：%s") + "</span>",
              std::string("</div>"),
          }) {
       pattern += element;

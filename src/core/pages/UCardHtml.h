@@ -13,7 +13,7 @@
 inline constexpr std::size_t kCardGroupLimit = 40;
 inline constexpr int kCardHeightGuess = 64;
 
-// Returns the result card (GBK HTML) of card, numbered card.FNo; "<" and ">"
+// Returns the result card (HTML) of card, numbered card.FNo; "<" and ">"
 // in the four fetched values (URL, company, title, date) become "&lt;" and
 // "&gt;", the site name goes in as it is.
 std::string CardHtml(const TCard& card);

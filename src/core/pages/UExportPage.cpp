@@ -25,8 +25,9 @@ TExportFrame BuildExportFrame() {
 
 }  // namespace
 
-std::string ExportPageHtml(const std::string& footerText, const std::string& savedList) {
+korvanta::TGbkBytes ExportPageHtml(const std::string& footerText, const std::string& savedList) {
   static const TExportFrame frame = BuildExportFrame();
-  return frame.FBeforeFooter + korvanta::FooterHtml(footerText) + frame.FBetween + savedList +
-         frame.FAfterList;
+  return korvanta::GbkFromUtf8(frame.FBeforeFooter + korvanta::FooterHtml(footerText) +
+                                   frame.FBetween + savedList + frame.FAfterList,
+                               korvanta::TGbkLacking::kNumericReference);
 }

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "web/UCodePage.h"
-
 namespace korvanta {
 
 namespace {
@@ -38,7 +36,7 @@ const GumboNode* At(const GumboVector& nodes, unsigned int i) {
 }
 
 // Returns text with each byte that replace names written as its reference.
-// A GBK trail byte is 0x40 or above, so none of these ASCII bytes can be one.
+// No byte of a longer UTF-8 character is ASCII, so none of these can be one.
 template <typename TReplace>
 std::string Replaced(const std::string& text, TReplace replace) {
   std::string result;
@@ -144,15 +142,15 @@ bool IsWebUrl(const std::string& url) {
 
 std::string LinkAddress(const std::string& url) {
   const std::string quoted = Replaced(url, [](char c) { return c == '"' ? "&quot;" : nullptr; });
-  const TFragment fragment(GbkToUtf8("<a href=\"" + quoted + "\"></a>"));
+  const TFragment fragment("<a href=\"" + quoted + "\"></a>");
   const GumboNode* link = At(fragment.Nodes(), 0);
   const GumboAttribute* href = gumbo_get_attribute(&link->v.element.attributes, "href");
-  return Utf8ToGbk(href->value);
+  return href->value;
 }
 
 std::string ShownCardText(const std::string& cardHtml) {
   // Without a "<" the fragment is text alone; a "<" would start a tag.
-  const TFragment fragment(GbkToUtf8(EscapeAngles(cardHtml)));
+  const TFragment fragment(EscapeAngles(cardHtml));
   std::string shown;
   const GumboVector& nodes = fragment.Nodes();
   for (unsigned int i = 0; i < nodes.length; ++i) {
@@ -169,11 +167,11 @@ std::string ShownCardText(const std::string& cardHtml) {
     serialised += Escaped(shown.substr(pos, found - pos), false) + "&nbsp;";
   }
   serialised += Escaped(shown.substr(pos), false);
-  return Utf8ToGbk(serialised);
+  return serialised;
 }
 
 bool IsSimpleMarkup(const std::string& html) {
-  const TFragment fragment(GbkToUtf8(html));
+  const TFragment fragment(html);
   return !fragment.HasErrors() && NodesAllowed(fragment.Nodes());
 }
 

@@ -1,7 +1,7 @@
 // Text from outside written into the program's HTML: escaping for a place in
 // a page, the text a browser shows for a piece of a card, and the check that
 // decides whether outside markup may go into an exported page as it is.
-// Texts are GBK; the parsing is done by gumbo, an HTML5 parser, so that
+// The parsing is done by gumbo, an HTML5 parser, so that
 // character references and tags are read the way a browser reads them.
 #pragma once
 
@@ -31,10 +31,10 @@ bool IsWebUrl(const std::string& url);
 // Returns the content a browser serialises (innerHTML) for an element whose
 // content is cardHtml, a text without tags as a card holds it: character
 // references are read, then "&", "<", ">" and the no-break space are written
-// as references again. A character GBK lacks becomes "?".
+// as references again.
 std::string ShownCardText(const std::string& cardHtml);
 
-// Returns true when html (a fragment, GBK) holds nothing but text and the
+// Returns true when html (a fragment) holds nothing but text and the
 // elements a, b, i, u, em, strong, br, p, span and font, written without a
 // parse error; a link's href must be a web address (IsWebUrl), and no
 // attribute other than title, a's href and target and font's color, face

@@ -7,9 +7,6 @@
 #include "pages/UPagePieces.h"
 #include "pages/UPageTemplates.h"
 #include "search/USites.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -29,9 +26,9 @@ std::string SiteRows() {
   for (const TJobSite& site : Sites()) {
     rows += Spaces(20) + "<tr><td class=\"tdleft\"><input id=\"" + kSiteCheckPrefix + site.FId +
             "\" type=\"checkbox\" aria-label=\"" + site.FSiteName + "\" />&nbsp;" + site.FSiteName +
-            "&nbsp;" + Gbk(u8"页数：") + "</td><td class=\"tdmiddle\"><input id=\"" +
-            kSiteCountPrefix + site.FId + "\" type=\"text\" aria-label=\"" + site.FSiteName +
-            Gbk(u8"页数") + "\" style=\"width:90%\" value=\"1\"" + (row++ < 2 ? "/>" : " />") +
+            "&nbsp;" + u8"页数：" + "</td><td class=\"tdmiddle\"><input id=\"" + kSiteCountPrefix +
+            site.FId + "\" type=\"text\" aria-label=\"" + site.FSiteName + std::string(u8"页数") +
+            "\" style=\"width:90%\" value=\"1\"" + (row++ < 2 ? "/>" : " />") +
             "</td><td>&nbsp;</td>" + Spaces(20) + "</tr>";
   }
   return rows;
@@ -41,8 +38,8 @@ std::string BuildSearchPage() {
   const TPagePieces& p = PagePieces();
   return Join({
       p.FSearchPageStart,
-      Spaces(4) + Gbk(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
-                      u8"请等待，正在处理中。。。</div-->"),
+      Spaces(4) + std::string(u8"<!--div id=\"waitTip\" class=\"leftTop\" style=\"display:none;\">"
+                              u8"请等待，正在处理中。。。</div-->"),
       Tabs(1) + Spaces(3) + "<!--div style=\"height:50;\"></div-->",
       p.FLayoutTableStart,
       p.FLayoutRowStart,
@@ -51,35 +48,37 @@ std::string BuildSearchPage() {
       Spaces(16) + "<table id=\"sheZhiTbl\" cellpadding=\"2px\" cellspacing=\"1px\" "
                    "style=\"width:80%;background-color:#AAAAAA;\">",
       Spaces(20) + "<tr>",
-      Spaces(24) + Gbk(u8"<td class=\"tdleft\">城市名称：</td>"),
+      Spaces(24) + u8"<td class=\"tdleft\">城市名称：</td>",
       Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kCityInput + "\" type=\"text\" " +
-          Gbk(u8"aria-label=\"城市名称\"") + " style=\"width:90%\" /></td>",
-      Spaces(24) + Gbk(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
-                       u8"onclick=\"quick('北京');\" >北京</a>"),
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('上海');\">上海</a>"),
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('广州');\">广州</a>"),
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('深圳');\">深圳</a></td>"),
+          std::string(u8"aria-label=\"城市名称\"") + " style=\"width:90%\" /></td>",
+      Spaces(24) + std::string(u8"<td align=\"left\">热门城市：<a href=\"javascript:void(null)\" "
+                               u8"onclick=\"quick('北京');\" >北京</a>"),
+      u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('上海');\">上海</a>",
+      u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('广州');\">广州</a>",
+      u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quick('深圳');\">深圳</a></td>",
       Spaces(20) + "</tr>",
       Spaces(20) + "<tr>",
-      Spaces(24) + Gbk(u8"<td class=\"tdleft\">职位关键字：</td>"),
+      Spaces(24) + u8"<td class=\"tdleft\">职位关键字：</td>",
       Spaces(24) + "<td class=\"tdmiddle\"><input id=\"" + kKeywordInput + "\" type=\"text\" " +
-          Gbk(u8"aria-label=\"职位关键字\"") + " style=\"width:90%\" /></td>",
-      Spaces(24) + Gbk(u8"<td align=\"left\">热门职位关键字：<a href=\"javascript:void(null)\" "
-                       u8"onclick=\"quickZhiWei('销售');\" >销售</a>"),
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('会计');\">会计</a>"),
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('行政');\">行政</a>"),
+          std::string(u8"aria-label=\"职位关键字\"") + " style=\"width:90%\" /></td>",
+      Spaces(24) +
+          std::string(u8"<td align=\"left\">热门职位关键字：<a href=\"javascript:void(null)\" "
+                      u8"onclick=\"quickZhiWei('销售');\" >销售</a>"),
+      u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('会计');\">会计</a>",
+      u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('行政');\">行政</a>",
       "&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('java');\">java</a>",
       "&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('php');\">php</a>",
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('采购');\">采购</a>"),
-      Gbk(u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">咨询</a>"
+      u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('采购');\">采购</a>",
+      std::string(
+          u8"&nbsp;<a href=\"javascript:void(null)\" onclick=\"quickZhiWei('咨询');\">咨询</a>"
           u8"</td>"),
       Spaces(20) + "</tr>",
       SiteRows(),
       Spaces(20) + "<tr><td align=\"center\" colspan=\"3\"><a href=\"javascript:void(null)\" " +
-          "onclick=\"sendCommand('" + kSearchCommand + "');\">" + Gbk(u8"开始搜索") + "</a>",
+          "onclick=\"sendCommand('" + kSearchCommand + "');\">" + u8"开始搜索" + "</a>",
       "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"javascript:void(null)\" "
       "onclick=\"sendCommand('" +
-          std::string(kHelpCommand) + "');\">" + Gbk(u8"系统说明") + "</a></tr>",
+          std::string(kHelpCommand) + "');\">" + u8"系统说明" + "</a></tr>",
       Spaces(16) + "</table>",
       // The result panel, hidden until the first search, with a sample card 1
       // in the form the search worker gives its cards.
@@ -89,16 +88,16 @@ std::string BuildSearchPage() {
       Spaces(24) + "<span id=\"" + kCardUrlPrefix + "1\" style=\"display:none\">" +
           "http://jobs.example.com/</span>",
       Spaces(24) + "<a id=\"" + kQuickViewLinkPrefix + "1\" href=\"javascript:void(null)\" " +
-          "onclick=\"sendCommand2(1, '" + kQuickViewCommand + "');\">" + Gbk(u8"快速查看") +
+          "onclick=\"sendCommand2(1, '" + kQuickViewCommand + "');\">" + u8"快速查看" +
           "</a>&nbsp;",
       Tabs(6) + Spaces(13) + "<a id=\"" + kExploreLinkPrefix +
           "1\" href=\"javascript:void(null)\" " + "onclick=\"sendCommand2(1, '" + kExploreCommand +
-          "');\" >" + Gbk(u8"浏览器查看") + "</a>&nbsp;",
+          "');\" >" + u8"浏览器查看" + "</a>&nbsp;",
       Spaces(24) + "<a id=\"" + kSaveLinkPrefix + "1\" href=\"javascript:void(null)\" " +
-          "onclick=\"sendCommand2(1, '" + kSaveCommand + "');\" >" + Gbk(u8"保存") + "</a><br/>",
+          "onclick=\"sendCommand2(1, '" + kSaveCommand + "');\" >" + u8"保存" + "</a><br/>",
       Spaces(24) + "<span id=\"" + kCardSourcePrefix + "1\">" +
-          Gbk(u8"来源网站：XXXX 公司名称：XXXX") + "</span><br/><span id=\"" + kCardTitlePrefix +
-          "1\">" + Gbk(u8"职位名称：XXXX 发布日期：XXXX") + "</span>",
+          std::string(u8"来源网站：XXXX 公司名称：XXXX") + "</span><br/><span id=\"" +
+          kCardTitlePrefix + "1\">" + u8"职位名称：XXXX 发布日期：XXXX" + "</span>",
       p.FCardEnd,
       p.FPanelEnd,
       Spaces(9) + Tabs(3) + Spaces(1) + "<input type=\"hidden\" id=\"" + kCardIndex +
@@ -158,7 +157,7 @@ std::string BuildUpgradePage() {
       p.FScriptEnd,
       p.FHeadEnd,
       "<body style=\"background-color:#FFFFFF;font-size:20px;\" oncontextmenu=\"return false\">",
-      Gbk(u8"<b>系统提示：请升级。</b>"),
+      u8"<b>系统提示：请升级。</b>",
       p.FHtmlEnd,
   });
 }

@@ -6,7 +6,7 @@
 
 class TPageTemplates {
  public:
-  // Returns the search page (GBK, one line, no CR or LF).
+  // Returns the search page (one line, no CR or LF).
   std::string SearchPageHtml() const;
 
   // Returns the upgrade page shown when the notice page demands an upgrade.

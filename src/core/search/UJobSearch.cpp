@@ -6,10 +6,6 @@
 #include <utility>
 
 #include "search/USiteRun.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -55,7 +51,7 @@ std::shared_ptr<TJobSearch> TJobSearch::Start(std::shared_ptr<TSearchHost> host,
         // The host may be the failure itself (its window has gone); then it
         // fails again, quietly.
         try {
-          self->FHost.ShowFailure(Gbk(u8"搜索出错，已中止：") + Utf8ToGbk(what));
+          self->FHost.ShowFailure(std::string(u8"搜索出错，已中止：") + what);
         } catch (...) {
         }
       }

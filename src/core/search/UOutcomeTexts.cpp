@@ -124,7 +124,8 @@ TWordValues FailureValues(const TPageFailure& failure) {
   const std::string pageNo = std::to_string(failure.FPageNo);
   return {{"page", FilledIn(PageWords(failure.FPage), {{"page_no", pageNo}})},
           {"page_no", pageNo},
-          {"address", korvanta::GbkToUtf8(fetch.FAddress)},
+          // A site's address goes out in GBK (FetchSitePage).
+          {"address", korvanta::Utf8FromGbk({fetch.FAddress})},
           {"status", std::to_string(fetch.FHttpStatus)},
           {"seconds", std::to_string(fetch.FLimitSeconds)},
           {"limit", std::to_string(failure.FCardLimit)}};

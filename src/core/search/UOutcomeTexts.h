@@ -1,7 +1,7 @@
 // The words every front end tells how a search fared with, in one table per
 // kind of outcome: the Chinese of the window's status line and quick view
 // beside the English of korvanta-cli's standard error and of the jobs store's
-// record of a search. The words are UTF-8; a "{name}" in them stands for a
+// record of a search. A "{name}" in them stands for a
 // value that FilledIn puts there. The front ends choose the row and fill it
 // in; they keep no words of their own.
 #pragma once
@@ -45,7 +45,7 @@ TFailureCause CauseOf(const TPageFailure& failure);
 // The values of a text's "{name}"s.
 using TWordValues = std::vector<std::pair<const char*, std::string>>;
 
-// Returns the values the words of failure take (UTF-8).
+// Returns the values the words of failure take.
 TWordValues FailureValues(const TPageFailure& failure);
 
 // Returns the words of a failure with that cause. Chinese: why, in a few

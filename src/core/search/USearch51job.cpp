@@ -1,5 +1,6 @@
-// The 51job site run. 51job serves GBK: its pages are cut as fetched and the
-// keyword goes into the URL as its GBK bytes, every byte percent-encoded.
+// The 51job site run. 51job serves GBK: its pages are decoded as they arrive
+// and the keyword goes into the URL as its GBK bytes, every byte
+// percent-encoded ("?" for a character GBK lacks).
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,8 +8,6 @@
 #include "search/USiteRun.h"
 #include "search/USiteRuns.h"
 #include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -21,7 +20,7 @@ const std::vector<std::string>& ProvinceNames() {
           u8"浙江省", u8"安徽省", u8"福建省", u8"江西省", u8"山东省", u8"新疆",     u8"宁夏",
           u8"青海省", u8"甘肃省", u8"陕西省", u8"西藏",   u8"云南省", u8"贵州省",   u8"四川省",
           u8"海南省", u8"广西",   u8"广东省", u8"湖南省", u8"湖北省", u8"河南省"}) {
-      names.push_back(Gbk(name));
+      names.push_back(name);
     }
     return names;
   }();
@@ -52,8 +51,9 @@ void Run51job(TSiteRun& run) {
   TResultPages pages;
   pages.FFirstUrl = std::string("http://") + run.FSite.FSearchHost +
                     "/jobsearch/search_result.php?fromJs=1&jobarea=" + areaCode +
-                    "%2C00&funtype=0000" +
-                    "&industrytype=00&keyword=" + run.FSystem.EncodeBytes(run.FRequest.FKeyword) +
+                    "%2C00&funtype=0000" + "&industrytype=00&keyword=" +
+                    run.FSystem.EncodeBytes(korvanta::GbkFromUtf8(
+                        run.FRequest.FKeyword, korvanta::TGbkLacking::kQuestionMark)) +
                     "&keywordtype=1&lang=c&stype=2&" + "postchannel=0000&fromType=1";
   // A search without jobs keeps the result list, empty.
   static const std::string kResultList = "<div class=\"resultListDiv\">";

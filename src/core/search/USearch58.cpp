@@ -1,5 +1,4 @@
-// The 58 site run. 58 serves UTF-8: its pages are converted to GBK when
-// fetched. The link of the city's own site, ending in "/", is the base of
+// The 58 site run. 58 serves UTF-8. The link of the city's own site, ending in "/", is the base of
 // every later URL of the run.
 #include <string>
 #include <utility>

@@ -1,17 +1,13 @@
-// The ChinaHR site run. ChinaHR serves UTF-8: its pages are converted to GBK
-// when fetched, the keyword stands UTF-8 encoded in the path of the search
-// URL, and the city code closes a list of thirteen hyphenated zeros.
+// The ChinaHR site run. ChinaHR serves UTF-8, the keyword stands UTF-8 encoded in the path of the
+// search URL, and the city code closes a list of thirteen hyphenated zeros.
 #include <string>
 #include <utility>
 
 #include "search/USiteRun.h"
 #include "search/USiteRuns.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 void RunChinahr(TSiteRun& run) {
-  static const std::string kNextPage = Gbk(u8"下一页");
+  static const std::string kNextPage = u8"下一页";
   TStringPlus& cut = run.FCut;
   const std::string siteRoot = std::string("http://") + run.FSite.FSearchHost;
 
@@ -49,8 +45,8 @@ void RunChinahr(TSiteRun& run) {
     return card;
   };
   // The next page's link is the one around "下一页", quoted with single
-  // quotes; its path holds the keyword as GBK again (the page was
-  // converted), so the whole URL is encoded once more, and an escape
+  // quotes; its path holds the keyword as text again (the page was
+  // decoded), so the whole URL is encoded once more, and an escape
   // already in the path becomes "%25..".
   pages.FNextUrl = [&run, &cut, &siteRoot](std::string& page) -> std::optional<std::string> {
     std::string pager =

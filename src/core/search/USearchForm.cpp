@@ -5,9 +5,7 @@
 #include <string>
 
 #include "text/UIntText.h"
-#include "web/UCodePage.h"
 
-using korvanta::Gbk;
 using korvanta::StrToInt32;
 
 namespace {
@@ -24,11 +22,11 @@ bool HasVisibleByte(const std::string& text) {
 }  // namespace
 
 bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::string& message) {
-  static const std::string kNoCity = Gbk(u8"请输入城市名称。");
-  static const std::string kNoKeyword = Gbk(u8"请输入职位关键字。");
-  static const std::string kNoSite = Gbk(u8"请选择至少一家搜索网站。");
-  static const std::string kBadCountStart = Gbk(u8"请输入正确的");
-  static const std::string kBadCountEnd = Gbk(u8"搜索页数。");
+  static const std::string kNoCity = u8"请输入城市名称。";
+  static const std::string kNoKeyword = u8"请输入职位关键字。";
+  static const std::string kNoSite = u8"请选择至少一家搜索网站。";
+  static const std::string kBadCountStart = u8"请输入正确的";
+  static const std::string kBadCountEnd = u8"搜索页数。";
 
   if (!HasVisibleByte(form.FCity)) {
     message = kNoCity;

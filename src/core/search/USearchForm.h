@@ -7,7 +7,7 @@
 #include "search/USearchHost.h"
 #include "search/USites.h"
 
-// What the search form holds: the two inputs as typed (GBK, not trimmed) and,
+// What the search form holds: the two inputs as typed (not trimmed) and,
 // per site in the order of Sites(), its checkbox and the text of its
 // page-count input.
 struct TSearchForm {
@@ -17,7 +17,7 @@ struct TSearchForm {
 };
 
 // Returns true and fills the request's city, keyword and page counts; or false
-// with the status-line message (GBK) of the first failing test, the request
+// with the status-line message of the first failing test, the request
 // then holding what was stored before that test. The city and the keyword are
 // stored as typed; a site not ticked gets the count 0.
 bool CheckSearchForm(const TSearchForm& form, TSearchRequest& request, std::string& message);

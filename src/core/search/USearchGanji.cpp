@@ -1,15 +1,11 @@
-// The Ganji site run. Ganji serves UTF-8: its pages are converted to GBK when
-// fetched. The city's link less its trailing "/" is the base of every later
-// URL, job links included. Result pages come in one of two layouts that differ
-// only in their markers.
+// The Ganji site run. Ganji serves UTF-8. The city's link less its trailing "/" is the base of
+// every later URL, job links included. Result pages come in one of two layouts that differ only in
+// their markers.
 #include <string>
 #include <utility>
 
 #include "search/USiteRun.h"
 #include "search/USiteRuns.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
 
 namespace {
 
@@ -48,7 +44,7 @@ const TGanjiLayout kLayoutB = {
 }  // namespace
 
 void RunGanji(TSiteRun& run) {
-  static const std::string kNextPage = Gbk(u8"下一页");
+  static const std::string kNextPage = u8"下一页";
   TStringPlus& cut = run.FCut;
   auto cutBlock = [&cut](std::string& source, const TBlockMarkers& markers) {
     return cut.CutBlock(source, markers.FStart, markers.FOpen, markers.FClose,

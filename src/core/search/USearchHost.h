@@ -18,7 +18,7 @@
 // to its end. A front end empties its status line on it.
 inline const std::string kSearchEnded = "close";
 
-// The search request, as the search form stored it (GBK texts, not trimmed).
+// The search request, as the search form stored it (not trimmed).
 struct TSearchRequest {
   std::string FCity;
   std::string FKeyword;
@@ -46,13 +46,13 @@ class TSearchHost {
   // The two calls below are no hand-overs: they tell a front end how the
   // sites fared, and one that ignores them sees the search as before.
 
-  // Tells that the run of site (GBK) starts: its city list is fetched next.
+  // Tells that the run of site starts: its city list is fetched next.
   virtual void SiteStarting(const std::string& /*site*/) {}
 
   // Gives the outcome of every site run, in search order, after kSearchEnded.
   virtual void ShowOutcomes(const std::vector<TSiteOutcome>& /*outcomes*/) {}
 
-  // Tells why a search started by TJobSearch::Start ended early (GBK, plain
+  // Tells why a search started by TJobSearch::Start ended early (plain
   // words for the user), after the last hand-over it made.
   virtual void ShowFailure(const std::string& /*reason*/) {}
 };

@@ -1,6 +1,5 @@
-// The Zhaopin site run. Zhaopin serves UTF-8: its pages are converted to GBK
-// when fetched. The city lookup takes two pages: the city map links to the
-// city's own page, and that page holds the location value the search expects.
+// The Zhaopin site run. Zhaopin serves UTF-8. The city lookup takes two pages: the city map links
+// to the city's own page, and that page holds the location value the search expects.
 #include <string>
 #include <utility>
 
@@ -27,8 +26,8 @@ void RunZhaopin(TSiteRun& run) {
   const std::string location =
       cut.CutBetween(locationElement, "value=\"", "\"", TMarkers::kNeither, TSource::kKeep);
 
-  // The location value goes in as it stands, unencoded, GBK bytes and all;
-  // an empty value still makes a search.
+  // The location value goes in unencoded (FetchSitePage sends a Chinese one
+  // as GBK bytes); an empty value still makes a search.
   TResultPages pages;
   pages.FFirstUrl = std::string("http://") + run.FSite.FSearchHost +
                     "/jobs/searchresult.ashx?jl=" + location +

@@ -3,20 +3,6 @@
 #include <utility>
 
 #include "search/UOutcomeTexts.h"
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
-
-namespace {
-
-// Returns FailureReason's words in UTF-8.
-std::string ReasonWords(const TPageFailure& failure) {
-  return FilledIn(CauseWords(CauseOf(failure)).FChinese, FailureValues(failure));
-}
-
-}  // namespace
 
 void TSiteOutcomes::Begin(const std::string& site) {
   EndRun();
@@ -92,26 +78,26 @@ void TSiteOutcomes::EndRun() {
 }
 
 std::string ContactText(const std::string& site) {
-  static const std::string kContacting = Gbk(u8"正在连接");
-  static const std::string kEllipsis = Gbk(u8"…");
+  static const std::string kContacting = u8"正在连接";
+  static const std::string kEllipsis = u8"…";
   return kContacting + site + kEllipsis;
 }
 
 std::string FailureReason(const TPageFailure& failure) {
-  return Utf8ToGbk(ReasonWords(failure));
+  return FilledIn(CauseWords(CauseOf(failure)).FChinese, FailureValues(failure));
 }
 
 std::string FailureSummary(const std::vector<TSiteOutcome>& outcomes) {
-  static const std::string kHead = Gbk(u8"未能读取：");
-  static const std::string kSeparator = Gbk(u8"；");
+  static const std::string kHead = u8"未能读取：";
+  static const std::string kSeparator = u8"；";
   std::string summary;
   for (const TSiteOutcome& outcome : outcomes) {
     if (!outcome.Failed()) continue;
     summary += summary.empty() ? kHead : kSeparator;
-    summary += Utf8ToGbk(FilledIn(StateWords(outcome.FState).FChinese,
-                                  {{"site", GbkToUtf8(outcome.FSite)},
-                                   {"page_no", std::to_string(outcome.FFailure.FPageNo)},
-                                   {"reason", ReasonWords(outcome.FFailure)}}));
+    summary += FilledIn(StateWords(outcome.FState).FChinese,
+                        {{"site", outcome.FSite},
+                         {"page_no", std::to_string(outcome.FFailure.FPageNo)},
+                         {"reason", FailureReason(outcome.FFailure)}});
   }
   return summary;
 }

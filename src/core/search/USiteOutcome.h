@@ -41,7 +41,7 @@ struct TPageFailure {
 };
 
 struct TSiteOutcome {
-  std::string FSite;  // the site's name (GBK), as cards write it
+  std::string FSite;  // the site's name, as cards write it
   TSiteState FState = TSiteState::Read;
   int FPagesRead = 0;     // result pages read without failure
   int FCards = 0;         // cards the run handed over
@@ -105,15 +105,15 @@ class TSiteOutcomes {
   bool FFailed = false;
 };
 
-// Returns the status text (GBK) shown while a site's city list is fetched:
+// Returns the status text shown while a site's city list is fetched:
 // "正在连接" + site + "…".
 std::string ContactText(const std::string& site);
 
-// Returns why a failure happened in a few plain Chinese words (GBK), such as
+// Returns why a failure happened in a few plain Chinese words, such as
 // "服务器错误 503", "连接超时" or "第2页时结果超过2000条".
 std::string FailureReason(const TPageFailure& failure);
 
-// Returns the window's summary (GBK) of the sites that could not be read or
+// Returns the window's summary of the sites that could not be read or
 // stopped early, e.g. "未能读取：中华英才（服务器错误 503）；58同城（第3页起连接超时）；
 // 赶集网（第2页时结果超过2000条）"; empty when every site was read.
 std::string FailureSummary(const std::vector<TSiteOutcome>& outcomes);

@@ -3,10 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "web/UCodePage.h"
-
-using korvanta::Gbk;
-
 std::string CutCell(TStringPlus& cut, std::string& row, const std::string& attribute) {
   return "<" + cut.CutBlock(row, attribute, "<td", "</td>", TSource::kRemoveSpan);
 }
@@ -59,8 +55,8 @@ std::string TSiteRun::ReadProbe(const std::string& url) {
 }
 
 void TSiteRun::ReadResultPages(const TResultPages& pages) {
-  static const std::string kPageNo = Gbk(u8"第");
-  static const std::string kPage = Gbk(u8"页");
+  static const std::string kPageNo = u8"第";
+  static const std::string kPage = u8"页";
   const std::int32_t pageCount = FPageCount;
   std::string url = pages.FFirstUrl;
   for (std::int32_t pageNo = 1; pageNo <= pageCount; ++pageNo) {
@@ -102,8 +98,7 @@ TSiteOutcome TSiteRun::Outcome() {
 }
 
 std::string TSiteRun::Fetch(const std::string& url) {
-  return FSite.FFetchMode == TFetchMode::Utf8 ? FSpider.GetPageUtf8(url)
-                                              : FSpider.GetPage(url, false);
+  return FetchSitePage(FSite, FSpider, url);
 }
 
 void RunSite(const TJobSite& site, std::int32_t pageCount, const TSearchRequest& request,

@@ -4,8 +4,7 @@
 
 #include "search/USiteRuns.h"
 #include "web/UCodePage.h"
-
-using korvanta::Gbk;
+#include "web/UWebSpider.h"
 
 namespace {
 
@@ -25,17 +24,17 @@ const std::array<TJobSite, kSiteCount>& Sites() {
   static const std::string kGanjiMain = "www.ganji.com";
 
   static const std::array<TJobSite, kSiteCount> kSites = {{
-      {"51job", Gbk(u8"前程无忧"), "--51job", TFetchMode::Raw, "class=\"s_txt_jobs\"", &Run51job,
+      {"51job", u8"前程无忧", "--51job", TFetchMode::Gbk, "class=\"s_txt_jobs\"", &Run51job,
        "51job", "51job.com", Http(k51jobSearch, "/jobsearch/advance_search.php?stype=2"),
        k51jobSearch},
-      {"Chinahr", Gbk(u8"中华英才"), "--chinahr", TFetchMode::Utf8, "class=\"nowjobbox-left\"",
+      {"Chinahr", u8"中华英才", "--chinahr", TFetchMode::Utf8, "class=\"nowjobbox-left\"",
        &RunChinahr, "ChinaHR", "chinahr.com", Http(kChinahr, "/"), kChinahr},
-      {"Zhaopin", Gbk(u8"智联招聘"), "--zhaopin", TFetchMode::Utf8, "class=\"terminalpage-left\"",
+      {"Zhaopin", u8"智联招聘", "--zhaopin", TFetchMode::Utf8, "class=\"terminalpage-left\"",
        &RunZhaopin, "Zhaopin", "zhaopin.com", Http(kZhaopinMain, "/citymap.html"), kZhaopinSearch},
-      {"58", Gbk(u8"58同城"), "--58", TFetchMode::Utf8, "class=\"posCont\"", &Run58, "58", "58.com",
+      {"58", u8"58同城", "--58", TFetchMode::Utf8, "class=\"posCont\"", &Run58, "58", "58.com",
        Http(k58Main, "/changecity.aspx"), ""},
-      {"Ganji", Gbk(u8"赶集网"), "--ganji", TFetchMode::Utf8, "class=\"d-c-left\"", &RunGanji,
-       "Ganji", "ganji.com", Http(kGanjiMain, "/index.htm"), ""},
+      {"Ganji", u8"赶集网", "--ganji", TFetchMode::Utf8, "class=\"d-c-left\"", &RunGanji, "Ganji",
+       "ganji.com", Http(kGanjiMain, "/index.htm"), ""},
   }};
   return kSites;
 }
@@ -69,4 +68,11 @@ std::string EnglishSiteList(const std::string& lastSeparator) {
     list += Sites()[i].FEnglishName;
   }
   return list;
+}
+
+std::string FetchSitePage(const TJobSite& site, TwebSpider& spider, const std::string& url) {
+  const std::string address =
+      korvanta::GbkFromUtf8(url, korvanta::TGbkLacking::kQuestionMark).FBytes;
+  return site.FFetchMode == TFetchMode::Utf8 ? spider.GetPageUtf8(address)
+                                             : spider.GetPageGbk(address);
 }

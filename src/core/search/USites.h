@@ -14,13 +14,14 @@
 #include <string>
 
 class TSiteRun;
+class TwebSpider;
 
-// How a site's pages are fetched: as served (GBK) or converted from UTF-8.
-enum class TFetchMode { Raw, Utf8 };
+// How a site's pages are read: decoded from GBK or from UTF-8.
+enum class TFetchMode { Gbk, Utf8 };
 
 struct TJobSite {
   std::string FId;              // ASCII: the search page's "chk" and "txt" inputs end in it
-  std::string FSiteName;        // GBK: written into cards and status texts
+  std::string FSiteName;        // written into cards and status texts
   std::string FCliOption;       // korvanta-cli's option for the page count
   TFetchMode FFetchMode;        // how its job pages are fetched for the quick view
   std::string FDetailMarker;    // the class attribute of a job page's description div
@@ -52,6 +53,12 @@ std::size_t SiteNo(const std::string& key);
 // Returns the site's short name, its korvanta-cli option without the dashes
 // ("chinahr"); the recorded pages of the site are kept in a folder of that name.
 std::string SiteKey(const TJobSite& site);
+
+// Fetches url of site with spider and returns the page's text, decoded as
+// site.FFetchMode says. The address goes out with ASCII as it stands and any
+// other character as its GBK bytes ("?" where GBK lacks it), as the sites
+// have always been asked.
+std::string FetchSitePage(const TJobSite& site, TwebSpider& spider, const std::string& url);
 
 // Returns the English names of all sites joined as "A, B, C" (lastSeparator
 // ", ") or "A, B and C" (lastSeparator " and "), for help texts.

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "web/UCodePage.h"
-
 namespace {
 
 struct TDay {
@@ -59,7 +57,7 @@ bool IsDigit(char c) {
 }
 
 // A date text cut into runs of ASCII digits and runs of anything else. No
-// byte of a GBK character is an ASCII digit, so a cut never splits one.
+// byte of a longer UTF-8 character is an ASCII digit, so a cut never splits one.
 std::vector<std::string> Runs(const std::string& text) {
   std::vector<std::string> runs;
   for (std::size_t at = 0; at < text.size();) {
@@ -75,7 +73,7 @@ std::vector<std::string> Runs(const std::string& text) {
 enum class TSlot { Year, Month, Day, DaysBack, Time };
 
 // One run of a date form: either a number of FMinDigits to FMaxDigits digits
-// or the text FWord (GBK) exactly.
+// or the text FWord exactly.
 struct TPart {
   TSlot FSlot = TSlot::Time;
   std::size_t FMinDigits = 0, FMaxDigits = 0;
@@ -86,8 +84,8 @@ TPart Number(TSlot slot, std::size_t minDigits, std::size_t maxDigits) {
   return TPart{slot, minDigits, maxDigits, std::string()};
 }
 
-TPart Word(const char* utf8) {
-  return TPart{TSlot::Time, 0, 0, korvanta::Gbk(utf8)};
+TPart Word(const char* word) {
+  return TPart{TSlot::Time, 0, 0, word};
 }
 
 // A way sites write a date: its runs, and the days it stands before the day

@@ -7,7 +7,7 @@
 
 #include <string>
 
-// Returns the posting date that siteDate (GBK, as the site wrote it, ASCII
+// Returns the posting date that siteDate (as the site wrote it, ASCII
 // digits; white space around ignored) stands for, as YYYY-MM-DD:
 // - 刚刚, 今天, N分钟前 and N小时前: searchDay; 昨天: the day before it;
 //   前天: two days before; N天前: N days before;

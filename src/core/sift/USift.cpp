@@ -5,66 +5,32 @@
 #include <unordered_map>
 
 #include "sift/UPostedDate.h"
+#include "text/UUtf8.h"
 
 namespace {
 
-bool IsLeadByte(unsigned char byte) {
-  return byte >= 0x81 && byte <= 0xFE;
+char LowerAscii(char32_t character) {
+  return static_cast<char>(character >= 'A' && character <= 'Z' ? character + ('a' - 'A')
+                                                                : character);
 }
 
-char LowerAscii(unsigned char byte) {
-  return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+// Returns the ASCII character that the full-width character stands for, or 0.
+char32_t AsciiOfFullWidth(char32_t character) {
+  if (character >= 0xFF01 && character <= 0xFF5E) return character - 0xFF00 + 0x20;
+  if (character == 0xFFE5) return '$';
+  if (character == 0xFFE3) return '~';
+  if (character == 0x3000) return ' ';
+  return 0;
 }
-
-// A text folded for matching, with where each of its characters starts: a
-// match must start on one, or a word would match the second byte of a GBK
-// character.
-struct TFoldedText {
-  std::string FText;
-  std::vector<bool> FStarts;
-
-  explicit TFoldedText(const std::string& gbk) {
-    FText.reserve(gbk.size());
-    FStarts.reserve(gbk.size());
-    for (std::size_t i = 0; i < gbk.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(gbk[i]);
-      if (!IsLeadByte(byte) || i + 1 == gbk.size()) {
-        Add(LowerAscii(byte));
-        continue;
-      }
-      const auto trail = static_cast<unsigned char>(gbk[++i]);
-      if (byte == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
-        Add(LowerAscii(trail - 0x80));
-      } else if (byte == 0xA1 && trail == 0xA1) {
-        Add(' ');
-      } else {
-        Add(static_cast<char>(byte));
-        FText += static_cast<char>(trail);
-        FStarts.push_back(false);
-      }
-    }
-  }
-
-  bool Holds(const std::string& word) const {
-    for (std::size_t at = FText.find(word); at != std::string::npos;
-         at = FText.find(word, at + 1)) {
-      if (FStarts[at]) return true;
-    }
-    return false;
-  }
-
- private:
-  void Add(char c) {
-    FText += c;
-    FStarts.push_back(true);
-  }
-};
 
 bool IsBlocked(const TCard& card, const std::vector<std::string>& words) {
   if (words.empty()) return false;
-  const TFoldedText title(card.FTitle), company(card.FCompany);
+  const std::string title = FoldedForMatch(card.FTitle);
+  const std::string company = FoldedForMatch(card.FCompany);
   for (const std::string& word : words) {
-    if (title.Holds(word) || company.Holds(word)) return true;
+    if (title.find(word) != std::string::npos || company.find(word) != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
@@ -122,8 +88,26 @@ std::vector<std::size_t> FirstCardsOfJobs(const std::vector<TCard>& cards,
   return firstOf;
 }
 
-std::string FoldedForMatch(const std::string& gbk) {
-  return TFoldedText(gbk).FText;
+std::string FoldedForMatch(const std::string& text) {
+  std::string folded;
+  folded.reserve(text.size());
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+      folded += LowerAscii(byte);
+      ++offset;
+      continue;
+    }
+    const char32_t character = korvanta::NextCharacter(text, offset);
+    const char32_t ascii = AsciiOfFullWidth(character);
+    if (ascii != 0) {
+      folded += LowerAscii(ascii);
+    } else {
+      korvanta::AppendCharacter(folded, character);
+    }
+  }
+  return folded;
 }
 
 std::string CardPosted(const TCard& card, const std::string& searchDay) {

@@ -28,7 +28,7 @@ struct TSiftSwitches {
 
 // What the user asked for: the switches and the words.
 struct TSiftFilter : TSiftSwitches {
-  std::vector<std::string> FBlockWords;  // GBK; a card whose title or company holds one is hidden
+  std::vector<std::string> FBlockWords;  // a card whose title or company holds one is hidden
 };
 
 // The answer: the visible cards' numbers in the order they show, of all.
@@ -41,7 +41,7 @@ struct TSifted {
 // A card is hidden when it is not new under FNewOnly, set aside under
 // FHideSetAside, or when its title or
 // company holds a block word (ASCII case and full-width ASCII folded, on
-// whole GBK characters). Under FOncePerJob, of the cards left, each job shows
+// whole characters). Under FOncePerJob, of the cards left, each job shows
 // at its first card only: a job is a card, its repeats of the same site and
 // URL, and its copies linked by FSameAs. Under FByDate the cards go newest
 // posting date first (CardPosted), cards of one date and cards without a
@@ -62,7 +62,10 @@ std::string CardPosted(const TCard& card, const std::string& searchDay);
 std::vector<std::size_t> FirstCardsOfJobs(const std::vector<TCard>& cards,
                                           const std::vector<TSiftMark>& marks);
 
-// Returns gbk folded for block-word matching: ASCII letters and full-width
-// ASCII (GBK A3A1 to A3FE) as lower-case ASCII, the ideographic space as a
-// space, every other character as it is.
-std::string FoldedForMatch(const std::string& gbk);
+// Returns text folded for block-word matching: ASCII letters and full-width
+// ASCII (U+FF01 to U+FF5E, and the full-width yen sign and macron, which stand
+// in the places of "$" and "~" among them in GBK) as lower-case ASCII, the
+// ideographic space as a space, every other character as it is, and bytes
+// that are no UTF-8 as U+FFFD, so that a folded word only ever matches whole
+// characters of a folded text.
+std::string FoldedForMatch(const std::string& text);

@@ -19,7 +19,7 @@ enum class TJobStatusKind { Saved, Applied, Interview, Offer, Rejected, NotInter
 // Every status, in the order the user walks them.
 const std::vector<TJobStatusKind>& JobStatusKinds();
 
-// Returns the status's name as the user reads it (UTF-8): 已保存, 已投递, 面试,
+// Returns the status's name as the user reads it: 已保存, 已投递, 面试,
 // 录用, 不合适, 不感兴趣.
 std::string JobStatusName(TJobStatusKind kind);
 

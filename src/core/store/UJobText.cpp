@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "text/UUtf8.h"
 #include "values/UCard.h"
-#include "web/UCodePage.h"
 
 namespace {
 
@@ -16,24 +16,6 @@ struct TNamedEntity {
 constexpr TNamedEntity kNamedEntities[] = {
     {"amp", '&'},   {"lt", '<'},      {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
     {"nbsp", 0xA0}, {"middot", 0xB7}, {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}};
-
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Reads the entity that starts at text[at] ('&'). Returns its code point and
 // sets length to the entity's byte count, or returns 0 for no entity.
@@ -103,7 +85,7 @@ std::string NormalisedText(const std::string& utf8) {
       if (raw && length == 1) {
         result += utf8[at];  // ASCII, or a stray byte kept as it came
       } else {
-        AppendUtf8(code, result);
+        korvanta::AppendCharacter(result, code);
       }
     }
     at += length;
@@ -112,8 +94,6 @@ std::string NormalisedText(const std::string& utf8) {
 }
 
 TJobValues JobValuesOf(const TCard& card) {
-  using korvanta::GbkToUtf8;
-  return TJobValues{
-      GbkToUtf8(card.FSite), GbkToUtf8(card.FUrl), NormalisedText(GbkToUtf8(card.FTitle)),
-      NormalisedText(GbkToUtf8(card.FCompany)), NormalisedText(GbkToUtf8(card.FDate))};
+  return TJobValues{card.FSite, card.FUrl, NormalisedText(card.FTitle),
+                    NormalisedText(card.FCompany), NormalisedText(card.FDate)};
 }

@@ -13,11 +13,11 @@ std::string NormalisedText(const std::string& utf8);
 
 struct TCard;
 
-// One job as the store keeps and the formats show it (UTF-8): the site's name
+// One job as the store keeps and the formats show it: the site's name
 // and URL as the card holds them, the title, company and date normalised.
 struct TJobValues {
   std::string FSite, FUrl, FTitle, FCompany, FDate;
 };
 
-// Returns the values of card (GBK) as TJobValues.
+// Returns the values of card as TJobValues.
 TJobValues JobValuesOf(const TCard& card);

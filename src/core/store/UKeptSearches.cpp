@@ -9,11 +9,6 @@
 #include "store/UJobStatus.h"
 #include "store/UNewJobs.h"
 #include "store/USameJob.h"
-#include "web/UCodePage.h"
-
-// The store keeps texts in UTF-8, as it keeps the searches and jobs.
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
@@ -46,20 +41,19 @@ struct TUnseenCount {
   std::int64_t Of(const TKeptSearch& search) {
     std::set<std::string> sites;
     for (const TJobSite& site : Sites()) {
-      if (search.FRequest.FPages[SiteNo(site)] > 0) sites.insert(GbkToUtf8(site.FSiteName));
+      if (search.FRequest.FPages[SiteNo(site)] > 0) sites.insert(site.FSiteName);
     }
     std::vector<TCard> cards;
     std::vector<TSiftMark> marks;
     TSameJobs sameJobs;
     FJobs.reset();
-    SQLite::bind(FJobs, GbkToUtf8(search.FRequest.FCity), GbkToUtf8(search.FRequest.FKeyword));
+    SQLite::bind(FJobs, search.FRequest.FCity, search.FRequest.FKeyword);
     while (FJobs.executeStep()) {
       const TJobValues job{FJobs.getColumn(1).getString(), FJobs.getColumn(2).getString(),
                            FJobs.getColumn(3).getString(), FJobs.getColumn(4).getString(), ""};
       if (sites.count(job.FSite) == 0) continue;
       const auto no = static_cast<std::int32_t>(cards.size() + 1);
-      cards.push_back(TCard{no, Utf8ToGbk(job.FSite), Utf8ToGbk(job.FUrl), Utf8ToGbk(job.FCompany),
-                            Utf8ToGbk(job.FTitle), ""});
+      cards.push_back(TCard{no, job.FSite, job.FUrl, job.FCompany, job.FTitle, ""});
       marks.push_back(
           TSiftMark{true, sameJobs.SameAs(job, no), IsSetAside(FStatuses.StatusOf(job))});
     }
@@ -76,9 +70,9 @@ std::vector<TKeptSearch> Read(TJobsStore& store, SQLite::Statement& query) {
   std::optional<TUnseenCount> unseen;
   while (query.executeStep()) {
     TKeptSearch search;
-    search.FName = Utf8ToGbk(query.getColumn(1).getString());
-    search.FRequest.FCity = Utf8ToGbk(query.getColumn(2).getString());
-    search.FRequest.FKeyword = Utf8ToGbk(query.getColumn(3).getString());
+    search.FName = query.getColumn(1).getString();
+    search.FRequest.FCity = query.getColumn(2).getString();
+    search.FRequest.FKeyword = query.getColumn(3).getString();
     search.FLastRun = query.getColumn(4).getString();
     pages.reset();
     pages.bind(1, query.getColumn(0).getInt64());
@@ -102,7 +96,7 @@ constexpr const char* kSelect =
 }  // namespace
 
 std::string DefaultKeptName(const TSearchRequest& request) {
-  return Trimmed(request.FCity) + korvanta::Gbk(" · ") + Trimmed(request.FKeyword);
+  return Trimmed(request.FCity) + std::string(" · ") + Trimmed(request.FKeyword);
 }
 
 void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
@@ -112,14 +106,14 @@ void KeepSearch(TJobsStore& store, const TKeptSearch& search) {
     SQLite::Statement remove(db,
                              "DELETE FROM kept_search_pages WHERE kept IN "
                              "(SELECT id FROM kept_searches WHERE name = ?)");
-    remove.bind(1, GbkToUtf8(search.FName));
+    remove.bind(1, search.FName);
     remove.exec();
     SQLite::Statement replace(
         db,
         "INSERT OR REPLACE INTO kept_searches (name, city, keyword, last_run) "
         "VALUES (?, ?, ?, ?)");
-    SQLite::bind(replace, GbkToUtf8(search.FName), GbkToUtf8(search.FRequest.FCity),
-                 GbkToUtf8(search.FRequest.FKeyword), search.FLastRun);
+    SQLite::bind(replace, search.FName, search.FRequest.FCity, search.FRequest.FKeyword,
+                 search.FLastRun);
     replace.exec();
     const std::int64_t id = db.getLastInsertRowid();
     SQLite::Statement page(db,
@@ -147,7 +141,7 @@ std::vector<TKeptSearch> KeptSearches(TJobsStore& store) {
 std::optional<TKeptSearch> FindKeptSearch(TJobsStore& store, const std::string& name) {
   try {
     SQLite::Statement query(store.Database(), std::string(kSelect) + "WHERE k.name = ?");
-    query.bind(1, GbkToUtf8(name));
+    query.bind(1, name);
     std::vector<TKeptSearch> found = Read(store, query);
     if (found.empty()) return std::nullopt;
     return std::move(found.front());
@@ -163,10 +157,10 @@ bool ForgetSearch(TJobsStore& store, const std::string& name) {
     SQLite::Statement pages(db,
                             "DELETE FROM kept_search_pages WHERE kept IN "
                             "(SELECT id FROM kept_searches WHERE name = ?)");
-    pages.bind(1, GbkToUtf8(name));
+    pages.bind(1, name);
     pages.exec();
     SQLite::Statement search(db, "DELETE FROM kept_searches WHERE name = ?");
-    search.bind(1, GbkToUtf8(name));
+    search.bind(1, name);
     const bool removed = search.exec() > 0;
     transaction.commit();
     return removed;
@@ -179,7 +173,7 @@ void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& 
   try {
     SQLite::Statement update(store.Database(),
                              "UPDATE kept_searches SET last_run = ? WHERE name = ?");
-    SQLite::bind(update, when, GbkToUtf8(name));
+    SQLite::bind(update, when, name);
     update.exec();
   } catch (const SQLite::Exception& failure) {
     throw store.Failure(failure, failure.getErrorCode());
@@ -192,7 +186,7 @@ std::vector<bool> NotYetTold(TJobsStore& store, const std::vector<TJobKey>& jobs
     SQLite::Statement told(store.Database(), "SELECT 1 FROM told_jobs WHERE site = ? AND url = ?");
     for (const TJobKey& job : jobs) {
       told.reset();
-      SQLite::bind(told, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl));
+      SQLite::bind(told, job.FSite, job.FUrl);
       untold.push_back(!told.executeStep());
     }
   } catch (const SQLite::Exception& failure) {
@@ -209,7 +203,7 @@ void NoteTold(TJobsStore& store, const std::vector<TJobKey>& jobs, const std::st
                            "INSERT OR IGNORE INTO told_jobs (site, url, told) VALUES (?, ?, ?)");
     for (const TJobKey& job : jobs) {
       note.reset();
-      SQLite::bind(note, GbkToUtf8(job.FSite), GbkToUtf8(job.FUrl), when);
+      SQLite::bind(note, job.FSite, job.FUrl, when);
       note.exec();
     }
     transaction.commit();

@@ -14,8 +14,8 @@
 #include "store/UJobsStore.h"
 
 struct TKeptSearch {
-  std::string FName;        // GBK; one kept search per name
-  TSearchRequest FRequest;  // city, keyword (GBK) and each site's page count, 0 when not ticked
+  std::string FName;        // one kept search per name
+  TSearchRequest FRequest;  // city, keyword and each site's page count, 0 when not ticked
   std::string FLastRun;     // the instant of its last run (UStoreTime.h); "" before the first
   // The new jobs (store/UNewJobs.h) its city and keyword found on its sites,
   // in any search, that were never shown to the user; filled by KeptSearches
@@ -24,7 +24,7 @@ struct TKeptSearch {
 };
 
 // Returns the name a search is kept under unless the user gives one: its city
-// and keyword as "城市 · 关键字" (GBK), each trimmed.
+// and keyword as "城市 · 关键字", each trimmed.
 std::string DefaultKeptName(const TSearchRequest& request);
 
 // Keeps search under its name, replacing a kept search of that name (whose
@@ -43,7 +43,7 @@ bool ForgetSearch(TJobsStore& store, const std::string& name);
 // Notes that the kept search named name ran at when (an instant, UStoreTime.h).
 void NoteKeptRun(TJobsStore& store, const std::string& name, const std::string& when);
 
-// A job as the watch tells of it: its site's name and URL (GBK, as its card
+// A job as the watch tells of it: its site's name and URL (as its card
 // holds them).
 struct TJobKey {
   std::string FSite, FUrl;

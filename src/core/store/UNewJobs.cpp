@@ -1,14 +1,11 @@
 #include "UNewJobs.h"
 
 #include "store/USiftSettings.h"
-#include "web/UCodePage.h"
 
 TSiftFilter NewJobsFilter(TJobsStore& store) {
   TSiftFilter filter;
   filter.FHideSetAside = SiftSwitches(store).FHideSetAside;
-  for (const std::string& word : BlockWords(store)) {
-    filter.FBlockWords.push_back(korvanta::Utf8ToGbk(word));
-  }
+  filter.FBlockWords = BlockWords(store);
   return filter;
 }
 

@@ -11,16 +11,12 @@
 #include "search/USites.h"
 #include "store/UNewJobs.h"
 #include "store/UStoreTime.h"
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
-using korvanta::Utf8ToGbk;
 
 namespace {
 
 // How a site fared, in English, for the store's record of the search.
 std::string OutcomeText(const TSiteOutcome& outcome) {
-  return GbkToUtf8(outcome.FSite) + ": " + StateRecordWords(outcome.FState) + ", " +
+  return outcome.FSite + ": " + StateRecordWords(outcome.FState) + ", " +
          std::to_string(outcome.FPagesRead) + " pages, " + std::to_string(outcome.FCards) +
          " cards";
 }
@@ -70,7 +66,7 @@ std::string SitesText(const TSearchRequest& request) {
   std::vector<std::string> sites;
   for (const TJobSite& site : Sites()) {
     const std::int32_t pages = request.FPages[SiteNo(site)];
-    if (pages > 0) sites.push_back(GbkToUtf8(site.FSiteName) + " " + std::to_string(pages));
+    if (pages > 0) sites.push_back(site.FSiteName + " " + std::to_string(pages));
   }
   return Joined(sites, ", ");
 }
@@ -95,10 +91,10 @@ std::vector<TSitePages> SitesOfText(const std::string& sites) {
 
 TSearchRequest RequestOf(const TSearchSummary& search) {
   TSearchRequest request;
-  request.FCity = Utf8ToGbk(search.FCity);
-  request.FKeyword = Utf8ToGbk(search.FKeyword);
+  request.FCity = search.FCity;
+  request.FKeyword = search.FKeyword;
   for (const TSitePages& entry : SitesOfText(search.FSites)) {
-    const TJobSite* site = FindSite(Utf8ToGbk(entry.FSite));
+    const TJobSite* site = FindSite(entry.FSite);
     std::int32_t pages = 0;
     const char* end = entry.FPages.data() + entry.FPages.size();
     const auto [stop, error] = std::from_chars(entry.FPages.data(), end, pages);
@@ -113,8 +109,7 @@ TRememberedSearch::TRememberedSearch(TJobsWriter* writer, const TSearchRequest& 
     : FWriter(writer), FShowing(showing), FState(std::make_shared<TState>()) {
   FState->FOnFailure = std::move(failed);
   if (FWriter == nullptr) return;
-  const TSearchValues values{UtcNow(), GbkToUtf8(request.FCity), GbkToUtf8(request.FKeyword),
-                             SitesText(request)};
+  const TSearchValues values{UtcNow(), request.FCity, request.FKeyword, SitesText(request)};
   FWriter->Post([state = FState, values, day = LocalTimeNow().substr(0, 10)](TJobsStore* store) {
     state->FDay = day;
     state->Run(store, [&](TJobsStore& s) { state->FSearch = s.BeginSearch(values); });
@@ -177,7 +172,7 @@ void TRememberedSearch::End(const std::vector<TSiteOutcome>& outcomes,
   std::vector<std::string> fared, notRead;
   for (const TSiteOutcome& outcome : outcomes) {
     fared.push_back(OutcomeText(outcome));
-    if (outcome.Failed()) notRead.push_back(GbkToUtf8(outcome.FSite));
+    if (outcome.Failed()) notRead.push_back(outcome.FSite);
   }
   FWriter->Post([state = FState, fared = Joined(fared, "; "), notRead = Joined(notRead, ", "),
                  ended = std::move(ended), end](TJobsStore* store) {

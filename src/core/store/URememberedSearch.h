@@ -97,6 +97,6 @@ struct TSitePages {
 std::vector<TSitePages> SitesOfText(const std::string& sites);
 
 // Returns the request a remembered search was made with: its city and
-// keyword (GBK) and the page count of each site its SitesText names (0 for
+// keyword and the page count of each site its SitesText names (0 for
 // the others, and for an entry without a number or a site of that name).
 TSearchRequest RequestOf(const TSearchSummary& search);

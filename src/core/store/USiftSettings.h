@@ -10,7 +10,7 @@
 
 class TJobsStore;
 
-// Returns the kept words (UTF-8) in the order they were added. Throws
+// Returns the kept words in the order they were added. Throws
 // TStoreError.
 std::vector<std::string> BlockWords(TJobsStore& store);
 

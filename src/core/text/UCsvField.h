@@ -9,11 +9,11 @@
 // U+009F, two bytes in UTF-8).
 bool IsC1ControlAt(const std::string& text, std::size_t i);
 
-// Returns text (UTF-8) without its control characters (C0, DEL and C1) other
+// Returns text without its control characters (C0, DEL and C1) other
 // than tab, CR and LF.
 std::string WithoutControls(const std::string& text);
 
-// Returns text (UTF-8) as one CSV field (RFC 4180) that a spreadsheet takes
+// Returns text as one CSV field (RFC 4180) that a spreadsheet takes
 // as text: without the control characters WithoutControls drops; with a
 // leading "'" when it would begin with '=', '+', '-', '@', a tab or CR (a
 // formula); then quoted, with quotes doubled, when it holds a comma, a

@@ -45,35 +45,20 @@ std::size_t WordSearchEnd(const std::string& text) {
   return zero == std::string::npos ? text.size() : zero;
 }
 
-// Returns the length of the GBK character at i: two bytes for a lead byte
-// (0x81..0xFE) that has a byte after it before end, else one.
-std::size_t CharLength(const std::string& text, std::size_t i, std::size_t end) {
-  const unsigned char byte = static_cast<unsigned char>(text[i]);
-  return (byte >= 0x81 && byte <= 0xFE && i + 1 < end) ? 2 : 1;
-}
-
-// Returns text with every word-search occurrence of word replaced: only
-// matches that begin on a character boundary count, nothing at or after the
-// first zero byte is found, and the scan resumes after each match.
+// Returns text with every word-search occurrence of word replaced: nothing at
+// or after the first zero byte is found, and the scan resumes after each match.
 std::string ReplaceWord(const std::string& text, const std::string& word,
                         const std::string& replacement) {
   if (word.empty()) return text;
   const std::size_t limit = WordSearchEnd(text);
   std::string result;
   std::size_t copied = 0;
-  std::size_t i = 0;
-  while (i < limit) {
-    const std::size_t match = FindBytes(text, word, i);
+  while (copied < limit) {
+    const std::size_t match = FindBytes(text, word, copied);
     if (match == std::string::npos || match + word.size() > limit) break;
-    // Walk by characters up to the match to learn whether it starts on a
-    // boundary; if it starts inside a character the walk steps past it.
-    while (i < match) i += CharLength(text, i, limit);
-    if (i == match) {
-      result.append(text, copied, match - copied);
-      result += replacement;
-      copied = match + word.size();
-      i = copied;
-    }
+    result.append(text, copied, match - copied);
+    result += replacement;
+    copied = match + word.size();
   }
   result.append(text, copied, std::string::npos);
   return result;
@@ -179,9 +164,7 @@ std::vector<std::string> TStringPlus::SplitDelimited(const std::string& text, ch
       }
     } else {
       const std::size_t first = i;
-      while (i < end && s[i] != delimiter && !IsBlank(s[i])) {
-        i += CharLength(s, i, end);
-      }
+      while (i < end && s[i] != delimiter && !IsBlank(s[i])) ++i;
       item = s.substr(first, i - first);
     }
     items.push_back(item);

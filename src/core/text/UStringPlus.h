@@ -1,10 +1,10 @@
 // TStringPlus: the text cutting toolkit. Every value the program takes out of
 // a page is cut between literal markers; there is no HTML parser.
 //
-// Texts are GBK byte strings. Marker search compares bytes exactly and may
-// match inside a double-byte character; word search (SuffixEach and the space
-// replacement of SplitDelimited) only matches on character boundaries and
-// treats a zero byte as the end of the text. No operation reports an error:
+// Texts are UTF-8. Searches compare bytes exactly; as texts, markers and
+// words are whole UTF-8 characters, a match never begins or ends inside a
+// character. Word search (SuffixEach and the space replacement of
+// SplitDelimited) treats a zero byte as the end of the text. No operation reports an error:
 // when nothing is found the result is empty and the source is unchanged.
 #pragma once
 

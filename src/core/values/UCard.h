@@ -8,7 +8,7 @@
 
 struct TCard {
   std::int32_t FNo = 0;  // the card number, counted through a whole search; 0 until numbered
-  std::string FSite;     // the site's name (GBK)
+  std::string FSite;     // the site's name
   std::string FUrl;
   std::string FCompany;
   std::string FTitle;

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "text/UUtf8.h"
 
 namespace korvanta {
 
@@ -15,7 +18,6 @@ namespace {
 
 // glibc's "GBK" is Windows code page 936, including 0x80 for the euro sign.
 constexpr const char* kGbk = "GBK";
-constexpr const char* kUtf16 = "UTF-16LE";
 constexpr const char* kUtf8 = "UTF-8";
 
 // An iconv conversion. Each thread keeps one per direction open for its
@@ -72,41 +74,7 @@ std::size_t OneByte(const std::string&, std::size_t) {
   return 1;
 }
 
-char16_t Utf16At(const std::string& bytes, std::size_t offset) {
-  return static_cast<char16_t>(static_cast<unsigned char>(bytes[offset]) |
-                               static_cast<unsigned char>(bytes[offset + 1]) << 8);
-}
-
-// Skips one UTF-16LE character: a surrogate pair as a whole, anything else
-// as one unit.
-std::size_t OneUtf16Character(const std::string& bytes, std::size_t offset) {
-  if (offset + 4 <= bytes.size()) {
-    const char16_t high = Utf16At(bytes, offset);
-    const char16_t low = Utf16At(bytes, offset + 2);
-    if (high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) return 4;
-  }
-  return 2;
-}
-
-std::u16string FromUtf16Le(const std::string& bytes) {
-  std::u16string text;
-  text.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text += Utf16At(bytes, i);
-  return text;
-}
-
-std::string ToUtf16Le(const std::u16string& text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
-
-const std::string kReplacementUtf16Le("\xFD\xFF", 2);  // U+FFFD
-const std::string kReplacementUtf8("\xEF\xBF\xBD");    // U+FFFD
+const std::string kReplacementUtf8("\xEF\xBF\xBD");  // U+FFFD
 
 bool IsContinuation(unsigned char byte) {
   return byte >= 0x80 && byte <= 0xBF;
@@ -119,130 +87,114 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-bool IsHighSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
+bool IsSurrogate(char32_t character) {
+  return character >= 0xD800 && character <= 0xDFFF;
 }
 
-bool IsLowSurrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+// What GBK makes of each character of the Basic Multilingual Plane that is
+// no surrogate: its bytes (none where GBK lacks the character), asked of
+// iconv the first time the character is met and kept for the life of the
+// process. GBK converts character by character, so a text converts as its
+// characters do one by one; iconv costs far more per call than per
+// character. An entry holds bit 31 (asked), the byte count in bits 24..30 and
+// up to three bytes below, the first highest; 0: not yet asked. Threads may
+// ask for one character at once and store the same.
+std::atomic<std::uint32_t> gGbkOfCharacter[0x10000];
 
-bool IsSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDFFF;
-}
-
-// What GBK makes of each UTF-16 code unit that is no surrogate: its bytes
-// ("?" where GBK lacks the character), asked of iconv the first time the
-// unit is met and kept for the life of the process. GBK converts character
-// by character, so a text converts as its units do one by one; iconv costs
-// far more per call than per character. An entry holds bit 31 (asked), the
-// byte count in bits 24..30 and up to three bytes below, the first highest;
-// 0: not yet asked. Threads may ask for one unit at once and store the same.
-std::atomic<std::uint32_t> gGbkOfUnit[0x10000];
-
-std::uint32_t GbkOfUnit(char16_t unit) {
-  std::uint32_t entry = gGbkOfUnit[unit].load(std::memory_order_relaxed);
+std::uint32_t GbkOfCharacter(char32_t character) {
+  std::uint32_t entry = gGbkOfCharacter[character].load(std::memory_order_relaxed);
   if (entry == 0) {
-    thread_local TIconv toGbk(kGbk, kUtf16);
-    const std::string bytes =
-        toGbk.Convert(ToUtf16Le(std::u16string(1, unit)), "?", OneUtf16Character);
+    thread_local TIconv toGbk(kGbk, kUtf8);
+    std::string utf8;
+    AppendCharacter(utf8, character);
+    const std::string bytes = toGbk.Convert(utf8, "", OneByte);
     entry = 0x80000000u | static_cast<std::uint32_t>(bytes.size()) << 24;
     for (std::size_t k = 0; k < bytes.size() && k < 3; ++k) {
       entry |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])) << (16 - 8 * k);
     }
-    gGbkOfUnit[unit].store(entry, std::memory_order_relaxed);
+    gGbkOfCharacter[character].store(entry, std::memory_order_relaxed);
   }
   return entry;
 }
 
-}  // namespace
-
-std::u16string GbkToUtf16(const std::string& gbk) {
-  thread_local TIconv toUtf16(kUtf16, kGbk);
-  return FromUtf16Le(toUtf16.Convert(gbk, kReplacementUtf16Le, OneByte));
+void AppendLacking(std::string& gbk, char32_t character, TGbkLacking lacking) {
+  if (lacking == TGbkLacking::kQuestionMark) {
+    gbk += '?';
+  } else {
+    gbk += "&#" + std::to_string(static_cast<std::uint32_t>(character)) + ';';
+  }
 }
 
-std::string Utf16ToGbk(const std::u16string& text) {
-  // Written by index into room for the longest result (three bytes a unit at
-  // most, see GbkOfUnit), then cut to length.
-  const std::size_t size = text.size();
-  std::string gbk(size * 3, '\0');
-  std::size_t length = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const char16_t unit = text[i];
-    if (unit < 0x80) {
-      gbk[length++] = static_cast<char>(unit);  // ASCII: GBK writes the same byte
-      ++i;
-    } else if (!IsSurrogate(unit)) {
-      const std::uint32_t entry = GbkOfUnit(unit);
-      const std::uint32_t count = entry >> 24 & 0x7F;
-      for (std::uint32_t k = 0; k < count; ++k) {
-        gbk[length++] = static_cast<char>(entry >> (16 - 8 * k) & 0xFF);
-      }
-      ++i;
-    } else {
-      // GBK holds nothing beyond U+FFFF: a surrogate pair is one character
-      // it lacks, and so is a surrogate alone.
-      gbk[length++] = '?';
-      i += IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+}  // namespace
+
+std::string Utf8FromGbk(const TGbkBytes& gbk) {
+  // ASCII alone (a URL, a date) reads the same in both.
+  if (IsAscii(gbk.FBytes)) return gbk.FBytes;
+  thread_local TIconv toUtf8(kUtf8, kGbk);
+  return toUtf8.Convert(gbk.FBytes, kReplacementUtf8, OneByte);
+}
+
+TGbkBytes GbkFromUtf8(const std::string& utf8, TGbkLacking lacking) {
+  TGbkBytes gbk;
+  gbk.FBytes.reserve(utf8.size());
+  std::size_t offset = 0;
+  while (offset < utf8.size()) {
+    const char32_t character = NextCharacter(utf8, offset);
+    if (character < 0x80) {
+      gbk.FBytes += static_cast<char>(character);  // ASCII: GBK writes the same byte
+      continue;
+    }
+    const std::uint32_t entry = character < 0x10000 ? GbkOfCharacter(character) : 0;
+    const std::uint32_t count = entry >> 24 & 0x7F;
+    if (count == 0) AppendLacking(gbk.FBytes, character, lacking);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      gbk.FBytes += static_cast<char>(entry >> (16 - 8 * k) & 0xFF);
     }
   }
-  gbk.resize(length);
   return gbk;
 }
 
-std::string GbkToUtf8(const std::string& gbk) {
-  // ASCII alone (a URL, a date) reads the same in both.
-  if (IsAscii(gbk)) return gbk;
-  thread_local TIconv toUtf8(kUtf8, kGbk);
-  return toUtf8.Convert(gbk, kReplacementUtf8, OneByte);
-}
-
-std::string Utf8ToGbk(const std::string& utf8) {
-  // Broken UTF-8 becomes U+FFFD first, which GBK lacks and so turns into "?".
-  thread_local TIconv toUtf16(kUtf16, kUtf8);
-  thread_local TIconv toGbk(kGbk, kUtf16);
-  const std::string utf16 = toUtf16.Convert(utf8, kReplacementUtf16Le, OneByte);
-  return toGbk.Convert(utf16, "?", OneUtf16Character);
-}
-
-bool DecodeFetchedUtf8(const std::string& bytes, std::u16string& text) {
+bool DecodeFetchedUtf8(const std::string& bytes, std::string& text) {
   text.clear();
-  // Written by index into room for the longest result (one unit per byte),
-  // then cut to length: a page is mostly ASCII, one unit per byte.
   const std::size_t size = bytes.size();
-  std::u16string decoded(size, u'\0');
-  std::size_t length = 0;
+  // A page is mostly ASCII: the text is as long as the body, or shorter.
+  std::string decoded;
+  decoded.reserve(size);
   std::size_t i = 0;
   while (i < size) {
     const unsigned char lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) {
-      decoded[length++] = static_cast<char16_t>(lead);
-      ++i;
-    } else if ((lead & 0x20) == 0) {
-      if (i + 1 >= size) return false;
-      const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
-      if (!IsContinuation(second)) return false;
-      decoded[length++] = static_cast<char16_t>((lead & 0x1F) << 6 | (second & 0x3F));
-      i += 2;
-    } else {
-      if (i + 2 >= size) return false;
-      const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
-      const unsigned char third = static_cast<unsigned char>(bytes[i + 2]);
-      if (!IsContinuation(second) || !IsContinuation(third)) return false;
-      decoded[length++] =
-          static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
-      i += 3;
+      // A run of ASCII is copied as it stands.
+      std::size_t end = i + 1;
+      while (end < size && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+      decoded.append(bytes, i, end - i);
+      i = end;
+      continue;
     }
+    char32_t character;
+    std::size_t length;
+    if ((lead & 0x20) == 0) {
+      length = 2;
+      character = lead & 0x1F;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+      length = 4;
+      character = lead & 0x07;
+    } else {
+      length = 3;
+      character = lead & 0x0F;
+    }
+    if (i + length > size) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+      if (!IsContinuation(next)) return false;
+      character = character << 6 | (next & 0x3F);
+    }
+    if (character > 0x10FFFF) return false;
+    AppendCharacter(decoded, IsSurrogate(character) ? kReplacementCharacter : character);
+    i += length;
   }
-  decoded.resize(length);
   text = std::move(decoded);
   return true;
-}
-
-std::string Gbk(const char* utf8Literal) {
-  return Utf8ToGbk(utf8Literal);
 }
 
 }  // namespace korvanta

@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "web/UCodePage.h"
-
-using korvanta::GbkToUtf8;
-
 namespace {
 
 // The one presenter of the process. It is installed once at start-up, before
@@ -49,23 +45,21 @@ void TSystem::ShowHint(const std::string& text) {
     Presenter()(text);
     return;
   }
-  const std::string utf8 = GbkToUtf8(text) + "\n";
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  const std::string line = text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
-std::string TSystem::EncodeBytes(const std::string& text) {
+std::string TSystem::EncodeBytes(const korvanta::TGbkBytes& gbk) {
   std::string result;
-  result.reserve(text.size() * 3);
-  for (char byte : text) AppendEscape(result, static_cast<unsigned char>(byte));
+  result.reserve(gbk.FBytes.size() * 3);
+  for (char byte : gbk.FBytes) AppendEscape(result, static_cast<unsigned char>(byte));
   return result;
 }
 
 std::string TSystem::EncodeUtf8Param(const std::string& text) {
-  // Every GBK character lies below U+10000, so its UTF-8 form is the one-,
-  // two- or three-byte form of its 16-bit value.
   std::string result;
-  for (char c : GbkToUtf8(text)) {
+  for (char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (NeedsEscapeInParam(byte)) {
       AppendEscape(result, byte);

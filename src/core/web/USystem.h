@@ -4,10 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "web/UCodePage.h"
+
 class TSystem {
  public:
-  // Shows a GBK message text to the user. The front end installs how.
-  using THintPresenter = std::function<void(const std::string& gbkText)>;
+  // Shows a message text to the user. The front end installs how.
+  using THintPresenter = std::function<void(const std::string& text)>;
 
   // Installs the presenter used by every ShowHint. REQUIRES: called at
   // start-up before any other thread runs; it is read without a lock. Without
@@ -17,10 +19,10 @@ class TSystem {
   // Shows text through the installed presenter and returns when it is dismissed.
   void ShowHint(const std::string& text);
 
-  // Returns every byte of text as "%" and two uppercase hex digits.
-  std::string EncodeBytes(const std::string& text);
+  // Returns every byte of gbk as "%" and two uppercase hex digits.
+  std::string EncodeBytes(const korvanta::TGbkBytes& gbk);
 
-  // Returns text (GBK) converted to UTF-8 and percent-encoded for a query value:
-  // space # % * + < > and bytes below 0x20 or from 0x80 are escaped.
+  // Returns text percent-encoded for a query value: space # % * + < > and
+  // bytes below 0x20 or from 0x80 are escaped.
   std::string EncodeUtf8Param(const std::string& text);
 };

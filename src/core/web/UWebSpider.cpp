@@ -11,7 +11,8 @@
 #include "web/UCodePage.h"
 
 using korvanta::DecodeFetchedUtf8;
-using korvanta::Utf16ToGbk;
+using korvanta::TGbkBytes;
+using korvanta::Utf8FromGbk;
 
 namespace {
 
@@ -101,8 +102,8 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
 
 // Returns address with every space, control byte and DEL percent-encoded
 // ("%20", "%0A", "%7F"). libcurl refuses these raw, and a request line cannot
-// carry them; a keyword encoder lets DEL through. Every other byte (raw GBK
-// bytes included) is sent as it stands.
+// carry them; a keyword encoder lets DEL through. Every other byte is sent
+// as it stands.
 std::string EscapeForRequestLine(const std::string& address) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string result;
@@ -264,10 +265,13 @@ void TwebSpider::Stop() {
 std::string TwebSpider::GetPageUtf8(const std::string& address) {
   FLastOutcome = TFetchOutcome();
   FLastOutcome.FAddress = address;
-  std::u16string text;
+  std::string text;
   if (!DecodeFetchedUtf8(GetPage(address, false), text)) {
     if (!FLastOutcome.Failed()) FLastOutcome.FKind = TFetchKind::NotUtf8;
-    return std::string();
   }
-  return Utf16ToGbk(text);
+  return text;
+}
+
+std::string TwebSpider::GetPageGbk(const std::string& address) {
+  return Utf8FromGbk(TGbkBytes{GetPage(address, false)});
 }

@@ -29,11 +29,14 @@ class TwebSpider {
   // an empty line come first. A read that fails part way returns what was read.
   virtual std::string GetPage(const std::string& address, bool includeHeaders);
 
-  // Returns the body decoded as UTF-8 (DecodeFetchedUtf8) and converted to GBK;
-  // empty when the fetch fails or the body is not such UTF-8.
+  // Returns the text of a body in UTF-8 (DecodeFetchedUtf8); empty when the
+  // fetch fails or the body is not such UTF-8.
   std::string GetPageUtf8(const std::string& address);
 
-  // Returns what happened to the last GetPage or GetPageUtf8.
+  // Returns the text of a body in GBK, decoded; an undecodable byte becomes U+FFFD.
+  std::string GetPageGbk(const std::string& address);
+
+  // Returns what happened to the last GetPage, GetPageUtf8 or GetPageGbk.
   const TFetchOutcome& LastOutcome() const { return FLastOutcome; }
 
   // Any thread: ends the fetch in progress within a few milliseconds and

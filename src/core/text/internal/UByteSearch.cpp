@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kSkippingLength = 8;
 
 // How common each byte is in the pages the program reads (markup, Latin
-// words, GBK text), higher for more common. A short marker is looked for by
+// words, Chinese text), higher for more common. A short marker is looked for by
 // its least common byte, which stops the scan far less often than its
 // first byte, nearly always "<", would.
 constexpr std::array<unsigned char, 256> CommonnessTable() {
