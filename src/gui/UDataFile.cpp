@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -31,4 +33,17 @@ TDataFileOpening OpenDataFile(const QString& path, QFile& file, QString& problem
 QString LinkRefusal(const QString& path) {
   return QString::fromUtf8(u8"“%1”是一个符号链接，Korvanta 不会跟随它，也不会改动它")
       .arg(QDir::toNativeSeparators(path));
+}
+
+QString MoveDataFileAside(const QString& path) {
+  const QFileInfo info(path);
+  const QString aside =
+      info.path() +
+      QStringLiteral("/%1.unreadable-%2.%3")
+          .arg(info.completeBaseName(),
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")),
+               info.suffix());
+  const int failure = MoveWithoutReplacing(QFile::encodeName(path).toStdString(),
+                                           QFile::encodeName(aside).toStdString());
+  return failure == 0 ? aside : QString();
 }

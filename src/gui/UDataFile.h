@@ -21,3 +21,8 @@ TDataFileOpening OpenDataFile(const QString& path, QFile& file, QString& problem
 // Returns the words that refuse the symbolic link at path: it is neither
 // followed nor changed.
 QString LinkRefusal(const QString& path);
+
+// Moves the unreadable file at path to folder/NAME.unreadable-TIME.SUFFIX
+// (name and suffix from path), never over an existing file. Returns the
+// new path, or an empty text when it could not be moved.
+QString MoveDataFileAside(const QString& path);

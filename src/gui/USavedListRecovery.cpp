@@ -1,7 +1,6 @@
 #include "USavedListRecovery.h"
 
 #include <sys/stat.h>
-#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -197,11 +196,8 @@ void TSavedListRecovery::Restore() {
 }
 
 void TSavedListRecovery::MoveAside(const QString& problem) {
-  const QString aside =
-      FFolder +
-      QStringLiteral("/saved-list.unreadable-%1.txt")
-          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-  if (QDir(FFolder).rename(FilePath(), aside)) {
+  const QString aside = MoveDataFileAside(FilePath());
+  if (!aside.isEmpty()) {
     FBoxes.FShowError(QString::fromUtf8(u8"上次未导出的保存列表无法读取（%1）。"
                                         u8"该文件已改名为“%2”保留，保存列表从空白开始。")
                           .arg(problem, Native(aside)));

@@ -1,6 +1,5 @@
 #include "UWindowPlace.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -108,11 +107,8 @@ bool TWindowPlace::Save(QString& reason) const {
 }
 
 void TWindowPlace::MoveAside(const QString& problem) {
-  const QString aside =
-      FFolder +
-      QStringLiteral("/window.unreadable-%1.json")
-          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-  if (QDir(FFolder).rename(FilePath(), aside)) {
+  const QString aside = MoveDataFileAside(FilePath());
+  if (!aside.isEmpty()) {
     FStatus.ShowStatus(
         QString::fromUtf8(u8"窗口位置文件无法读取（%1），已改名为“%2”保留；窗口以默认大小打开。")
             .arg(problem, Native(aside))
